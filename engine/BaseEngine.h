@@ -1,0 +1,108 @@
+#pragma once
+#include <SDL.h>
+#include <functional>
+
+#include "FontManager.h"
+
+class DisplayableObject;
+
+// The framework class: window, main loop, event dispatch, object list,
+// drawing primitives and text. A game customises it through the virtual
+// operations only (their order is part of the class's layout).
+class BaseEngine {
+public:
+    explicit BaseEngine(int maxObjects);
+    BaseEngine(const BaseEngine&) = delete;
+    BaseEngine& operator=(const BaseEngine&) = delete;
+
+    virtual ~BaseEngine();
+    virtual void destroyObjects();
+    virtual int gameTime();
+    virtual void storeObjectUpdateRects();
+    virtual void onKeyReleased(int key);
+    virtual void onKeyPressed(int key);
+    virtual void onMouseMoved(int x, int y);
+    virtual void onMouseButtonPressed(int button, int x, int y);
+    virtual void onMouseButtonReleased(int button, int x, int y);
+    virtual int setUpGame();
+    virtual void cleanUp();
+    virtual int createObjects();
+    virtual void prepareBackground();
+    virtual void gameStep();
+    virtual void redrawWholeScreen();
+    virtual void redrawChanges();
+    virtual void drawTexts();
+    virtual void render();
+    virtual void drawObjects();
+    virtual void updateObjects(int time);
+    virtual void fillBackground(Uint32 colour);
+
+    // Life cycle.
+    int start(const char* caption, int width, int height, const char* fontPath, int fontSize);
+    int run();
+    void shutDown();
+    int keyState(int key);
+
+    // One pass of the main loop; false when the window was closed (run returns).
+    bool runPass();
+
+    // Object list walks and screen-update bookkeeping.
+    void eraseObjects();
+    SDL_Rect* nextUpdateRect();
+    void copyBackgroundRect(int x, int y, int w, int h);
+    void copyWholeBackground();
+
+    // Drawing primitives (target none means the screen).
+    void drawLine(double x1, double y1, double x2, double y2, Uint32 colour,
+                  SDL_Surface* target = nullptr);
+    void fillRectangle(int x1, int y1, int x2, int y2, Uint32 colour,
+                       SDL_Surface* target = nullptr);
+    void fillTriangle(double x1, double y1, double x2, double y2, double x3, double y3,
+                      Uint32 colour, SDL_Surface* target = nullptr);
+    void drawPolygon(int count, double* xs, double* ys, Uint32 colour,
+                     SDL_Surface* target = nullptr);
+    void fillBetweenEdges(double xa, double xb, double ya1, double yb1, double ya2, double yb2,
+                          Uint32 colour, SDL_Surface* target);
+
+    // Text (font none means the default font, target none the screen).
+    void drawText(int x, int y, const char* text, Uint32 colour, Font* font = nullptr,
+                  SDL_Surface* target = nullptr);
+
+    // Where the pass time comes from; tests install a controlled clock.
+    static void setTickSource(Uint32 (*source)());
+    // Sees every rectangle list handed to the window (after clipping);
+    // tests and soak runs check them.
+    std::function<void(int count, const SDL_Rect* rects)> windowUpdateObserver;
+
+    int exitCode = -1;
+    int* keyStates = nullptr;
+    int width = 0;
+    int height = 0;
+    SDL_Surface* screen = nullptr;
+    SDL_Surface* background = nullptr;
+    int currentTime = 0;
+    bool redrawNeeded = true;
+    bool wholeRedrawNeeded = true;
+    int updateRectCapacity;
+    SDL_Rect* updateRects;
+    int updateRectCount = 0;
+    int nextStepTime = 0;
+    int mouseDownX = 0, mouseDownY = 0;
+    int mouseUpX = 0, mouseUpY = 0;
+    int mouseX = 0, mouseY = 0;
+    int objectListChanged = 0;
+    DisplayableObject** objects = nullptr;
+    FontManager fonts;
+    Font* defaultFont = nullptr;
+    bool screenLocked = false;
+
+private:
+    void lockScreen();
+    void unlockScreen();
+    void updateWindow(int count, SDL_Rect* rects);
+    void updateWholeWindow();
+    void placeWindow();
+
+    SDL_Rect* clippedRects;
+    static Uint32 (*tickSource)();
+};

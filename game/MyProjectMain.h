@@ -1,0 +1,99 @@
+#pragma once
+#include <string>
+
+#include "BaseEngine.h"
+#include "GameState.h"
+#include "SceneSlot.h"
+
+class CrashedDialogBox;
+class DisplayableObject;
+class GameObject;
+class GameObjectManager;
+class HelpDialogBox;
+class MainDialogBox;
+class PausedDialogBox;
+class Shark;
+class StatusBar;
+class Submarine;
+class Terrain;
+class Waves;
+
+// The game: its scene, states, stoppable clock, keys, run logic and
+// highscore log.
+class MyProjectMain : public BaseEngine {
+public:
+    MyProjectMain();
+    ~MyProjectMain() override;
+
+    // Engine slots.
+    int gameTime() override;
+    void onKeyPressed(int key) override;
+    int setUpGame() override;
+    int createObjects() override;
+    void prepareBackground() override;
+    void gameStep() override;
+
+    // States and scene.
+    DisplayableObject* getSceneObject(SceneSlot slot);
+    void setState(GameState newState);
+    void rebuildObjectList();
+    void freezeClock();
+    void resumeClock();
+    int measureTextWidth(const char* text, int pointSize);
+
+    // Highscore log.
+    void writeHighscore(int distance, int points, const char* time);
+    void readHighscore(int& distance, int& points, std::string& time);
+
+    // Keys.
+    void onMenuKey(int key);
+    void onPlayingKey(int key);
+    void onGameOverKey(int key);
+    void onPausedKey(int key);
+    void onHelpKey(int key);
+    void resetRunValues();
+    void beginRun();
+    void restart();
+    void backToMenu();
+    void releaseFlare();
+
+    // Run logic.
+    void playStep(int elapsed);
+    void checkSubmarineCollisions();
+    void checkTorpedoCollisions();
+    bool collideWithList(GameObject* object, GameObject** list, int count);
+    bool submarineTouches(GameObject* submarine, GameObject* item);
+    bool torpedoTouches(GameObject* torpedo, GameObject* item);
+    void endRun(const char* title);
+
+    // Loads every class picture up front; false (with one line on stderr)
+    // when one is missing, so no object is ever sized from a missing picture.
+    static bool loadClassImages();
+
+    GameObjectManager* gameObjectManager = nullptr;
+    Terrain* farTerrain = nullptr;
+    Terrain* nearTerrain = nullptr;
+    StatusBar* statusBar = nullptr;
+    Submarine* submarine = nullptr;
+    Waves* waves = nullptr;
+    Shark* shark1 = nullptr;
+    Shark* shark2 = nullptr;
+    MainDialogBox* mainDialog = nullptr;
+    CrashedDialogBox* crashedDialog = nullptr;
+    PausedDialogBox* pausedDialog = nullptr;
+    HelpDialogBox* helpDialog = nullptr;
+    bool clockFrozen = false;
+    int frozenTime = 0;
+    int clockOffset = 0;
+    GameState state = GameState::Menu;
+    int bestPoints = 0;
+    int nextMilestone = 100;
+
+    // The game-clock value at the previous step (taken at the first step).
+    int lastStepTime = 0;
+    bool stepClockStarted = false;
+    // Set when start-up could not build the scene (a class picture is missing).
+    bool setupFailed = false;
+    std::string highscorePath = "../resources/highscore.log";
+    std::string fontPath = "../resources/NotoSans-Regular.ttf";
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include "GameObject.h"
+#include "Image.h"
+
+// The player's decoy: sinks, drifts, burns for 3 s and burns out.
+class Flare : public GameObject {
+public:
+    Flare(BaseEngine* engine, int x, int y);
+    void draw() override;
+    void update(int elapsed) override;
+    SDL_Surface* getImageSurface() override;
+
+    void burn(int elapsed);
+    void reset();
+
+    static bool loadImages();
+
+    bool sinking = false;
+    double speed = 50.0;
+    int frameX = 0;
+    int burnTime = 0;
+
+    static Image image;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include "DisplayableObject.h"
+#include "ObjectKind.h"
+
+// Base of the moving game items: a kind, an exact position and the class
+// picture used for pixel-exact collisions.
+class GameObject : public DisplayableObject {
+public:
+    explicit GameObject(BaseEngine* engine) : DisplayableObject(engine) {}
+    virtual SDL_Surface* getImageSurface() = 0;
+    virtual int getX();
+    virtual int getY();
+
+    ObjectKind kind{};
+    double x = 0.0;
+    double y = 0.0;
+};
+
+bool boundsOverlap(DisplayableObject& a, DisplayableObject& b);
+bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay, int bx,
+                   int by);
+bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay,
+                   int widthA, int bx, int by, int widthB);

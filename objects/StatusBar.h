@@ -1,0 +1,28 @@
+#pragma once
+#include "DisplayableObject.h"
+#include "IObserver.h"
+
+class MyProjectMain;
+
+// The band across the top: run values, highscore, time and the fuel gauge.
+// It also holds the run's values for the game and the game-over panel.
+class StatusBar : public DisplayableObject, public IObserver {
+public:
+    explicit StatusBar(BaseEngine* engine);
+    ~StatusBar() override;
+    void draw() override;
+    void getUpdateRect(SDL_Rect* out) override;
+    void onNotify(IObservable* subject) override;
+
+    void observeSubmarine();
+    void paintBackground();
+
+    MyProjectMain* game;
+    double distance = 0.0;
+    int points = 0;
+    double playTime = 0.0;
+    int highscore = 0;
+    int backgroundAlpha = 189;
+    int barHeight = 40;
+    double fuel = 100.0;
+};

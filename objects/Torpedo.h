@@ -1,0 +1,19 @@
+#pragma once
+#include "GameObject.h"
+#include "Image.h"
+
+// Runs right at a constant speed and steers toward its target's centre line.
+class Torpedo : public GameObject {
+public:
+    Torpedo(BaseEngine* engine, GameObject* target);
+    void draw() override;
+    void update(int elapsed) override;
+    SDL_Surface* getImageSurface() override;
+
+    static bool loadImages();
+
+    GameObject* target;
+    bool targetPassed = false;
+
+    static Image image;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// Starts the real game headless: dummy video driver, controlled clock,
+// seeded generator and a private highscore log.
+#include <string>
+
+#include "Harness.h"
+#include "MyProjectMain.h"
+#include "Random.h"
+
+struct GameSession {
+    MyProjectMain game;
+    int startResult = -1;
+
+    explicit GameSession(unsigned seed = 1, const std::string& highscorePath = "") {
+        harness::initVideo();
+        harness::useControlledClock();
+        harness::setTicks(1000);
+        harness::drainEvents();
+        Random::seed(seed);
+        game.highscorePath =
+            highscorePath.empty() ? harness::tempPath("highscore.log") : highscorePath;
+        startResult =
+            game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20);
+    }
+    ~GameSession() { game.shutDown(); }
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // One pass of the main loop, ms later on the clock than the previous one.
+    bool pass(int ms = 16) {
+        harness::advance(ms);
+        return game.runPass();
+    }
+    // Several passes of ms each.
+    void passes(int count, int ms = 16) {
+        for (int i = 0; i < count; ++i)
+            pass(ms);
+    }
+    // Press and release a key, each in its own pass.
+    void tap(int sym, int ms = 16) {
+        harness::pushKeyDown(sym);
+        pass(ms);
+        harness::pushKeyUp(sym);
+        pass(ms);
+    }
+    void hold(int sym) { harness::pushKeyDown(sym); }
+    void release(int sym) { harness::pushKeyUp(sym); }
+};

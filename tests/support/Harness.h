@@ -1,0 +1,37 @@
+#pragma once
+// Headless test support: SDL on the dummy driver, a controlled clock and
+// pushed SDL events, so single passes of the main loop can be driven.
+#include <SDL.h>
+
+#include <string>
+
+namespace harness {
+
+// Starts SDL video on the dummy driver (once per process).
+void initVideo();
+
+// The controlled clock that the engine reads at the start of every pass.
+void useControlledClock();
+void setTicks(Uint32 ms);
+void advance(int ms);
+Uint32 ticks();
+
+// Pushes events onto SDL's queue, as the window system would.
+void pushKeyDown(int sym);
+void pushKeyUp(int sym);
+void pushQuit();
+void drainEvents();
+
+// A path for scratch files of this test process (created, unique per call).
+std::string tempPath(const std::string& name);
+
+// Pixel access for 32-bit surfaces.
+Uint32 pixel(SDL_Surface* s, int x, int y);
+void setPixel(SDL_Surface* s, int x, int y, Uint32 value);
+SDL_Surface* makeSurface(int w, int h, bool withAlpha = false);
+// Number of pixels equal to value.
+int countPixels(SDL_Surface* s, Uint32 value);
+// A checksum of every visible pixel of a surface (FNV-1a over rows).
+unsigned long long checksum(SDL_Surface* s);
+
+} // namespace harness

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what the game and its tests need on Debian 12 and puts the font in
+# place. Quiet and quick when everything is already there.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libx11-dev
+  fonts-noto-core
+  googletest libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev
+  clang libclang-rt-14-dev valgrind
+  xvfb xdotool x11-utils imagemagick
+  python3-cairo
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+font_src=/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
+font_dst="$root/resources/NotoSans-Regular.ttf"
+if ! cmp -s "$font_src" "$font_dst" 2>/dev/null; then
+  cp "$font_src" "$font_dst"
+fi

@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "IObserver.h"
+
+class BaseEngine;
+class GameObject;
+class MyProjectMain;
+class Torpedo;
+
+// Spawns and owns the items of a run and the one torpedo in play.
+class GameObjectManager final : public IObserver {
+public:
+    GameObjectManager(BaseEngine* engine, int capacity);
+    ~GameObjectManager();
+    GameObjectManager(const GameObjectManager&) = delete;
+    GameObjectManager& operator=(const GameObjectManager&) = delete;
+
+    void onNotify(IObservable* subject) override;
+    void reset();
+    void spawnBatch(std::vector<GameObject*>& list, int& count);
+    void ensureTorpedo();
+
+    // Deletes the items and torpedoes given up since the last call. The game
+    // calls it once its object list no longer holds them, so no walk can
+    // reach a deleted object.
+    void releaseRetired();
+
+    MyProjectMain* game;
+    int capacity;
+    int currentCount = 0;
+    int nextCount = 0;
+    std::vector<GameObject*> currentList;
+    std::vector<GameObject*> nextList;
+    Torpedo* torpedo = nullptr;
+    std::vector<GameObject*> retired;
+};

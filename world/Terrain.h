@@ -1,0 +1,49 @@
+#pragma once
+#include <SDL.h>
+#include <vector>
+
+#include "DisplayableObject.h"
+#include "IObservable.h"
+
+// One endless sea-floor layer: two chunks of generated landscape, each
+// rendered once into its own surface and blitted every frame.
+class Terrain : public DisplayableObject, public IObservable {
+public:
+    Terrain(BaseEngine* engine, Uint32 viewWidth, int layerHeight, Uint32 colour);
+    ~Terrain() override;
+    Terrain(const Terrain&) = delete;
+    Terrain& operator=(const Terrain&) = delete;
+
+    void draw() override;
+    void erase() override;
+    void getUpdateRect(SDL_Rect* out) override;
+    void update(int elapsed) override;
+    virtual void generateProfile(double* y, int& top, double startY, double endY);
+
+    bool initialise();
+    bool createChunkSurface(SDL_Surface*& surface);
+    void drawChunk(SDL_Surface* surface, const double* y);
+
+    Uint32 colour;
+    Uint32 segmentCount;
+    int layerHeight;
+    bool ready = false;
+    SDL_Surface* currentSurface = nullptr;
+    SDL_Surface* nextSurface = nullptr;
+    SDL_Rect currentRect{};
+    SDL_Rect nextRect{};
+    int currentTop = 0;
+    int nextTop = 0;
+    int top = 0;
+    int chunkSegments = 0;
+    int pointCount = 0;
+    double chunkWidth = 0.0;
+    std::vector<double> pointX;
+    std::vector<double> currentPointY;
+    std::vector<double> nextPointY;
+    double offset = -10.0;
+    double roughness = 60.0;
+    double roughnessDecay = 0.77;
+    double speed = 70.0;
+    double lastEndY = 0.0;
+};
