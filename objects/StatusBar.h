@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "DisplayableObject.h"
 #include "IObserver.h"
 
@@ -7,7 +9,7 @@ class MyProjectMain;
 // The band across the top: run values, highscore, time and the fuel gauge.
 // It also holds the run's values for the game and the game-over panel.
 class StatusBar : public DisplayableObject, public IObserver {
-public:
+  public:
     explicit StatusBar(BaseEngine* engine);
     ~StatusBar() override;
     void draw() override;
@@ -16,6 +18,9 @@ public:
 
     void observeSubmarine();
     void paintBackground();
+
+    // "mm:ss" of a time in seconds (minutes floored, not wrapped into hours).
+    static std::string formatTime(double seconds);
 
     MyProjectMain* game;
     double distance = 0.0;

@@ -1,0 +1,68 @@
+#include "DialogBox.h"
+
+#include "BaseEngine.h"
+#include "MyProjectMain.h"
+
+namespace {
+const char* const gameFont = "../resources/NotoSans-Regular.ttf";
+const Uint32 textColour = 0xFFFFFF;
+
+Uint32 frameColourFor(Uint32 colour) {
+    return colour == 0xBC0D0D ? 0x790D0D : colour - 0x131C22;
+}
+} // namespace
+
+DialogBox::DialogBox(BaseEngine* engine, int width, int height, Uint32 colour)
+    : DisplayableObject(engine) {
+    currentScreenX = previousScreenX = (engine->width - width) / 2;
+    currentScreenY = previousScreenY = (engine->height - height) / 2;
+    drawWidth = width;
+    drawHeight = height;
+    visible = true;
+    // The box never moves, so its own rectangle is right even before the
+    // first update (a list rebuilt mid-walk can draw it un-updated).
+    updateRect = {currentScreenX, currentScreenY, width, height};
+
+    SDL_Surface* screen = engine->screen;
+    if (!screen)
+        return;
+    const SDL_PixelFormat* format = screen->format;
+    panel = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, format->BitsPerPixel, format->Rmask,
+                                 format->Gmask, format->Bmask, format->Amask);
+    if (!panel)
+        return;
+    SDL_FillRect(panel, nullptr, frameColourFor(colour));
+    engine->fillRectangle(10, 10, width - 10, height - 10, colour, panel);
+    SDL_SetAlpha(panel, SDL_SRCALPHA, 140);
+}
+
+DialogBox::~DialogBox() {
+    if (panel)
+        SDL_FreeSurface(panel);
+}
+
+void DialogBox::update(int /*elapsed*/) {
+    markRedrawArea();
+}
+
+void DialogBox::draw() {
+    if (!panel)
+        return;
+    SDL_Rect at;
+    getUpdateRect(&at);
+    SDL_BlitSurface(panel, nullptr, engine->screen, &at);
+}
+
+void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
+    engine->drawText(x, y, text, textColour, engine->fonts.getFont(gameFont, pointSize));
+}
+
+int DialogBox::centredX(const char* text, int pointSize) {
+    const int w = static_cast<MyProjectMain*>(engine)->measureTextWidth(text, pointSize);
+    return currentScreenX + (drawWidth - w) / 2;
+}
+
+int DialogBox::rightX(const char* text, int pointSize) {
+    const int w = static_cast<MyProjectMain*>(engine)->measureTextWidth(text, pointSize);
+    return currentScreenX + drawWidth - w - 30;
+}
