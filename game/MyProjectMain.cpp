@@ -1,0 +1,699 @@
+#include "MyProjectMain.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+#include "Coin.h"
+#include "CrashedDialogBox.h"
+#include "Flare.h"
+#include "Fuel.h"
+#include "GameObjectManager.h"
+#include "HelpDialogBox.h"
+#include "ImageSurface.h"
+#include "MainDialogBox.h"
+#include "NavalMine.h"
+#include "PausedDialogBox.h"
+#include "Shark.h"
+#include "StatusBar.h"
+#include "Submarine.h"
+#include "Terrain.h"
+#include "Torpedo.h"
+#include "Waves.h"
+
+namespace {
+
+constexpr int kMaxObjects = 50;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyF = 102;
+constexpr int kKeyH = 104;
+constexpr int kKeyM = 109;
+constexpr int kKeyP = 112;
+constexpr int kKeyR = 114;
+// The near layer's chunk surfaces: top row on screen and width of one chunk.
+constexpr int kGroundTop = 350;
+constexpr int kChunkWidth = 1270;
+constexpr double kChunkWidthD = 1270.0;
+// One frame of the flare's picture strip.
+constexpr int kFlareFrameWidth = 26;
+constexpr double kNearSpeed = 70.0;
+constexpr double kFarSpeed = 20.0;
+constexpr double kWavesSpeed = 80.0;
+const char* const kHeader = "[HIGHSCORE]";
+
+// Pixel test of a picture at (x, y) against one chunk surface of the near
+// layer. A layer that is not ready has no surfaces and touches nothing.
+bool touchesChunk(SDL_Surface* picture, int x, int y, SDL_Surface* chunk, int chunkX,
+                  int pictureWidth = -1) {
+    if (!picture || !chunk)
+        return false;
+    if (pictureWidth < 0)
+        return pixelsCollide(2, picture, chunk, x, y, chunkX, kGroundTop);
+    return pixelsCollide(2, picture, chunk, x, y, std::min(pictureWidth, picture->w), chunkX,
+                         kGroundTop, std::min(kChunkWidth, chunk->w));
+}
+
+bool picturesTouch(GameObject* a, GameObject* b) {
+    SDL_Surface* sa = a->getImageSurface();
+    SDL_Surface* sb = b->getImageSurface();
+    if (!sa || !sb)
+        return false;
+    return pixelsCollide(2, sa, sb, a->getX(), a->getY(), b->getX(), b->getY());
+}
+
+// Decimal integer as the log holds it: leading blanks, optional sign,
+// digits; the rest is ignored. No digits, or a value outside int, leaves
+// the destination as it was.
+void parseInteger(const std::string& text, int& destination) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        digits = true;
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            return;
+        ++i;
+    }
+    if (!digits)
+        return;
+    if (negative)
+        value = -value;
+    if (value < INT_MIN || value > INT_MAX)
+        return;
+    destination = static_cast<int>(value);
+}
+
+} // namespace
+
+MyProjectMain::MyProjectMain() : BaseEngine(kMaxObjects) {
+    clockFrozen = false;
+    frozenTime = 0;
+    clockOffset = 0;
+    state = GameState::Menu;
+    bestPoints = 0;
+}
+
+MyProjectMain::~MyProjectMain() {
+    // The manager deletes its items and torpedo; every scene object is then
+    // deleted here exactly once, listed or not, and the engine's list is
+    // emptied without deleting so its own teardown has nothing left to do.
+    delete gameObjectManager;
+    gameObjectManager = nullptr;
+    delete farTerrain;
+    farTerrain = nullptr;
+    delete nearTerrain;
+    nearTerrain = nullptr;
+    if (submarine) {
+        delete submarine->flare;
+        submarine->flare = nullptr;
+    }
+    delete submarine;
+    submarine = nullptr;
+    delete waves;
+    waves = nullptr;
+    delete shark1;
+    shark1 = nullptr;
+    delete shark2;
+    shark2 = nullptr;
+    delete statusBar;
+    statusBar = nullptr;
+    delete mainDialog;
+    mainDialog = nullptr;
+    delete crashedDialog;
+    crashedDialog = nullptr;
+    delete pausedDialog;
+    pausedDialog = nullptr;
+    delete helpDialog;
+    helpDialog = nullptr;
+    delete[] objects;
+    objects = nullptr;
+}
+
+// ---------------------------------------------------------------- scene
+
+bool MyProjectMain::loadClassImages() {
+    return Coin::loadImages() && Fuel::loadImages() && NavalMine::loadImages() &&
+           Flare::loadImages() && Torpedo::loadImages() && Shark::loadImages() &&
+           Submarine::loadImages() && Waves::loadImages();
+}
+
+int MyProjectMain::setUpGame() {
+    if (!loadClassImages()) {
+        setupFailed = true;
+        return 1;
+    }
+    createObjects();
+    rebuildObjectList();
+    int distance = 0;
+    std::string time;
+    readHighscore(distance, bestPoints, time);
+    statusBar->highscore = bestPoints;
+    prepareBackground();
+    return 0;
+}
+
+int MyProjectMain::createObjects() {
+    destroyObjects();
+    objects = new DisplayableObject*[kMaxObjects];
+    objects[0] = nullptr;
+    gameObjectManager = new GameObjectManager(this, 50);
+
+    farTerrain = new Terrain(this, width, 600, 0xFF2E6D94);
+    farTerrain->initialise();
+    farTerrain->speed = kFarSpeed;
+
+    nearTerrain = new Terrain(this, width, 400, 0xFF28485D);
+    nearTerrain->initialise();
+    nearTerrain->speed = kNearSpeed;
+
+    submarine = new Submarine(this, 100, 250);
+    waves = new Waves(this, kWavesSpeed);
+    shark1 = new Shark(this, 1150);
+    shark2 = new Shark(this, 400);
+
+    statusBar = new StatusBar(this);
+    statusBar->observeSubmarine();
+
+    mainDialog = new MainDialogBox(this, 550, 300, 0x21323C);
+    crashedDialog = new CrashedDialogBox(this, 550, 300, 0xBC0D0D);
+    crashedDialog->statusBar = statusBar;
+    crashedDialog->title = "CRASHED";
+    pausedDialog = new PausedDialogBox(this, 550, 300, 0x21323C);
+    helpDialog = new HelpDialogBox(this, 650, 420, 0x21323C);
+
+    nearTerrain->attach(gameObjectManager);
+    return 0;
+}
+
+void MyProjectMain::prepareBackground() {
+    fillRectangle(0, 0, width, 120, 0x3990C6, background);
+    ImageSurface sun;
+    if (sun.load("../resources/sun.png")) {
+        sun.blitTo(background, 0, 0, width - sun.surface->w, 0, sun.surface->w, sun.surface->h);
+        SDL_FreeSurface(sun.surface);
+        sun.surface = nullptr;
+    }
+    if (statusBar)
+        statusBar->paintBackground();
+    fillRectangle(0, 120, width, height, 0x2F76A2, background);
+}
+
+DisplayableObject* MyProjectMain::getSceneObject(SceneSlot slot) {
+    switch (slot) {
+    case SceneSlot::FarTerrain:
+        return farTerrain;
+    case SceneSlot::NearTerrain:
+        return nearTerrain;
+    case SceneSlot::Submarine:
+        return submarine;
+    case SceneSlot::Waves:
+        return waves;
+    case SceneSlot::StatusBar:
+        return statusBar;
+    }
+    return nullptr;
+}
+
+void MyProjectMain::rebuildObjectList() {
+    if (!objects)
+        return;
+    int count = 0;
+    // Room is kept for the closing null; the scene never comes near it.
+    auto add = [&](DisplayableObject* object) {
+        if (object && count < kMaxObjects - 1)
+            objects[count++] = object;
+    };
+    add(farTerrain);
+    add(shark1);
+    add(shark2);
+    if (gameObjectManager) {
+        GameObjectManager& m = *gameObjectManager;
+        int current = std::min(m.currentCount, static_cast<int>(m.currentList.size()));
+        for (int i = 0; i < current; ++i)
+            add(m.currentList[i]);
+        int next = std::min(m.nextCount, static_cast<int>(m.nextList.size()));
+        for (int i = 0; i < next; ++i)
+            add(m.nextList[i]);
+        add(m.torpedo);
+    }
+    add(nearTerrain);
+    add(waves);
+    add(statusBar);
+    switch (state) {
+    case GameState::Menu:
+        add(mainDialog);
+        break;
+    case GameState::Playing:
+        add(submarine);
+        if (submarine)
+            add(submarine->flare);
+        break;
+    case GameState::GameOver:
+        add(submarine);
+        add(crashedDialog);
+        break;
+    case GameState::Paused:
+        add(submarine);
+        add(pausedDialog);
+        break;
+    case GameState::Help:
+        add(helpDialog);
+        break;
+    }
+    objects[count] = nullptr;
+    objectListChanged = 1;
+    // What the manager gave up is no longer listed, so it can go now.
+    if (gameObjectManager)
+        gameObjectManager->releaseRetired();
+}
+
+void MyProjectMain::setState(GameState newState) {
+    state = newState;
+    rebuildObjectList();
+
+    bool moving = newState == GameState::Menu || newState == GameState::Playing ||
+                  newState == GameState::Help;
+    nearTerrain->speed = moving ? kNearSpeed : 0.0;
+    farTerrain->speed = moving ? kFarSpeed : 0.0;
+    waves->speed = moving ? kWavesSpeed : 0.0;
+    submarine->frozen = newState != GameState::Playing;
+
+    if ((newState == GameState::GameOver || newState == GameState::Paused) &&
+        static_cast<unsigned>(statusBar->highscore) > static_cast<unsigned>(bestPoints)) {
+        double playTime = statusBar->playTime;
+        char text[64];
+        std::snprintf(text, sizeof text, "%02.0f:%02.0f", std::floor(playTime / 60),
+                      std::fmod(std::floor(playTime), 60));
+        writeHighscore(static_cast<int>(std::trunc(statusBar->distance)), statusBar->points, text);
+    }
+
+    redrawNeeded = true;
+    wholeRedrawNeeded = true;
+}
+
+int MyProjectMain::measureTextWidth(const char* text, int pointSize) {
+    Font* font = fonts.getFont(fontPath.c_str(), pointSize);
+    if (!font || !font->handle || !text)
+        return 0;
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeText(font->handle, text, &w, &h) != 0)
+        return 0;
+    return w;
+}
+
+// ---------------------------------------------------------------- clock
+
+int MyProjectMain::gameTime() {
+    if (clockFrozen)
+        return frozenTime;
+    return currentTime - clockOffset;
+}
+
+void MyProjectMain::freezeClock() {
+    if (clockFrozen)
+        return;
+    frozenTime = currentTime - clockOffset;
+    clockFrozen = true;
+}
+
+void MyProjectMain::resumeClock() {
+    if (!clockFrozen)
+        return;
+    clockOffset = currentTime - frozenTime;
+    frozenTime = 0;
+    clockFrozen = false;
+}
+
+// ---------------------------------------------------------------- highscore
+
+void MyProjectMain::writeHighscore(int distance, int points, const char* time) {
+    // Written beside the log and renamed over it, so a failed or interrupted
+    // write never loses the previous record.
+    const std::string temporary = highscorePath + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "w");
+    if (!file)
+        return;
+    bool ok = std::fprintf(file, "%s\n", kHeader) >= 0 && std::fflush(file) == 0 &&
+              std::fprintf(file, "distance=%d\n", distance) >= 0 && std::fflush(file) == 0 &&
+              std::fprintf(file, "points=%d\n", points) >= 0 && std::fflush(file) == 0 &&
+              std::fprintf(file, "time=%s\n", time ? time : "") >= 0 && std::fflush(file) == 0;
+#if defined(__unix__) || defined(__APPLE__)
+    if (ok && fsync(fileno(file)) != 0)
+        ok = false;
+#endif
+    if (std::fclose(file) != 0)
+        ok = false;
+    if (!ok || std::rename(temporary.c_str(), highscorePath.c_str()) != 0)
+        std::remove(temporary.c_str());
+}
+
+void MyProjectMain::readHighscore(int& distance, int& points, std::string& time) {
+    std::ifstream in(highscorePath);
+    if (!in)
+        return;
+    std::string line;
+    bool headerSeen = false;
+    while (std::getline(in, line)) {
+        // A log edited on another system may end its lines with CR LF.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!headerSeen) {
+            headerSeen = line == kHeader;
+            continue;
+        }
+        size_t equals = line.find('=');
+        std::string key = line.substr(0, equals);
+        std::string value;
+        if (equals != std::string::npos) {
+            size_t end = line.find('=', equals + 1);
+            value = line.substr(equals + 1,
+                                end == std::string::npos ? std::string::npos : end - equals - 1);
+        }
+        if (key == "distance")
+            parseInteger(value, distance);
+        else if (key == "points")
+            parseInteger(value, points);
+        else if (key == "time")
+            time = value;
+    }
+}
+
+// ---------------------------------------------------------------- keys
+
+void MyProjectMain::onKeyPressed(int key) {
+    if (key == kKeyEscape)
+        exitCode = 0;
+    switch (state) {
+    case GameState::Menu:
+        onMenuKey(key);
+        break;
+    case GameState::Playing:
+        onPlayingKey(key);
+        break;
+    case GameState::GameOver:
+        onGameOverKey(key);
+        break;
+    case GameState::Paused:
+        onPausedKey(key);
+        break;
+    case GameState::Help:
+        onHelpKey(key);
+        break;
+    }
+}
+
+void MyProjectMain::onMenuKey(int key) {
+    if (key == kKeyP)
+        beginRun();
+    else if (key == kKeyH)
+        setState(GameState::Help);
+}
+
+void MyProjectMain::onPlayingKey(int key) {
+    if (key == kKeyF) {
+        releaseFlare();
+    } else if (key == kKeyP) {
+        setState(GameState::Paused);
+        freezeClock();
+    }
+}
+
+void MyProjectMain::onGameOverKey(int key) {
+    if (key == kKeyR)
+        restart();
+    else if (key == kKeyM)
+        backToMenu();
+}
+
+void MyProjectMain::onPausedKey(int key) {
+    if (key == kKeyP) {
+        setState(GameState::Playing);
+        resumeClock();
+    }
+}
+
+void MyProjectMain::onHelpKey(int key) {
+    if (key == kKeyH)
+        setState(GameState::Menu);
+}
+
+void MyProjectMain::resetRunValues() {
+    submarine->fuel = 100.0;
+    submarine->notifyObservers();
+    statusBar->playTime = 0.0;
+    statusBar->distance = 0.0;
+    statusBar->points = 0;
+    nextMilestone = 100;
+    bestPoints = statusBar->highscore;
+}
+
+void MyProjectMain::beginRun() {
+    setState(GameState::Playing);
+    resetRunValues();
+    submarine->setPosition(100, 250);
+    submarine->velocityX = 0.0;
+    submarine->velocityY = 0.0;
+    nearTerrain->offset = -1260.0;
+}
+
+void MyProjectMain::restart() {
+    setState(GameState::Playing);
+    resetRunValues();
+    submarine->setPosition(100, 250);
+    submarine->velocityX = 0.0;
+    submarine->velocityY = 0.0;
+    submarine->flare->reset();
+    gameObjectManager->reset();
+    rebuildObjectList();
+    nearTerrain->offset = -1260.0;
+    resumeClock();
+}
+
+void MyProjectMain::backToMenu() {
+    setState(GameState::Menu);
+    resetRunValues();
+    submarine->flare->reset();
+    gameObjectManager->reset();
+    rebuildObjectList();
+    resumeClock();
+}
+
+void MyProjectMain::releaseFlare() {
+    Flare* flare = submarine->flare;
+    if (flare->visible)
+        return;
+    int x = static_cast<int>(std::trunc(submarine->x));
+    int y = static_cast<int>(std::trunc(submarine->y + Submarine::image.height()));
+    flare->currentScreenX = x;
+    flare->x = x;
+    flare->currentScreenY = y;
+    flare->y = y;
+    flare->visible = true;
+    flare->sinking = true;
+    if (Torpedo* torpedo = gameObjectManager->torpedo) {
+        torpedo->target = flare;
+        torpedo->targetPassed = false;
+    }
+}
+
+// ---------------------------------------------------------------- game step
+
+void MyProjectMain::gameStep() {
+    if (!stepClockStarted) {
+        lastStepTime = gameTime();
+        stepClockStarted = true;
+    }
+    int now = gameTime();
+    int elapsed = now - lastStepTime;
+    lastStepTime = now;
+    if (state == GameState::Playing)
+        playStep(elapsed);
+    updateObjects(elapsed);
+    redrawNeeded = true;
+}
+
+void MyProjectMain::playStep(int elapsed) {
+    double dt = elapsed / 1000.0;
+    statusBar->distance +=
+        (submarine->maxSpeedX + submarine->velocityX) * nearTerrain->speed * 0.00276190476 * dt;
+    statusBar->playTime += dt;
+    if (static_cast<unsigned>(statusBar->points) > static_cast<unsigned>(statusBar->highscore))
+        statusBar->highscore = statusBar->points;
+    gameObjectManager->ensureTorpedo();
+
+    // Every milestone reached counts, also when one long pass covers several.
+    while (std::trunc(statusBar->distance) >= nextMilestone) {
+        statusBar->points += 1;
+        nextMilestone += 100;
+    }
+
+    checkSubmarineCollisions();
+
+    if (Torpedo* torpedo = gameObjectManager->torpedo) {
+        if (torpedo->targetPassed) {
+            torpedo->target = submarine;
+            torpedo->targetPassed = false;
+        }
+        checkTorpedoCollisions();
+    }
+
+    Flare* flare = submarine->flare;
+    if (flare->visible && flare->sinking && boundsOverlap(*flare, *nearTerrain)) {
+        SDL_Surface* picture = flare->getImageSurface();
+        int x = flare->getX();
+        int y = flare->getY();
+        bool landed =
+            touchesChunk(picture, x, y, nearTerrain->currentSurface,
+                         static_cast<int>(std::trunc(nearTerrain->offset)), kFlareFrameWidth) ||
+            touchesChunk(picture, x, y, nearTerrain->nextSurface,
+                         static_cast<int>(std::trunc(nearTerrain->offset + kChunkWidthD)),
+                         kFlareFrameWidth);
+        if (landed)
+            flare->sinking = false;
+    }
+
+    if (submarine->fuel <= 1.0)
+        endRun("OUT OF FUEL");
+}
+
+void MyProjectMain::checkSubmarineCollisions() {
+    bool crash = false;
+    if (boundsOverlap(*submarine, *nearTerrain)) {
+        SDL_Surface* picture = submarine->getImageSurface();
+        int x = submarine->getX();
+        int y = submarine->getY();
+        bool current = touchesChunk(picture, x, y, nearTerrain->currentSurface,
+                                    static_cast<int>(std::trunc(nearTerrain->offset)));
+        bool next = touchesChunk(picture, x, y, nearTerrain->nextSurface,
+                                 static_cast<int>(std::trunc(nearTerrain->offset + kChunkWidthD)));
+        crash = current || next;
+    }
+    GameObjectManager& m = *gameObjectManager;
+    // Both lists are walked in full so everything touched is collected.
+    if (collideWithList(submarine, m.currentList.data(),
+                        std::min(m.currentCount, static_cast<int>(m.currentList.size()))))
+        crash = true;
+    if (collideWithList(submarine, m.nextList.data(),
+                        std::min(m.nextCount, static_cast<int>(m.nextList.size()))))
+        crash = true;
+    if (crash)
+        endRun("CRASHED");
+}
+
+void MyProjectMain::checkTorpedoCollisions() {
+    Torpedo* torpedo = gameObjectManager->torpedo;
+    if (!torpedo || !torpedo->visible)
+        return;
+    bool hit = false;
+    if (boundsOverlap(*torpedo, *nearTerrain)) {
+        SDL_Surface* picture = torpedo->getImageSurface();
+        int x = torpedo->getX();
+        int y = torpedo->getY();
+        hit = touchesChunk(picture, x, y, nearTerrain->currentSurface,
+                           static_cast<int>(std::trunc(nearTerrain->offset))) ||
+              touchesChunk(picture, x, y, nearTerrain->nextSurface,
+                           static_cast<int>(std::trunc(nearTerrain->offset + kChunkWidthD)));
+    }
+    GameObjectManager& m = *gameObjectManager;
+    if (collideWithList(torpedo, m.currentList.data(),
+                        std::min(m.currentCount, static_cast<int>(m.currentList.size()))))
+        hit = true;
+    if (collideWithList(torpedo, m.nextList.data(),
+                        std::min(m.nextCount, static_cast<int>(m.nextList.size()))))
+        hit = true;
+    // A torpedo spent on a mine in this very step still sinks the submarine.
+    if (boundsOverlap(*torpedo, *submarine) && picturesTouch(torpedo, submarine))
+        endRun("CRASHED");
+    if (hit)
+        torpedo->visible = false;
+}
+
+bool MyProjectMain::collideWithList(GameObject* object, GameObject** list, int count) {
+    bool result = false;
+    if (!object || !list)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        GameObject* item = list[i];
+        if (!item)
+            continue;
+        if (!boundsOverlap(*object, *item) || !picturesTouch(object, item))
+            continue;
+        if (object->kind == ObjectKind::Submarine) {
+            if (submarineTouches(object, item))
+                result = true;
+        } else if (object->kind == ObjectKind::Torpedo) {
+            if (torpedoTouches(object, item))
+                result = true;
+        }
+    }
+    return result;
+}
+
+bool MyProjectMain::submarineTouches(GameObject* /*submarine*/, GameObject* item) {
+    switch (item->kind) {
+    case ObjectKind::Mine:
+        return item->visible;
+    case ObjectKind::Coin:
+        if (item->visible) {
+            statusBar->points += 1;
+            item->visible = false;
+        }
+        return false;
+    case ObjectKind::Fuel:
+        if (item->visible) {
+            submarine->fuel = 100.0;
+            submarine->notifyObservers();
+            item->visible = false;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool MyProjectMain::torpedoTouches(GameObject* torpedo, GameObject* item) {
+    if (!torpedo->visible || !item->visible)
+        return false;
+    switch (item->kind) {
+    case ObjectKind::Mine: {
+        auto* mine = static_cast<NavalMine*>(item);
+        mine->exploding = true;
+        mine->detonated = true;
+        torpedo->visible = false;
+        return true;
+    }
+    case ObjectKind::Coin:
+    case ObjectKind::Fuel:
+        item->visible = false;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void MyProjectMain::endRun(const char* title) {
+    crashedDialog->title = title;
+    // A point gained in this very step still counts for the record.
+    if (static_cast<unsigned>(statusBar->points) > static_cast<unsigned>(statusBar->highscore))
+        statusBar->highscore = statusBar->points;
+    setState(GameState::GameOver);
+    freezeClock();
+}
