@@ -1,0 +1,47 @@
+#include "Coin.h"
+
+#include "BaseEngine.h"
+
+Image Coin::image;
+
+namespace {
+const char* const coinPath = "../resources/coin.png";
+}
+
+bool Coin::loadImages() {
+    return image.require(coinPath);
+}
+
+Coin::Coin(BaseEngine* engine, int x, int y) : GameObject(engine) {
+    kind = ObjectKind::Coin;
+    currentScreenX = previousScreenX = x;
+    currentScreenY = previousScreenY = y;
+    drawOffsetX = drawOffsetY = 0;
+    this->x = x;
+    this->y = y;
+    visible = true;
+    if (!image.loaded)
+        image.load(coinPath);
+    // The extra pixel only widens the erased and refreshed area.
+    drawWidth = image.width() + 1;
+    drawHeight = image.height() + 1;
+}
+
+void Coin::update(int elapsed) {
+    // Drifts with the near sea floor, collected or not.
+    previousScreenX = currentScreenX;
+    x -= elapsed * 70.0 / 1000.0;
+    currentScreenX = static_cast<int>(x);
+    markRedrawArea();
+}
+
+void Coin::draw() {
+    if (!visible)
+        return;
+    image.blitTo(engine->screen, 0, 0, static_cast<int>(x), static_cast<int>(y), image.width(),
+                 image.height());
+}
+
+SDL_Surface* Coin::getImageSurface() {
+    return image.surface;
+}
