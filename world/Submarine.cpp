@@ -1,0 +1,143 @@
+#include "Submarine.h"
+
+#include <cmath>
+
+#include "BaseEngine.h"
+#include "Flare.h"
+
+Image Submarine::image;
+
+namespace {
+const char* const subPath = "../resources/sub.png";
+
+const int keyUp = 273;
+const int keyDown = 274;
+const int keyRight = 275;
+const int keyLeft = 276;
+
+// Keeps the submarine below the wave band.
+const double surfaceLimit = 125.0;
+
+// With no key held the speed moves toward zero by one step; it only settles at
+// exactly zero once it is tiny.
+void decay(double& velocity, double step) {
+    if (velocity > 0)
+        velocity -= step;
+    else if (velocity < 0)
+        velocity += step;
+    if (std::fabs(velocity) < 0.01)
+        velocity = 0.0;
+}
+} // namespace
+
+bool Submarine::loadImages() {
+    return image.require(subPath);
+}
+
+Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
+    kind = ObjectKind::Submarine;
+    flare = new Flare(engine, x, y);
+    fuel = 100.0;
+    velocityX = velocityY = 0.0;
+    maxSpeedX = 70.0;
+    maxSpeedY = 50.0;
+    visible = true;
+    acceleration = 140.0;
+    drawOffsetX = drawOffsetY = 0;
+    currentScreenX = previousScreenX = x;
+    currentScreenY = previousScreenY = y;
+    this->x = x;
+    this->y = y;
+    if (!image.loaded)
+        image.load(subPath);
+    drawWidth = image.width() + 2;
+    drawHeight = image.height() + 2;
+}
+
+// The flare is released by the game, whether or not it is listed at the end.
+Submarine::~Submarine() = default;
+
+void Submarine::update(int elapsed) {
+    if (frozen)
+        return;
+    previousScreenX = currentScreenX;
+    previousScreenY = currentScreenY;
+    steer(elapsed);
+    fuel -= elapsed / 100.0 * 0.2;
+    notifyObservers();
+    markRedrawArea();
+}
+
+void Submarine::steer(int elapsed) {
+    double dt = elapsed / 1000.0;
+    double step = acceleration * dt;
+
+    if (engine->keyState(keyRight)) {
+        if (velocityX < maxSpeedX)
+            velocityX += step;
+    } else if (engine->keyState(keyLeft)) {
+        if (velocityX > -maxSpeedX)
+            velocityX -= step;
+    } else {
+        decay(velocityX, step);
+    }
+
+    if (engine->keyState(keyUp)) {
+        if (velocityY > -maxSpeedY)
+            velocityY -= step;
+    } else if (engine->keyState(keyDown)) {
+        if (velocityY < maxSpeedY)
+            velocityY += step;
+    } else {
+        decay(velocityY, step);
+    }
+
+    x += velocityX * dt;
+    y += velocityY * dt;
+    currentScreenX = static_cast<int>(x);
+    currentScreenY = static_cast<int>(y);
+
+    double bottomLimit = engine->height - image.height();
+    double rightLimit = engine->width - image.width();
+    if (y < surfaceLimit) {
+        y = surfaceLimit;
+        currentScreenY = static_cast<int>(y);
+        velocityY = 0.0;
+    }
+    if (y > bottomLimit) {
+        y = bottomLimit;
+        currentScreenY = static_cast<int>(y);
+        velocityY = 0.0;
+    }
+    if (x < 0) {
+        x = 0;
+        currentScreenX = 0;
+        velocityX = 0.0;
+    }
+    if (x > rightLimit) {
+        x = rightLimit;
+        currentScreenX = static_cast<int>(x);
+        velocityX = 0.0;
+    }
+}
+
+void Submarine::setPosition(int x, int y) {
+    previousScreenX = currentScreenX;
+    previousScreenY = currentScreenY;
+    currentScreenX = x;
+    currentScreenY = y;
+    this->x = x;
+    this->y = y;
+    markRedrawArea();
+}
+
+void Submarine::draw() {
+    if (!visible)
+        return;
+    image.blitTo(engine->screen, 0, 0, static_cast<int>(x + 1.0), static_cast<int>(y + 1.0),
+                 image.width(), image.height());
+}
+
+SDL_Surface* Submarine::getImageSurface() {
+    return image.surface;
+}
