@@ -1,0 +1,152 @@
+#include "GameObjectManager.h"
+
+#include <algorithm>
+
+#include "Coin.h"
+#include "Fuel.h"
+#include "MyProjectMain.h"
+#include "NavalMine.h"
+#include "Random.h"
+#include "RisingMine.h"
+#include "Submarine.h"
+#include "Terrain.h"
+#include "Torpedo.h"
+
+namespace {
+// A torpedo whose x passes this has run off the right edge and is replaced.
+const int torpedoLimitX = 1150;
+
+// True with probability p, from one fresh draw.
+bool drawBelow(double p) {
+    return Random::next() / 32767.0 < p;
+}
+} // namespace
+
+GameObjectManager::GameObjectManager(BaseEngine* engine, int capacity)
+    : game(dynamic_cast<MyProjectMain*>(engine)), capacity(capacity) {
+    reset();
+}
+
+GameObjectManager::~GameObjectManager() {
+    // By now the game has emptied the engine's list, so everything held here
+    // is released exactly once.
+    for (GameObject* item : currentList)
+        delete item;
+    for (GameObject* item : nextList)
+        delete item;
+    delete torpedo;
+    releaseRetired();
+}
+
+void GameObjectManager::reset() {
+    // Still listed by the engine until the game rebuilds its list, so they are
+    // only set aside here.
+    for (auto* list : {&currentList, &nextList})
+        for (GameObject* item : *list)
+            if (item)
+                retired.push_back(item);
+    if (torpedo)
+        retired.push_back(torpedo);
+    torpedo = nullptr;
+    // One entry at least, so an empty list always has its closing null.
+    currentList.assign(std::max(capacity, 1), nullptr);
+    nextList.assign(std::max(capacity, 1), nullptr);
+    currentCount = 0;
+    nextCount = 0;
+}
+
+void GameObjectManager::onNotify(IObservable*) {
+    if (!game || game->state != GameState::Playing)
+        return;
+    // The current batch has left the screen with its chunk; the engine's walk
+    // may still hold it, so it is released after the next rebuild.
+    for (GameObject* item : currentList)
+        if (item)
+            retired.push_back(item);
+    currentList = std::move(nextList);
+    currentCount = nextCount;
+    nextList.assign(std::max(capacity, 1), nullptr);
+    spawnBatch(nextList, nextCount);
+}
+
+void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
+    list.assign(std::max(capacity, 1), nullptr);
+    // The last entry is kept for the closing null.
+    const int room = static_cast<int>(list.size()) - 1;
+    int n = 0;
+
+    Terrain* terrain =
+        game ? static_cast<Terrain*>(game->getSceneObject(SceneSlot::NearTerrain)) : nullptr;
+    const int pointCount = terrain ? terrain->pointCount : 0;
+    const std::vector<double> empty;
+    const std::vector<double>& ground = terrain ? terrain->nextPointY : empty;
+    const int points = std::min(pointCount, static_cast<int>(ground.size()));
+
+    auto place = [&](GameObject* item) { list[n++] = item; };
+
+    int i = 1;
+    int xLo = 1260;
+    int fuelLeft = 2;
+    while (i < points && n < room) {
+        int top = 750;
+        for (int j = i - 6; j <= i + 5; ++j)
+            if (j >= 0 && j < points && ground[j] < top)
+                top = static_cast<int>(ground[j]);
+        // Ground above the surface's top row would leave fewer than 120 depths
+        // (or none); clamping keeps the ranges non-empty and the fuel search finite.
+        const int depths = std::max(top, 0) + 120;
+
+        bool minePlaced = false;
+        if (i % 40 == 1) {
+            int x = xLo + Random::next() % 40;
+            int y = Random::next() % depths + 110;
+            if (x + 130 < 2410) {
+                if (drawBelow(0.6))
+                    place(new NavalMine(game, x, y));
+                else
+                    place(new RisingMine(game, x, y));
+                minePlaced = true;
+                i += 10;
+                xLo += 100;
+            }
+        }
+        if (!minePlaced && i % 15 == 1) {
+            int x = xLo + Random::next() % 40;
+            int y = Random::next() % depths + 130;
+            if (x + 60 < 2410)
+                place(new Coin(game, x, y));
+            if (n < room && fuelLeft > 0 && drawBelow(0.2)) {
+                int fx = xLo + Random::next() % 40;
+                int fy;
+                // The can keeps clear of the coin drawn in the same slot.
+                do {
+                    fy = Random::next() % depths + 130;
+                } while (!(fy + 60 <= y || fy >= y + 60));
+                place(new Fuel(game, fx, fy));
+                --fuelLeft;
+            }
+        }
+        i += 5;
+        xLo += 50;
+    }
+    list[n] = nullptr;
+    count = n + 1;
+}
+
+void GameObjectManager::ensureTorpedo() {
+    Submarine* submarine =
+        game ? static_cast<Submarine*>(game->getSceneObject(SceneSlot::Submarine)) : nullptr;
+    if (torpedo && (!torpedo->visible || torpedo->getX() > torpedoLimitX)) {
+        // Still listed until the next rebuild; released after it.
+        retired.push_back(torpedo);
+        torpedo = nullptr;
+    }
+    if (!torpedo && submarine)
+        torpedo = new Torpedo(game, submarine);
+}
+
+void GameObjectManager::releaseRetired() {
+    for (GameObject* item : retired)
+        delete item;
+    retired.clear();
+}
