@@ -1,0 +1,598 @@
+#include "BaseEngine.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "DisplayableObject.h"
+
+// Last: the window-manager record pulls in Xlib, whose Font type would
+// clash with the engine's.
+#define Font X11Font
+#include <SDL_syswm.h>
+#undef Font
+
+namespace {
+
+// One entry more than SDLK_LAST.
+constexpr int keyTableSize = 324;
+
+// Truncation toward zero, as every primitive converts coordinates.
+inline int toInt(double v) {
+    return static_cast<int>(v);
+}
+inline int rounded(double v) {
+    return static_cast<int>(v + 0.5);
+}
+
+inline void writePixel(SDL_Surface* s, int x, int y, Uint32 colour) {
+    int rowLength = s->pitch / 4;
+    if (x >= 0 && x < rowLength && y >= 0 && y < s->h)
+        static_cast<Uint32*>(s->pixels)[y * rowLength + x] = colour;
+}
+
+// Writes column x from row y1 to row y2 inclusive (nothing when y1 > y2).
+inline void writeColumn(SDL_Surface* s, int x, int y1, int y2, Uint32 colour) {
+    int rowLength = s->pitch / 4;
+    if (x < 0 || x >= rowLength)
+        return;
+    y1 = std::max(y1, 0);
+    y2 = std::min(y2, s->h - 1);
+    Uint32* p = static_cast<Uint32*>(s->pixels) + y1 * rowLength + x;
+    for (int y = y1; y <= y2; ++y, p += rowLength)
+        *p = colour;
+}
+
+constexpr double halfPi = 1.5707963267948966;
+constexpr double pi = 3.141592653589793;
+constexpr double threeHalfPi = 4.71238898038469;
+constexpr double twoPi = 6.283185307179586;
+
+// Direction from (fx, fy) to (tx, ty).
+double angle(double fx, double fy, double tx, double ty) {
+    if (fx == tx)
+        return fy > ty ? threeHalfPi : halfPi;
+    double a = std::atan((ty - fy) / (tx - fx));
+    if (fx > tx)
+        a += pi;
+    return a;
+}
+
+double wrap(double a) {
+    return a < 0 ? a + twoPi : a;
+}
+
+} // namespace
+
+Uint32 (*BaseEngine::tickSource)() = SDL_GetTicks;
+
+void BaseEngine::setTickSource(Uint32 (*source)()) {
+    tickSource = source ? source : SDL_GetTicks;
+}
+
+BaseEngine::BaseEngine(int maxObjects)
+    : updateRectCapacity(maxObjects + 2), updateRects(new SDL_Rect[maxObjects + 2]()),
+      clippedRects(new SDL_Rect[maxObjects + 2]()) {}
+
+BaseEngine::~BaseEngine() {
+    BaseEngine::destroyObjects();
+    delete[] updateRects;
+    delete[] clippedRects;
+    // Only reached when shutDown was skipped.
+    delete[] keyStates;
+    // SDL never frees an off-screen surface on its own.
+    SDL_FreeSurface(background);
+    // The font cache closes its fonts in its own destructor, after this.
+}
+
+// ---- Virtual defaults ----
+
+int BaseEngine::gameTime() {
+    return currentTime;
+}
+
+void BaseEngine::onKeyReleased(int) {}
+void BaseEngine::onKeyPressed(int) {}
+void BaseEngine::onMouseMoved(int, int) {}
+void BaseEngine::onMouseButtonPressed(int, int, int) {}
+void BaseEngine::onMouseButtonReleased(int, int, int) {}
+
+int BaseEngine::setUpGame() {
+    createObjects();
+    prepareBackground();
+    return 0;
+}
+
+void BaseEngine::cleanUp() {}
+
+int BaseEngine::createObjects() {
+    destroyObjects();
+    return 0;
+}
+
+void BaseEngine::prepareBackground() {
+    fillBackground(0xFFFF00);
+}
+
+void BaseEngine::gameStep() {
+    if (currentTime >= nextStepTime) {
+        nextStepTime = currentTime + 10;
+        updateObjects(currentTime);
+    }
+}
+
+void BaseEngine::redrawWholeScreen() {
+    copyWholeBackground();
+    drawTexts();
+    drawObjects();
+}
+
+void BaseEngine::redrawChanges() {
+    eraseObjects();
+    drawTexts();
+    drawObjects();
+}
+
+void BaseEngine::drawTexts() {}
+
+void BaseEngine::fillBackground(Uint32 colour) {
+    SDL_Rect r = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+    SDL_FillRect(background, &r, colour);
+}
+
+// ---- Life cycle ----
+
+int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, int fontSize) {
+    width = w;
+    height = h;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::atexit(SDL_Quit);
+    TTF_Init();
+    std::atexit(TTF_Quit);
+    fonts.openPendingFonts();
+    if (fontPath && *fontPath)
+        defaultFont = fonts.getFont(fontPath, fontSize);
+    screen = SDL_SetVideoMode(width, height, 32, 0);
+    SDL_WM_SetCaption(caption, nullptr);
+    placeWindow();
+    if (background)
+        SDL_FreeSurface(background);
+    background = SDL_CreateRGBSurface(0, width, height, 32, 0, 0, 0, 0);
+    if (!screen) {
+        std::fprintf(stderr, "Unable to set up video: %s\n", SDL_GetError());
+        return 2;
+    }
+    delete[] keyStates;
+    keyStates = new int[keyTableSize]();
+    setUpGame();
+    return 0;
+}
+
+// Moves the window to the desktop's top-left corner, size unchanged; nothing
+// happens where the window system gives no information (dummy driver).
+void BaseEngine::placeWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0)
+        return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    // The managed window is the one a window manager positions.
+    Window window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+    if (info.info.x11.lock_func)
+        info.info.x11.lock_func();
+    XMoveWindow(info.info.x11.display, window, 0, 0);
+    XFlush(info.info.x11.display);
+    if (info.info.x11.unlock_func)
+        info.info.x11.unlock_func();
+#endif
+}
+
+int BaseEngine::run() {
+    while (exitCode == -1) {
+        if (!runPass())
+            return 0;
+    }
+    return 0;
+}
+
+bool BaseEngine::runPass() {
+    currentTime = static_cast<int>(tickSource());
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_KEYDOWN: {
+            int key = event.key.keysym.sym;
+            if (keyStates && static_cast<unsigned>(key) < keyTableSize)
+                keyStates[key] = 1;
+            onKeyPressed(key);
+            break;
+        }
+        case SDL_KEYUP: {
+            int key = event.key.keysym.sym;
+            if (keyStates && static_cast<unsigned>(key) < keyTableSize)
+                keyStates[key] = 0;
+            onKeyReleased(key);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            mouseX = event.motion.x;
+            mouseY = event.motion.y;
+            onMouseMoved(mouseX, mouseY);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            mouseDownX = event.button.x;
+            mouseDownY = event.button.y;
+            onMouseButtonPressed(event.button.button, mouseDownX, mouseDownY);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            mouseUpX = event.button.x;
+            mouseUpY = event.button.y;
+            onMouseButtonReleased(event.button.button, mouseUpX, mouseUpY);
+            break;
+        case SDL_QUIT:
+            return false;
+        default:
+            break;
+        }
+    }
+    gameStep();
+    render();
+    return true;
+}
+
+void BaseEngine::shutDown() {
+    cleanUp();
+    delete[] keyStates;
+    keyStates = nullptr;
+}
+
+int BaseEngine::keyState(int key) {
+    if (!keyStates || static_cast<unsigned>(key) >= keyTableSize)
+        return 0;
+    return keyStates[key];
+}
+
+// ---- Rendering ----
+
+void BaseEngine::lockScreen() {
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) >= 0)
+        screenLocked = true;
+}
+
+void BaseEngine::unlockScreen() {
+    if (SDL_MUSTLOCK(screen))
+        SDL_UnlockSurface(screen);
+    screenLocked = false;
+}
+
+void BaseEngine::render() {
+    if (!redrawNeeded)
+        return;
+    redrawNeeded = false;
+    if (!screen)
+        return;
+    if (wholeRedrawNeeded) {
+        wholeRedrawNeeded = false;
+        lockScreen();
+        if (SDL_MUSTLOCK(screen) && !screenLocked)
+            return;
+        redrawWholeScreen();
+        unlockScreen();
+        updateWholeWindow();
+        return;
+    }
+    lockScreen();
+    if (SDL_MUSTLOCK(screen) && !screenLocked)
+        return;
+    redrawChanges();
+    unlockScreen();
+    storeObjectUpdateRects();
+    if (updateRectCount < updateRectCapacity)
+        updateWindow(updateRectCount, updateRects);
+    else
+        updateWholeWindow();
+    updateRectCount = 0;
+}
+
+// The X server rejects (and kills the program for) update rectangles that
+// reach outside the window, so every rectangle is cut to the window first.
+void BaseEngine::updateWindow(int count, SDL_Rect* rects) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        int x1 = std::max<int>(rects[i].x, 0);
+        int y1 = std::max<int>(rects[i].y, 0);
+        int x2 = std::min<int>(rects[i].x + rects[i].w, width);
+        int y2 = std::min<int>(rects[i].y + rects[i].h, height);
+        if (x2 <= x1 || y2 <= y1)
+            continue;
+        clippedRects[kept].x = static_cast<Sint16>(x1);
+        clippedRects[kept].y = static_cast<Sint16>(y1);
+        clippedRects[kept].w = static_cast<Uint16>(x2 - x1);
+        clippedRects[kept].h = static_cast<Uint16>(y2 - y1);
+        ++kept;
+    }
+    SDL_UpdateRects(screen, kept, clippedRects);
+    if (windowUpdateObserver)
+        windowUpdateObserver(kept, clippedRects);
+}
+
+void BaseEngine::updateWholeWindow() {
+    SDL_UpdateRect(screen, 0, 0, width, height);
+    if (windowUpdateObserver) {
+        SDL_Rect whole = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
+        windowUpdateObserver(1, &whole);
+    }
+}
+
+// ---- Object list ----
+
+void BaseEngine::destroyObjects() {
+    objectListChanged = 1;
+    if (!objects)
+        return;
+    for (int i = 0; objects[i]; ++i) {
+        delete objects[i];
+        objects[i] = nullptr;
+    }
+    delete[] objects;
+    objects = nullptr;
+}
+
+void BaseEngine::drawObjects() {
+    objectListChanged = 0;
+    if (!objects)
+        return;
+    for (int i = 0; objects[i]; ++i) {
+        objects[i]->draw();
+        if (objectListChanged)
+            return;
+    }
+}
+
+void BaseEngine::eraseObjects() {
+    objectListChanged = 0;
+    if (!objects)
+        return;
+    for (int i = 0; objects[i]; ++i) {
+        objects[i]->erase();
+        if (objectListChanged)
+            return;
+    }
+}
+
+void BaseEngine::updateObjects(int time) {
+    objectListChanged = 0;
+    if (!objects)
+        return;
+    for (int i = 0; objects[i]; ++i) {
+        objects[i]->update(time);
+        if (objectListChanged)
+            return;
+    }
+}
+
+void BaseEngine::storeObjectUpdateRects() {
+    if (!objects)
+        return;
+    for (int i = 0; objects[i]; ++i) {
+        SDL_Rect* r = nextUpdateRect();
+        objects[i]->getUpdateRect(r);
+    }
+}
+
+SDL_Rect* BaseEngine::nextUpdateRect() {
+    if (updateRectCount < updateRectCapacity - 1)
+        return &updateRects[updateRectCount++];
+    updateRectCount = updateRectCapacity;
+    return &updateRects[0];
+}
+
+void BaseEngine::copyBackgroundRect(int x, int y, int w, int h) {
+    bool relock = screenLocked && screen && SDL_MUSTLOCK(screen);
+    if (relock)
+        SDL_UnlockSurface(screen);
+    SDL_Rect source = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                       static_cast<Uint16>(h)};
+    SDL_Rect destination = source;
+    SDL_BlitSurface(background, &source, screen, &destination);
+    if (relock)
+        SDL_LockSurface(screen);
+}
+
+void BaseEngine::copyWholeBackground() {
+    copyBackgroundRect(0, 0, width, height);
+}
+
+// ---- Drawing primitives ----
+
+void BaseEngine::drawLine(double x1, double y1, double x2, double y2, Uint32 colour,
+                          SDL_Surface* target) {
+    if (!target)
+        target = screen;
+    int steps = std::abs(rounded(x2) - rounded(x1)) + std::abs(rounded(y2) - rounded(y1)) + 2;
+    double sx = (x2 - x1) / steps;
+    double sy = (y2 - y1) / steps;
+    for (int i = 0; i <= steps; ++i)
+        writePixel(target, toInt(i * sx + x1 + 0.5), toInt(i * sy + y1 + 0.5), colour);
+}
+
+void BaseEngine::fillRectangle(int x1, int y1, int x2, int y2, Uint32 colour, SDL_Surface* target) {
+    if (!target)
+        target = screen;
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
+    // Same pixel set as column-by-column writes, clipped once and row by row.
+    int rowLength = target->pitch / 4;
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, rowLength - 1);
+    y2 = std::min(y2, target->h - 1);
+    for (int y = y1; y <= y2; ++y) {
+        Uint32* row = static_cast<Uint32*>(target->pixels) + y * rowLength;
+        for (int x = x1; x <= x2; ++x)
+            row[x] = colour;
+    }
+}
+
+void BaseEngine::fillTriangle(double x1, double y1, double x2, double y2, double x3, double y3,
+                              Uint32 colour, SDL_Surface* target) {
+    if (!target)
+        target = screen;
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x2 > x3) {
+        std::swap(x2, x3);
+        std::swap(y2, y3);
+    }
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    // Now (x1, y1), (x2, y2), (x3, y3) are U, V, W ordered by x.
+    if (x1 == x2) {
+        fillBetweenEdges(x1, x3, y1, y3, y2, y3, colour, target);
+    } else if (x2 == x3) {
+        fillBetweenEdges(x1, x3, y1, y2, y1, y3, colour, target);
+    } else {
+        double m = (x2 - x1) * (y3 - y1) / (x3 - x1) + y1;
+        fillBetweenEdges(x1, x2, y1, y2, y1, m, colour, target);
+        fillBetweenEdges(x2, x3, y2, y3, m, y3, colour, target);
+    }
+}
+
+void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, double ya2,
+                                  double yb2, Uint32 colour, SDL_Surface* target) {
+    if (!target)
+        target = screen;
+    if (xa > xb) {
+        std::swap(xa, xb);
+        std::swap(ya1, yb1);
+        std::swap(ya2, yb2);
+    }
+    const double left = xa;
+    const double right = xb;
+    int first = rounded(left);
+    int last = rounded(right);
+    if (first == last) {
+        writeColumn(target, first, rounded(ya1), rounded(yb1), colour);
+        return;
+    }
+    int a1 = rounded(ya1);
+    int a2 = rounded(ya2);
+    writeColumn(target, first, std::min(a1, a2), std::max(a1, a2), colour);
+    for (int x = first + 1; x < last; ++x) {
+        double e1 = (yb1 - ya1) * (x - left) / (right - left) + ya1;
+        double e2 = (yb2 - ya2) * (x - left) / (right - left) + ya2;
+        writeColumn(target, x, rounded(std::min(e1, e2)), rounded(std::max(e1, e2)), colour);
+    }
+    int b1 = rounded(yb1);
+    int b2 = rounded(yb2);
+    writeColumn(target, last, std::min(b1, b2), std::max(b1, b2), colour);
+}
+
+// Ear clipping: cuts off one clockwise ear at a time and rescans from the
+// first vertex after each ear. The arrays are used as working storage.
+void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
+                             SDL_Surface* target) {
+    if (!target)
+        target = screen;
+    if (count == 1) {
+        writePixel(target, toInt(xs[0]), toInt(ys[0]), colour);
+        return;
+    }
+    if (count == 2) {
+        drawLine(xs[0], ys[0], xs[1], ys[1], colour, target);
+        return;
+    }
+    int i = 0;
+    while (i < count) {
+        int b = i + 1;
+        if (b >= count)
+            b -= count;
+        int c = i + 2;
+        if (c >= count)
+            c -= count;
+        const double px = xs[i], py = ys[i];
+        const double qx = xs[b], qy = ys[b];
+        const double rx = xs[c], ry = ys[c];
+
+        const double gx = (px + qx + rx) / 3;
+        const double gy = (py + qy + ry) / 3;
+        const double aP = angle(gx, gy, px, py);
+        const double aQ = angle(gx, gy, qx, qy);
+        const double aR = angle(gx, gy, rx, ry);
+        if (!(wrap(aQ - aP) < wrap(aR - aP))) {
+            ++i;
+            continue;
+        }
+
+        if (count > 3) {
+            const double eP = wrap(angle(px, py, qx, qy));
+            const double eQ = wrap(angle(qx, qy, rx, ry));
+            const double eR = wrap(angle(rx, ry, px, py));
+            bool anyInside = false;
+            for (int v = c + 1 == count ? 0 : c + 1; v != i; v = v + 1 == count ? 0 : v + 1) {
+                const double vx = xs[v], vy = ys[v];
+                if (wrap(wrap(angle(px, py, vx, vy)) - eP) < pi &&
+                    wrap(wrap(angle(qx, qy, vx, vy)) - eQ) < pi &&
+                    wrap(wrap(angle(rx, ry, vx, vy)) - eR) < pi)
+                    anyInside = true;
+            }
+            if (anyInside) {
+                ++i;
+                continue;
+            }
+        }
+
+        fillTriangle(px, py, qx, qy, rx, ry, colour, target);
+        for (int k = b; k < count - 1; ++k) {
+            xs[k] = xs[k + 1];
+            ys[k] = ys[k + 1];
+        }
+        if (count == 3)
+            return;
+        --count;
+        i = 0;
+    }
+}
+
+// ---- Text ----
+
+void BaseEngine::drawText(int x, int y, const char* text, Uint32 colour, Font* font,
+                          SDL_Surface* target) {
+    if (!target)
+        target = screen;
+    if (!font)
+        font = defaultFont;
+    // A locked screen refuses blits, so it is released around the text blit.
+    bool relock = screenLocked && screen && SDL_MUSTLOCK(screen);
+    if (relock)
+        SDL_UnlockSurface(screen);
+    if (font && font->handle && text) {
+        SDL_Color c;
+        c.r = static_cast<Uint8>((colour >> 16) & 0xFF);
+        c.g = static_cast<Uint8>((colour >> 8) & 0xFF);
+        c.b = static_cast<Uint8>(colour & 0xFF);
+        c.unused = 0;
+        SDL_Surface* rendered = TTF_RenderText_Blended(font->handle, text, c);
+        if (rendered) {
+            SDL_Rect destination = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+            SDL_BlitSurface(rendered, nullptr, target, &destination);
+            SDL_FreeSurface(rendered);
+        }
+    }
+    if (relock)
+        SDL_LockSurface(screen);
+}

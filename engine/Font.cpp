@@ -1,0 +1,3 @@
+#include "Font.h"
+
+Font::Font(const char* path, int pointSize) : path(path ? path : ""), pointSize(pointSize) {}

@@ -1,0 +1,6 @@
+#include "Image.h"
+
+Image::~Image() {
+    if (surface)
+        SDL_FreeSurface(surface);
+}
