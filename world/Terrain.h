@@ -46,4 +46,7 @@ public:
     double roughnessDecay = 0.77;
     double speed = 70.0;
     double lastEndY = 0.0;
+
+    // Test seam: while above 0, each chunk surface creation fails and counts it down.
+    static int failChunkSurfaces;
 };

@@ -1,0 +1,190 @@
+#include "Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "BaseEngine.h"
+#include "MyProjectMain.h"
+#include "Random.h"
+
+int Terrain::failChunkSurfaces = 0;
+
+namespace {
+double randomUnit() {
+    return Random::next() / 32767.0;
+}
+
+// A layer is either complete or holds no surface that could be drawn or read.
+void makeInert(Terrain& layer) {
+    SDL_FreeSurface(layer.currentSurface);
+    SDL_FreeSurface(layer.nextSurface);
+    layer.currentSurface = nullptr;
+    layer.nextSurface = nullptr;
+    layer.ready = false;
+}
+} // namespace
+
+Terrain::Terrain(BaseEngine* engine, Uint32 viewWidth, int layerHeight, Uint32 colour)
+    : DisplayableObject(engine), colour(colour), segmentCount(static_cast<Uint32>(viewWidth * 0.1)),
+      layerHeight(layerHeight) {}
+
+Terrain::~Terrain() {
+    SDL_FreeSurface(currentSurface);
+    SDL_FreeSurface(nextSurface);
+}
+
+bool Terrain::initialise() {
+    makeInert(*this);
+
+    chunkSegments = static_cast<int>(
+        std::pow(2.0, std::ceil(std::log10(static_cast<double>(segmentCount)) / std::log10(2.0))));
+    pointCount = chunkSegments + 2;
+    pointX.assign(pointCount, 0.0);
+    currentPointY.assign(pointCount, 0.0);
+    nextPointY.assign(pointCount, 0.0);
+
+    for (int i = 0; i < pointCount; ++i)
+        pointX[i] = (i - 1) * 10.0;
+    pointX[0] = pointX[1];
+    pointX[pointCount - 1] = pointX[chunkSegments];
+    chunkWidth = pointX[chunkSegments];
+
+    generateProfile(currentPointY.data(), currentTop, 0.0, 0.0);
+    generateProfile(nextPointY.data(), nextTop, lastEndY, 0.0);
+    top = std::min(currentTop, nextTop);
+    getUpdateRect(&currentRect);
+    getUpdateRect(&nextRect);
+
+    const bool madeCurrent = createChunkSurface(currentSurface);
+    const bool madeNext = createChunkSurface(nextSurface);
+    if (!(madeCurrent && madeNext)) {
+        makeInert(*this);
+        return false;
+    }
+    drawChunk(currentSurface, currentPointY.data());
+    drawChunk(nextSurface, nextPointY.data());
+    ready = true;
+    return ready;
+}
+
+void Terrain::generateProfile(double* y, int& top, double startY, double endY) {
+    if (startY == 0.0)
+        startY = layerHeight * 0.5 - roughness + randomUnit() * roughness * 2.0;
+    if (endY == 0.0)
+        endY = layerHeight * 0.5 - roughness + randomUnit() * roughness * 2.0;
+
+    lastEndY = endY;
+    y[0] = startY;
+    y[chunkSegments] = endY;
+
+    double amplitude = roughness;
+    for (int step = 1; step < chunkSegments; step *= 2) {
+        const int length = chunkSegments / step;
+        const int half = length / 2;
+        amplitude = amplitude * roughnessDecay;
+        for (int i = half; i < chunkSegments; i += length)
+            y[i] = (y[i - half] + y[i + half]) * 0.5 + randomUnit() * amplitude * 3 - amplitude;
+    }
+
+    top = layerHeight;
+    for (int i = 0; i <= chunkSegments; ++i)
+        if (y[i] < top)
+            top = static_cast<int>(y[i]);
+
+    // Polygon order: the profile starts at point 1, closed by the two bottom corners.
+    y[1] = startY;
+    y[0] = layerHeight;
+    y[pointCount - 1] = layerHeight;
+}
+
+bool Terrain::createChunkSurface(SDL_Surface*& surface) {
+    if (failChunkSurfaces > 0) {
+        --failChunkSurfaces;
+        surface = nullptr;
+        return false;
+    }
+    const int depth = engine && engine->screen ? engine->screen->format->BitsPerPixel : 32;
+    surface = SDL_CreateRGBSurface(SDL_ANYFORMAT, static_cast<int>(chunkWidth), layerHeight, depth,
+                                   0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+    return surface != nullptr;
+}
+
+void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
+    // Without a surface the polygons would land on the screen.
+    if (!surface)
+        return;
+    // drawPolygon consumes its arrays, so each call gets fresh copies.
+    std::vector<double> xs(pointX);
+    std::vector<double> ys(y, y + pointCount);
+    engine->drawPolygon(pointCount, xs.data(), ys.data(), colour, surface);
+
+    xs = pointX;
+    ys.assign(y, y + pointCount);
+    for (int i = 1; i <= pointCount - 2; ++i)
+        ys[i] += 10.0;
+    engine->drawPolygon(pointCount, xs.data(), ys.data(), colour - 0x00020405u, surface);
+}
+
+void Terrain::draw() {
+    if (!ready)
+        return;
+    const int rows = layerHeight - top;
+    SDL_Rect source{0, static_cast<Sint16>(top), static_cast<Uint16>(static_cast<int>(chunkWidth)),
+                    static_cast<Uint16>(rows)};
+    // SDL writes the clipped result into the destination, so blit copies.
+    SDL_Rect destination = currentRect;
+    SDL_BlitSurface(currentSurface, &source, engine->screen, &destination);
+    destination = nextRect;
+    SDL_BlitSurface(nextSurface, &source, engine->screen, &destination);
+}
+
+void Terrain::erase() {
+    SDL_Rect r;
+    getUpdateRect(&r);
+    engine->copyBackgroundRect(r.x, r.y, r.w, r.h);
+}
+
+void Terrain::getUpdateRect(SDL_Rect* out) {
+    const int rows = layerHeight - top;
+    out->x = 0;
+    out->y = static_cast<Sint16>(engine->height - rows);
+    out->w = static_cast<Uint16>(static_cast<int>(chunkWidth));
+    out->h = static_cast<Uint16>(rows);
+}
+
+void Terrain::update(int elapsed) {
+    if (!ready)
+        return;
+
+    if (offset + chunkWidth <= 0) {
+        // Retire the current chunk; the next one takes its place.
+        SDL_FreeSurface(currentSurface);
+        currentSurface = nextSurface;
+        nextSurface = nullptr;
+        currentPointY.swap(nextPointY);
+        currentTop = nextTop;
+        currentRect = nextRect;
+        nextRect = SDL_Rect{};
+
+        generateProfile(nextPointY.data(), nextTop, lastEndY, 0.0);
+        top = std::min(currentTop, nextTop);
+        getUpdateRect(&currentRect);
+        getUpdateRect(&nextRect);
+
+        if (!createChunkSurface(nextSurface)) {
+            // Half a layer cannot be drawn or collided with: stay inert.
+            makeInert(*this);
+            return;
+        }
+        drawChunk(nextSurface, nextPointY.data());
+        offset = 0.0;
+
+        notifyObservers();
+        if (auto* game = dynamic_cast<MyProjectMain*>(engine))
+            game->rebuildObjectList();
+    }
+
+    offset = offset - elapsed * speed / 1000;
+    currentRect.x = static_cast<Sint16>(static_cast<int>(offset));
+    nextRect.x = static_cast<Sint16>(static_cast<int>(chunkWidth + offset));
+}

@@ -1,0 +1,51 @@
+#include "Waves.h"
+
+#include "BaseEngine.h"
+
+Image Waves::image;
+
+namespace {
+const char* const picturePath = "../resources/waves.png";
+const int tileWidth = 202;
+const int bandTop = 100;
+const int bandHeight = 20;
+} // namespace
+
+Waves::Waves(BaseEngine* engine, double speed) : DisplayableObject(engine), speed(speed) {
+    if (!image.loaded)
+        image.load(picturePath);
+}
+
+Waves::~Waves() = default;
+
+bool Waves::loadImages() {
+    return image.require(picturePath);
+}
+
+void Waves::update(int elapsed) {
+    // Wrapping before the move lets the offset pass -202 for one frame.
+    if (offset < -202.0)
+        offset = 0.0;
+    offset = offset - elapsed / 1000.0 * speed;
+}
+
+void Waves::draw() {
+    if (!image.surface)
+        return;
+    const int shift = static_cast<int>(offset);
+    for (int k = 0; k < engine->width + 250; k += tileWidth)
+        image.blitTo(engine->screen, 0, 0, k + shift, bandTop, tileWidth, bandHeight);
+}
+
+void Waves::getUpdateRect(SDL_Rect* out) {
+    out->x = 0;
+    out->y = bandTop;
+    out->w = static_cast<Uint16>(engine->width);
+    out->h = bandHeight;
+}
+
+void Waves::erase() {
+    SDL_Rect r;
+    getUpdateRect(&r);
+    engine->copyBackgroundRect(r.x, r.y, r.w, r.h);
+}
