@@ -1,0 +1,400 @@
+// States, scene list, speeds, the stoppable clock and teardown of the game,
+// driven headless through pushed keys on a controlled clock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "Coin.h"
+#include "CrashedDialogBox.h"
+#include "Flare.h"
+#include "GameHarness.h"
+#include "GameObjectManager.h"
+#include "HelpDialogBox.h"
+#include "MainDialogBox.h"
+#include "PausedDialogBox.h"
+#include "Shark.h"
+#include "StatusBar.h"
+#include "Submarine.h"
+#include "Terrain.h"
+#include "Torpedo.h"
+#include "Waves.h"
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kF = 102;
+constexpr int kH = 104;
+constexpr int kM = 109;
+constexpr int kP = 112;
+constexpr int kR = 114;
+
+std::vector<DisplayableObject*> listed(MyProjectMain& g) {
+    std::vector<DisplayableObject*> out;
+    for (int i = 0; g.objects && g.objects[i]; ++i)
+        out.push_back(g.objects[i]);
+    return out;
+}
+
+// Brings a fresh session into the given state through the game's own ways.
+void enter(GameSession& s, GameState state) {
+    switch (state) {
+    case GameState::Menu:
+        break;
+    case GameState::Help:
+        s.tap(kH, 0);
+        break;
+    case GameState::Playing:
+        s.tap(kP, 0);
+        break;
+    case GameState::Paused:
+        s.tap(kP, 0);
+        s.tap(kP, 0);
+        break;
+    case GameState::GameOver:
+        s.tap(kP, 0);
+        s.game.endRun("CRASHED");
+        s.pass(0);
+        break;
+    }
+    ASSERT_EQ(s.game.state, state);
+}
+
+// Everything a state fixes: speeds, the submarine's freeze, the clock and
+// the tail of the object list.
+void expectStateShape(MyProjectMain& g, GameState state) {
+    bool moving =
+        state == GameState::Menu || state == GameState::Playing || state == GameState::Help;
+    EXPECT_EQ(g.nearTerrain->speed, moving ? 70.0 : 0.0);
+    EXPECT_EQ(g.farTerrain->speed, moving ? 20.0 : 0.0);
+    EXPECT_EQ(g.waves->speed, moving ? 80.0 : 0.0);
+    EXPECT_EQ(g.submarine->frozen, state != GameState::Playing);
+    EXPECT_EQ(g.clockFrozen, state == GameState::Paused || state == GameState::GameOver);
+
+    std::vector<DisplayableObject*> tail;
+    switch (state) {
+    case GameState::Menu:
+        tail = {g.mainDialog};
+        break;
+    case GameState::Playing:
+        tail = {g.submarine, g.submarine->flare};
+        break;
+    case GameState::GameOver:
+        tail = {g.submarine, g.crashedDialog};
+        break;
+    case GameState::Paused:
+        tail = {g.submarine, g.pausedDialog};
+        break;
+    case GameState::Help:
+        tail = {g.helpDialog};
+        break;
+    }
+    auto list = listed(g);
+    ASSERT_GE(list.size(), tail.size() + 6);
+    std::vector<DisplayableObject*> end(list.end() - static_cast<long>(tail.size()) - 3,
+                                        list.end());
+    std::vector<DisplayableObject*> expected = {g.nearTerrain, g.waves, g.statusBar};
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(end, expected);
+    std::vector<DisplayableObject*> head(list.begin(), list.begin() + 3);
+    EXPECT_EQ(head, (std::vector<DisplayableObject*>{g.farTerrain, g.shark1, g.shark2}));
+}
+
+} // namespace
+
+TEST(GameStartUp, BuildsTheMenuSceneAndHandsOutSceneObjects) {
+    GameSession s(3);
+    MyProjectMain& g = s.game;
+    ASSERT_EQ(s.startResult, 0);
+    EXPECT_FALSE(g.setupFailed);
+    EXPECT_EQ(g.state, GameState::Menu);
+    EXPECT_EQ(listed(g),
+              (std::vector<DisplayableObject*>{g.farTerrain, g.shark1, g.shark2, g.nearTerrain,
+                                               g.waves, g.statusBar, g.mainDialog}));
+    EXPECT_EQ(g.nearTerrain->layerHeight, 400);
+    EXPECT_EQ(g.farTerrain->layerHeight, 600);
+    EXPECT_EQ(g.nearTerrain->colour, 0xFF28485Du);
+    EXPECT_EQ(g.farTerrain->colour, 0xFF2E6D94u);
+    EXPECT_TRUE(g.nearTerrain->ready);
+    EXPECT_EQ(g.submarine->x, 100.0);
+    EXPECT_EQ(g.submarine->y, 250.0);
+    EXPECT_EQ(g.crashedDialog->statusBar, g.statusBar);
+    EXPECT_STREQ(g.crashedDialog->title, "CRASHED");
+    // The manager watches the near layer; the bar watches the submarine.
+    ASSERT_EQ(g.nearTerrain->observers.size(), 1u);
+    EXPECT_EQ(g.nearTerrain->observers[0], static_cast<IObserver*>(g.gameObjectManager));
+    ASSERT_EQ(g.submarine->observers.size(), 1u);
+    EXPECT_EQ(g.submarine->observers[0], static_cast<IObserver*>(g.statusBar));
+    // No log: nothing on record.
+    EXPECT_EQ(g.bestPoints, 0);
+    EXPECT_EQ(g.statusBar->highscore, 0);
+
+    struct {
+        int slot;
+        DisplayableObject* expected;
+    } slots[] = {{0, g.farTerrain}, {1, nullptr}, {2, g.nearTerrain},
+                 {3, g.submarine},  {4, g.waves}, {5, g.statusBar},
+                 {-1, nullptr},     {6, nullptr}, {1000, nullptr}};
+    for (auto& row : slots)
+        EXPECT_EQ(g.getSceneObject(static_cast<SceneSlot>(row.slot)), row.expected)
+            << "slot " << row.slot;
+}
+
+TEST(GameStartUp, PaintsSkySunAndSea) {
+    GameSession s(3);
+    SDL_Surface* bg = s.game.background;
+    ASSERT_NE(bg, nullptr);
+    // Sky below the status band, sea from row 120 (over the sky's last row).
+    EXPECT_EQ(harness::pixel(bg, 10, 60) & 0xFFFFFF, 0x3990C6u);
+    EXPECT_EQ(harness::pixel(bg, 10, 120) & 0xFFFFFF, 0x2F76A2u);
+    EXPECT_EQ(harness::pixel(bg, 500, 749) & 0xFFFFFF, 0x2F76A2u);
+    // The sun sits in the top right corner: something other than sky there.
+    int differing = 0;
+    for (int y = 45; y < 119; ++y)
+        for (int x = 1100 - 160; x < 1100; ++x)
+            if ((harness::pixel(bg, x, y) & 0xFFFFFF) != 0x3990C6u)
+                ++differing;
+    EXPECT_GT(differing, 100);
+}
+
+// Every key in every state: the named transitions happen and each leaves
+// the state's speeds, freeze, clock and list; every other key changes nothing.
+TEST(GameStates, KeyTableInEveryState) {
+    const GameState states[] = {GameState::Menu, GameState::Playing, GameState::GameOver,
+                                GameState::Paused, GameState::Help};
+    const int keys[] = {kF, kH, kM, kP, kR, 'x', SDLK_RIGHT};
+    auto expectedAfter = [](GameState from, int key) {
+        switch (from) {
+        case GameState::Menu:
+            return key == kP ? GameState::Playing : key == kH ? GameState::Help : from;
+        case GameState::Playing:
+            return key == kP ? GameState::Paused : from;
+        case GameState::Paused:
+            return key == kP ? GameState::Playing : from;
+        case GameState::GameOver:
+            return key == kR ? GameState::Playing : key == kM ? GameState::Menu : from;
+        case GameState::Help:
+            return key == kH ? GameState::Menu : from;
+        }
+        return from;
+    };
+    for (GameState from : states) {
+        for (int key : keys) {
+            SCOPED_TRACE("from " + std::to_string(static_cast<int>(from)) + " key " +
+                         std::to_string(key));
+            GameSession s(11);
+            enter(s, from);
+            s.tap(key, 0);
+            GameState to = expectedAfter(from, key);
+            EXPECT_EQ(s.game.state, to);
+            EXPECT_EQ(s.game.exitCode, -1);
+            expectStateShape(s.game, to);
+        }
+    }
+}
+
+TEST(GameStates, EscapeEndsTheLoopInEveryStateWithoutChangingIt) {
+    for (GameState from : {GameState::Menu, GameState::Playing, GameState::GameOver,
+                           GameState::Paused, GameState::Help}) {
+        GameSession s(5);
+        enter(s, from);
+        s.tap(kEscape, 0);
+        EXPECT_EQ(s.game.exitCode, 0);
+        EXPECT_EQ(s.game.state, from);
+    }
+}
+
+TEST(GameStates, HeldPDoesNotTogglePauseAgain) {
+    GameSession s(5);
+    s.tap(kP, 0);
+    s.hold(kP);
+    s.passes(20);
+    EXPECT_EQ(s.game.state, GameState::Paused);
+    s.release(kP);
+    s.passes(3);
+    EXPECT_EQ(s.game.state, GameState::Paused);
+}
+
+TEST(GameStates, PlayingListOrderPutsItemsAndTorpedoBetweenTheSharksAndTheNearLayer) {
+    GameSession s(5);
+    MyProjectMain& g = s.game;
+    s.tap(kP, 0);
+    GameObjectManager& m = *g.gameObjectManager;
+    ASSERT_NE(m.torpedo, nullptr);
+    auto* a = new Coin(&g, 600, 200);
+    auto* b = new Coin(&g, 700, 200);
+    auto* c = new Coin(&g, 800, 200);
+    m.currentList[0] = a;
+    m.currentList[1] = nullptr; // a gap is skipped
+    m.currentList[2] = b;
+    m.currentList[3] = nullptr;
+    m.currentCount = 4;
+    m.nextList[0] = c;
+    m.nextList[1] = nullptr;
+    m.nextCount = 2;
+    g.objectListChanged = 0;
+    g.rebuildObjectList();
+    EXPECT_EQ(g.objectListChanged, 1);
+    EXPECT_EQ(listed(g), (std::vector<DisplayableObject*>{
+                             g.farTerrain, g.shark1, g.shark2, a, b, c, m.torpedo, g.nearTerrain,
+                             g.waves, g.statusBar, g.submarine, g.submarine->flare}));
+}
+
+TEST(GameClock, MenuAndHelpScrollOnARunningClock) {
+    GameSession s(5);
+    MyProjectMain& g = s.game;
+    s.pass(16);
+    for (GameState state : {GameState::Menu, GameState::Help}) {
+        if (state == GameState::Help)
+            s.tap(kH, 0);
+        double near = g.nearTerrain->offset;
+        double far = g.farTerrain->offset;
+        double waves = g.waves->offset;
+        int before = g.gameTime();
+        s.pass(100);
+        EXPECT_EQ(g.gameTime(), before + 100);
+        EXPECT_DOUBLE_EQ(g.nearTerrain->offset, near - 7.0);
+        EXPECT_DOUBLE_EQ(g.farTerrain->offset, far - 2.0);
+        EXPECT_NE(g.waves->offset, waves);
+    }
+}
+
+TEST(GameClock, PauseFreezesTheWorldAndResumeGoesOnWithoutAJump) {
+    GameSession s(9);
+    MyProjectMain& g = s.game;
+    s.tap(kP);
+    s.passes(30);
+    ASSERT_EQ(g.state, GameState::Playing);
+
+    harness::pushKeyDown(kP);
+    s.pass(16); // the pass of the pause
+    ASSERT_EQ(g.state, GameState::Paused);
+    const int pausedAt = g.gameTime();
+    EXPECT_EQ(g.lastStepTime, pausedAt);
+    const double playTime = g.statusBar->playTime;
+    const double distance = g.statusBar->distance;
+    const double fuel = g.submarine->fuel;
+    const double near = g.nearTerrain->offset;
+    const double subX = g.submarine->x;
+    harness::pushKeyUp(kP);
+    for (int i = 0; i < 50; ++i) {
+        s.pass(100); // five seconds of wall time
+        EXPECT_EQ(g.gameTime(), pausedAt);
+    }
+    EXPECT_EQ(g.statusBar->playTime, playTime);
+    EXPECT_EQ(g.statusBar->distance, distance);
+    EXPECT_EQ(g.submarine->fuel, fuel);
+    EXPECT_EQ(g.nearTerrain->offset, near);
+    EXPECT_EQ(g.submarine->x, subX);
+
+    harness::pushKeyDown(kP);
+    s.pass(16); // the pass of the resume
+    ASSERT_EQ(g.state, GameState::Playing);
+    EXPECT_EQ(g.gameTime(), pausedAt);
+    EXPECT_EQ(g.lastStepTime, pausedAt);
+    EXPECT_EQ(g.statusBar->playTime, playTime);
+    harness::pushKeyUp(kP);
+    s.passes(10, 16);
+    EXPECT_EQ(g.gameTime(), pausedAt + 160);
+    EXPECT_NEAR(g.statusBar->playTime, playTime + 0.16, 1e-9);
+}
+
+TEST(GameClock, FreezeAndResumeKeepTheFirstStop) {
+    GameSession s(9);
+    MyProjectMain& g = s.game;
+    s.pass(0);
+    g.currentTime = 5000;
+    g.freezeClock();
+    g.currentTime = 6000;
+    g.freezeClock(); // already stopped: the first stop wins
+    EXPECT_EQ(g.gameTime(), 5000 - g.clockOffset);
+    const int held = g.gameTime();
+    g.currentTime = 9000;
+    g.resumeClock();
+    EXPECT_FALSE(g.clockFrozen);
+    EXPECT_EQ(g.frozenTime, 0);
+    EXPECT_EQ(g.gameTime(), held);
+    g.resumeClock(); // running: nothing happens
+    EXPECT_EQ(g.gameTime(), held);
+    g.currentTime = 9250;
+    EXPECT_EQ(g.gameTime(), held + 250);
+}
+
+TEST(GameClock, GameOverStopsTheClockAndRestartResumesItWithoutAJump) {
+    GameSession s(9);
+    MyProjectMain& g = s.game;
+    s.tap(kP);
+    s.passes(5);
+    g.endRun("CRASHED");
+    s.pass(16);
+    const int stoppedAt = g.gameTime();
+    s.passes(20, 50);
+    EXPECT_EQ(g.gameTime(), stoppedAt);
+    harness::pushKeyDown(kR);
+    s.pass(16);
+    EXPECT_EQ(g.state, GameState::Playing);
+    EXPECT_EQ(g.gameTime(), stoppedAt);
+    harness::pushKeyUp(kR);
+    s.pass(16);
+    EXPECT_EQ(g.gameTime(), stoppedAt + 16);
+}
+
+// Scene objects are released once whatever is listed; the sanitizer build
+// turns a double release or a leak into a failure.
+TEST(GameTeardown, ReleasesTheWholeSceneInEveryState) {
+    for (GameState state : {GameState::Menu, GameState::Playing, GameState::GameOver,
+                            GameState::Paused, GameState::Help}) {
+        GameSession s(21);
+        enter(s, state);
+        if (state != GameState::Menu && state != GameState::Help) {
+            // Items, a torpedo and a released flare in play.
+            auto& m = *s.game.gameObjectManager;
+            m.currentList[0] = new Coin(&s.game, 900, 200);
+            m.currentList[1] = nullptr;
+            m.currentCount = 2;
+            s.game.rebuildObjectList();
+            s.passes(3);
+        }
+    }
+    SUCCEED();
+}
+
+TEST(GameTeardown, ObjectsRetiredMidRunAreReleasedAfterTheListDropsThem) {
+    GameSession s(21);
+    MyProjectMain& g = s.game;
+    s.tap(kP);
+    // Several near-layer regenerations retire whole batches.
+    s.passes(1200, 16);
+    if (g.state == GameState::Playing)
+        s.tap(kP);
+    for (auto* object : listed(g))
+        EXPECT_NE(object, nullptr);
+    EXPECT_TRUE(g.gameObjectManager->retired.empty());
+}
+
+// A missing class picture ends start-up in order with exit code 3.
+TEST(GameStartUp, MissingPicturesEndStartUpWithoutRunning) {
+    namespace fs = std::filesystem;
+    fs::path binary = fs::absolute("fathomdrift");
+    if (!fs::exists(binary))
+        GTEST_SKIP() << "game binary not built";
+    fs::path base = fs::path(harness::tempPath("nopictures"));
+    fs::create_directories(base / "run");
+    fs::create_directories(base / "resources");
+    fs::copy_file("../resources/NotoSans-Regular.ttf", base / "resources/NotoSans-Regular.ttf");
+    std::string errors = (base / "errors.txt").string();
+    std::string command = "cd '" + (base / "run").string() + "' && SDL_VIDEODRIVER=dummy '" +
+                          binary.string() + "' > /dev/null 2> '" + errors + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::ifstream in(errors);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_NE(line.find("../resources/coin.png"), std::string::npos) << line;
+}
