@@ -1,0 +1,274 @@
+// The highscore log: the reader's rules, the writer's format and safe
+// replacement, and the moments at which the game writes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Coin.h"
+#include "GameHarness.h"
+#include "GameObjectManager.h"
+#include "NavalMine.h"
+#include "StatusBar.h"
+#include "Submarine.h"
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kM = 109;
+constexpr int kP = 112;
+constexpr int kR = 114;
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string log(int distance, int points, const std::string& time) {
+    return "[HIGHSCORE]\ndistance=" + std::to_string(distance) +
+           "\npoints=" + std::to_string(points) + "\ntime=" + time + "\n";
+}
+
+} // namespace
+
+TEST(HighscoreReader, ReadsWhatTheRulesAllow) {
+    const int unchanged = -77;
+    const struct {
+        const char* name;
+        const char* content; // null: no file at all
+        int distance;
+        int points;
+        const char* time;
+    } rows[] = {
+        {"the game's own log", "[HIGHSCORE]\ndistance=815\npoints=12\ntime=01:05\n", 815, 12,
+         "01:05"},
+        {"missing file", nullptr, unchanged, unchanged, "keep"},
+        {"empty file", "", unchanged, unchanged, "keep"},
+        {"header with a trailing blank", "[HIGHSCORE] \npoints=5\n", unchanged, unchanged, "keep"},
+        {"header in lower case", "[highscore]\npoints=5\n", unchanged, unchanged, "keep"},
+        {"lines before the header are ignored", "points=3\ndistance=9\n[HIGHSCORE]\npoints=4\n",
+         unchanged, 4, "keep"},
+        {"keys in any order", "[HIGHSCORE]\ntime=9:99\npoints=9\ndistance=2\n", 2, 9, "9:99"},
+        {"value ends at the next '='", "[HIGHSCORE]\npoints=7=9\ntime=01=02\n", unchanged, 7, "01"},
+        {"digits then letters", "[HIGHSCORE]\npoints=12abc\ndistance=12.7\n", 12, 12, "keep"},
+        {"negative and signed values", "[HIGHSCORE]\npoints=-5\ndistance=  +8\n", 8, -5, "keep"},
+        {"CR LF lines", "[HIGHSCORE]\r\ndistance=3\r\npoints=6\r\ntime=01:02\r\n", 3, 6, "01:02"},
+        {"last line without newline", "[HIGHSCORE]\npoints=4", unchanged, 4, "keep"},
+        {"no number in the value", "[HIGHSCORE]\npoints=abc\ndistance=\n", unchanged, unchanged,
+         "keep"},
+        {"sign without digits", "[HIGHSCORE]\npoints=-\n", unchanged, unchanged, "keep"},
+        {"outside int", "[HIGHSCORE]\npoints=99999999999\ndistance=-2147483649\n", unchanged,
+         unchanged, "keep"},
+        {"int limits", "[HIGHSCORE]\npoints=2147483647\ndistance=-2147483648\n", -2147483647 - 1,
+         2147483647, "keep"},
+        {"a later line replaces an earlier one", "[HIGHSCORE]\npoints=3\npoints=8\n", unchanged, 8,
+         "keep"},
+        {"an unreadable later line keeps the earlier", "[HIGHSCORE]\npoints=3\npoints=x\n",
+         unchanged, 3, "keep"},
+        {"key without '=' and unknown keys", "[HIGHSCORE]\npoints\nscore=4\nPoints=5\n\n",
+         unchanged, unchanged, "keep"},
+        {"a second header is ignored", "[HIGHSCORE]\npoints=1\n[HIGHSCORE]\npoints=2\n", unchanged,
+         2, "keep"},
+        {"time taken as text", "[HIGHSCORE]\ntime=  a long while \n", unchanged, unchanged,
+         "  a long while "},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MyProjectMain game;
+        game.highscorePath = harness::tempPath("reader.log");
+        if (row.content)
+            writeFile(game.highscorePath, row.content);
+        int distance = unchanged;
+        int points = unchanged;
+        std::string time = "keep";
+        game.readHighscore(distance, points, time);
+        EXPECT_EQ(distance, row.distance);
+        EXPECT_EQ(points, row.points);
+        EXPECT_EQ(time, row.time);
+    }
+}
+
+TEST(HighscoreWriter, WritesFourLinesThatReadBack) {
+    MyProjectMain game;
+    game.highscorePath = harness::tempPath("writer.log");
+    writeFile(game.highscorePath, "old content that is longer than the new log\n\n\n\n\n\n");
+    game.writeHighscore(815, 12, "01:05");
+    EXPECT_EQ(readFile(game.highscorePath), log(815, 12, "01:05"));
+    EXPECT_FALSE(std::filesystem::exists(game.highscorePath + ".tmp"));
+
+    game.writeHighscore(-3, 0, "100:00");
+    EXPECT_EQ(readFile(game.highscorePath), log(-3, 0, "100:00"));
+    int distance = 0;
+    int points = 9;
+    std::string time;
+    game.readHighscore(distance, points, time);
+    EXPECT_EQ(distance, -3);
+    EXPECT_EQ(points, 0);
+    EXPECT_EQ(time, "100:00");
+}
+
+TEST(HighscoreWriter, AFailedWriteLeavesTheOldLogIntact) {
+    namespace fs = std::filesystem;
+    // The temporary file cannot be created: something else is in its place.
+    MyProjectMain game;
+    game.highscorePath = harness::tempPath("kept.log");
+    writeFile(game.highscorePath, log(10, 2, "00:30"));
+    fs::create_directory(game.highscorePath + ".tmp");
+    game.writeHighscore(500, 9, "02:00");
+    EXPECT_EQ(readFile(game.highscorePath), log(10, 2, "00:30"));
+
+    // The log cannot be replaced: the temporary file is cleaned up.
+    game.highscorePath = harness::tempPath("adirectory.log");
+    fs::create_directory(game.highscorePath);
+    game.writeHighscore(500, 9, "02:00");
+    EXPECT_TRUE(fs::is_directory(game.highscorePath));
+    EXPECT_FALSE(fs::exists(game.highscorePath + ".tmp"));
+
+    // No such directory: nothing is written, and nothing breaks.
+    game.highscorePath = harness::tempPath("none") + "/missing/highscore.log";
+    game.writeHighscore(500, 9, "02:00");
+    EXPECT_FALSE(fs::exists(game.highscorePath));
+}
+
+TEST(HighscoreStartUp, TheBestPointsComeFromTheLog) {
+    const struct {
+        const char* content;
+        int expected;
+    } rows[] = {{nullptr, 0},
+                {"[HIGHSCORE]\ndistance=90\npoints=7\ntime=00:41\n", 7},
+                {"[HIGHSCORE]\npoints=-3\n", -3},
+                {"points=7\n", 0}};
+    for (auto& row : rows) {
+        std::string path = harness::tempPath("startup.log");
+        if (row.content)
+            writeFile(path, row.content);
+        GameSession s(1, path);
+        EXPECT_EQ(s.game.bestPoints, row.expected);
+        EXPECT_EQ(s.game.statusBar->highscore, row.expected);
+    }
+}
+
+// A run against a record of 2 points with some distance and time behind it.
+struct RecordRun : ::testing::Test {
+    std::string path = harness::tempPath("record.log");
+    std::string before = log(40, 2, "00:20");
+    GameSession* s = nullptr;
+
+    void SetUp() override {
+        writeFile(path, before);
+        s = new GameSession(31, path);
+        ASSERT_EQ(s->game.bestPoints, 2);
+        s->tap(kP, 0);
+        ASSERT_EQ(s->game.state, GameState::Playing);
+    }
+    void TearDown() override { delete s; }
+
+    MyProjectMain& g() { return s->game; }
+    void setRun(int points, double distance, double playTime) {
+        g().statusBar->points = points;
+        g().statusBar->distance = distance;
+        g().statusBar->playTime = playTime;
+        g().nextMilestone = 100000;
+        s->pass(0); // the shown highscore follows the points
+    }
+    void putOnSubmarine(GameObject* item) {
+        SDL_Surface* p = item->getImageSurface();
+        int cx = g().submarine->getX() + Submarine::image.width() / 2;
+        int cy = g().submarine->getY() + Submarine::image.height() / 2;
+        item->x = cx - p->w / 2 - (item->getX() - static_cast<int>(item->x));
+        item->y = cy - p->h / 2 - (item->getY() - static_cast<int>(item->y));
+        item->currentScreenX = item->previousScreenX = static_cast<int>(item->x);
+        item->currentScreenY = item->previousScreenY = static_cast<int>(item->y);
+        item->markRedrawArea();
+        auto& m = *g().gameObjectManager;
+        int n = m.currentCount > 0 ? m.currentCount - 1 : 0;
+        m.currentList[n] = item;
+        m.currentList[n + 1] = nullptr;
+        m.currentCount = n + 2;
+    }
+};
+
+TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
+    setRun(3, 815.9, 65.7);
+    ASSERT_EQ(g().statusBar->highscore, 3);
+    s->tap(kP, 0);
+    EXPECT_EQ(readFile(path), log(815, 3, "01:05"));
+    EXPECT_EQ(g().bestPoints, 2); // raised only when the next run begins
+
+    // A second pause of the same run writes the later figures again.
+    s->tap(kP, 0);
+    setRun(4, 1200.2, 6000.0);
+    s->tap(kP, 0);
+    EXPECT_EQ(readFile(path), log(1200, 4, "100:00"));
+
+    // And so does the end of the run.
+    s->tap(kP, 0);
+    g().statusBar->playTime = 125.7;
+    g().endRun("CRASHED");
+    EXPECT_EQ(readFile(path), log(1200, 4, "02:05"));
+
+    s->tap(kR, 0);
+    EXPECT_EQ(g().bestPoints, 4);
+}
+
+TEST_F(RecordRun, ATieIsNoRecord) {
+    setRun(2, 900.0, 100.0);
+    s->tap(kP, 0);
+    EXPECT_EQ(readFile(path), before);
+    s->tap(kP, 0);
+    g().endRun("CRASHED");
+    EXPECT_EQ(readFile(path), before);
+    s->tap(kM, 0);
+    EXPECT_EQ(g().bestPoints, 2);
+}
+
+TEST_F(RecordRun, ARecordMadeByTheFinalPointIsKept) {
+    setRun(2, 300.0, 30.0);
+    ASSERT_EQ(g().statusBar->highscore, 2);
+    // The third point and the crash come in the same step.
+    putOnSubmarine(new NavalMine(&g(), 0, 0));
+    putOnSubmarine(new Coin(&g(), 0, 0));
+    s->pass(0);
+    ASSERT_EQ(g().state, GameState::GameOver);
+    EXPECT_EQ(g().statusBar->points, 3);
+    EXPECT_EQ(g().statusBar->highscore, 3);
+    EXPECT_EQ(readFile(path), log(300, 3, "00:30"));
+}
+
+TEST_F(RecordRun, EscapeWritesNothing) {
+    setRun(9, 900.0, 100.0);
+    s->tap(kEscape, 0);
+    EXPECT_EQ(g().exitCode, 0);
+    EXPECT_EQ(readFile(path), before);
+}
+
+TEST(HighscoreRecord, ANegativeRecordIsNeverBeaten) {
+    std::string path = harness::tempPath("negative.log");
+    writeFile(path, "[HIGHSCORE]\npoints=-1\n");
+    GameSession s(3, path);
+    s.tap(kP, 0);
+    s.game.statusBar->points = 50;
+    s.pass(0);
+    EXPECT_EQ(s.game.statusBar->highscore, -1);
+    s.tap(kP, 0);
+    EXPECT_EQ(readFile(path), "[HIGHSCORE]\npoints=-1\n");
+}
+
+TEST(HighscoreRecord, TheFirstRecordCreatesTheLog) {
+    std::string path = harness::tempPath("first.log");
+    GameSession s(3, path);
+    s.tap(kP, 0);
+    s.game.statusBar->points = 1;
+    s.pass(0);
+    s.tap(kP, 0);
+    EXPECT_EQ(readFile(path), log(0, 1, "00:00"));
+}
