@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Shared helpers for the end-to-end tests: a private X server, the real game
+# binary, real key presses through XTEST, screenshots and pixel reads.
+#
+# Usage: source this file, then e.g.
+#   e2e_start_xvfb
+#   e2e_start_game "$bin"
+#   win=$(e2e_find_window Fathomdrift)
+#   e2e_pointer_over "$win"
+#   e2e_key Escape
+#   e2e_wait_exit 10; code=$?
+# Everything started here is stopped by the EXIT trap that e2e_start_xvfb sets.
+
+E2E_TMP=""
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+
+e2e_log() { echo "e2e: $*" >&2; }
+
+e2e_fail() {
+    echo "e2e: FAIL: $*" >&2
+    if [ -n "$E2E_TMP" ] && [ -s "$E2E_TMP/game.err" ]; then
+        echo "e2e: game stderr:" >&2
+        tail -n 20 "$E2E_TMP/game.err" >&2
+    fi
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || echo "e2e: Xvfb on ${DISPLAY:-?} is gone" >&2
+        [ -s "$E2E_TMP/xvfb.log" ] && tail -n 20 "$E2E_TMP/xvfb.log" >&2
+    fi
+    exit 1
+}
+
+e2e_cleanup() {
+    local status=$?
+    if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        kill "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_XVFB_PID" ] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_TMP" ] && [ -z "${E2E_KEEP:-}" ]; then
+        rm -rf "$E2E_TMP"
+    fi
+    return $status
+}
+
+# Checks that the tools the tests drive are present.
+e2e_require_tools() {
+    local tool
+    for tool in Xvfb xdotool xwininfo import convert; do
+        command -v "$tool" >/dev/null || e2e_fail "missing tool: $tool (run tools/setup.sh)"
+    done
+}
+
+# Starts Xvfb on a display the server picks itself (-displayfd), so parallel
+# runs never collide; exports DISPLAY. Waits up to $1 seconds (default 20).
+e2e_start_xvfb() {
+    local timeout=${1:-20}
+    e2e_require_tools
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-e2e.XXXXXX")
+    trap e2e_cleanup EXIT
+    : >"$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local waited=0 number=""
+    while [ "$waited" -lt $((timeout * 10)) ]; do
+        number=$(tr -dc '0-9' <"$E2E_TMP/display")
+        if [ -n "$number" ] && grep -q $'\n' "$E2E_TMP/display"; then
+            break
+        fi
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    [ -n "$number" ] || e2e_fail "Xvfb gave no display number within ${timeout}s"
+    export DISPLAY=":$number"
+    # Make sure clients get through before anything is started on it.
+    until xdotool getdisplaygeometry >/dev/null 2>&1; do
+        [ "$waited" -lt $((timeout * 10)) ] || e2e_fail "no connection to Xvfb on $DISPLAY"
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb on $DISPLAY ended"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    e2e_log "Xvfb on $DISPLAY"
+}
+
+# Starts the game binary in the current directory (the build directory, so
+# that ../resources/ resolves), on the X server; output goes to files.
+e2e_start_game() {
+    local bin=$1
+    [ -x "$bin" ] || e2e_fail "not an executable: $bin"
+    SDL_VIDEODRIVER=x11 "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    E2E_GAME_PID=$!
+}
+
+e2e_game_running() { kill -0 "$E2E_GAME_PID" 2>/dev/null; }
+
+# Prints the id of the window named exactly $1, waiting up to $2 seconds.
+e2e_find_window() {
+    local name=$1 timeout=${2:-20} waited=0 id=""
+    while [ "$waited" -lt $((timeout * 10)) ]; do
+        id=$(xdotool search --name "^${name}\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        e2e_game_running || e2e_fail "the game ended before its window appeared"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    e2e_fail "no window named '$name' within ${timeout}s"
+}
+
+# Prints "X Y WIDTH HEIGHT" of a window, in root coordinates.
+e2e_window_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# Without a window manager the keyboard goes where the pointer is.
+e2e_pointer_over() {
+    local win=$1 geometry x y w h
+    geometry=$(e2e_window_geometry "$win")
+    read -r x y w h <<<"$geometry"
+    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+}
+
+# Real key presses (XTEST), e.g. e2e_key Escape; e2e_key_down Left.
+e2e_key() { xdotool key --delay 60 "$@"; }
+e2e_key_down() { xdotool keydown "$@"; }
+e2e_key_up() { xdotool keyup "$@"; }
+
+# Screenshot of the whole X screen into $1 (PNG).
+e2e_screenshot() { import -window root "$1"; }
+
+# Prints the colour of pixel ($2, $3) of picture $1 as RRGGBB (upper case).
+e2e_pixel() { e2e_pixels "$1" "$2" "$3"; }
+
+# Prints the colours of several pixels of picture $1, one line each:
+# e2e_pixels shot.png X1 Y1 X2 Y2 ... (one reading of the picture for all).
+e2e_pixels() {
+    local file=$1 format="" hex
+    shift
+    while [ $# -ge 2 ]; do
+        format+="%[hex:p{$1,$2}]\n"
+        shift 2
+    done
+    convert "$file" -format "$format" info: | while read -r hex; do
+        echo "${hex:0:6}" | tr 'a-f' 'A-F'
+    done
+}
+
+# Waits up to $1 seconds (default 10) for the game to end; returns its exit
+# code, or 124 after killing it when it does not end in time.
+e2e_wait_exit() {
+    local timeout=${1:-10} waited=0 code
+    while e2e_game_running; do
+        if [ "$waited" -ge $((timeout * 10)) ]; then
+            kill "$E2E_GAME_PID" 2>/dev/null
+            wait "$E2E_GAME_PID" 2>/dev/null
+            E2E_GAME_PID=""
+            return 124
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    code=0
+    wait "$E2E_GAME_PID" || code=$?
+    E2E_GAME_PID=""
+    return "$code"
+}
+
+# e2e_expect_equal WHAT EXPECTED ACTUAL
+e2e_expect_equal() {
+    [ "$2" = "$3" ] || e2e_fail "$1: expected '$2', got '$3'"
+    e2e_log "ok: $1 = $3"
+}
