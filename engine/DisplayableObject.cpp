@@ -31,9 +31,22 @@ void DisplayableObject::draw() {
     markRedrawArea();
 }
 
+// By the time erase runs, update has already moved the previous position to
+// the new place, so a move of more than the one spare pixel would leave a
+// stale strip behind. The marked area still covers where the object was
+// drawn, so that is restored too.
 void DisplayableObject::erase() {
-    engine->copyBackgroundRect(previousScreenX + drawOffsetX, previousScreenY + drawOffsetY,
-                               drawWidth, drawHeight);
+    int left = previousScreenX + drawOffsetX;
+    int top = previousScreenY + drawOffsetY;
+    int right = left + drawWidth;
+    int bottom = top + drawHeight;
+    if (updateRect.width > 0 && updateRect.height > 0) {
+        left = std::min(left, updateRect.x);
+        top = std::min(top, updateRect.y);
+        right = std::max(right, updateRect.x + updateRect.width);
+        bottom = std::max(bottom, updateRect.y + updateRect.height);
+    }
+    engine->copyBackgroundRect(left, top, right - left, bottom - top);
 }
 
 void DisplayableObject::getUpdateRect(SDL_Rect* out) {

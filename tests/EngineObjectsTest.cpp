@@ -206,4 +206,39 @@ TEST_F(Pictures, RequireLoadsOnceAndNamesAMissingFile) {
     EXPECT_EQ(missing.surface, nullptr);
 }
 
+// Moves two pixels left per update and paints an 8 x 6 block.
+class Mover : public DisplayableObject {
+  public:
+    using DisplayableObject::DisplayableObject;
+    void update(int) override {
+        previousScreenX = currentScreenX;
+        currentScreenX -= 2;
+        markRedrawArea();
+    }
+    void draw() override {
+        SDL_Rect r = {static_cast<Sint16>(currentScreenX), static_cast<Sint16>(currentScreenY), 8,
+                      6};
+        SDL_FillRect(engine->screen, &r, magenta);
+    }
+};
+
+// A move longer than the one spare pixel of the drawn area must not leave a
+// strip of the old drawing behind.
+TEST_F(EngineObjects, FastMovesLeaveNoTrail) {
+    Mover m(&engine);
+    m.currentScreenX = m.previousScreenX = 80;
+    m.currentScreenY = m.previousScreenY = 40;
+    m.drawWidth = 9;
+    m.drawHeight = 7;
+    engine.objects = new DisplayableObject* [2] { &m, nullptr };
+    for (int i = 0; i < 10; ++i) {
+        engine.updateObjects(16);
+        engine.redrawNeeded = true;
+        engine.render();
+    }
+    EXPECT_EQ(harness::countPixels(engine.screen, magenta), 8 * 6);
+    EXPECT_EQ(harness::pixel(engine.screen, 60, 40), magenta);
+    engine.objects[0] = nullptr; // not the engine's to delete
+}
+
 } // namespace
