@@ -92,7 +92,11 @@ e2e_start_xvfb() {
 e2e_start_game() {
     local bin=$1
     [ -x "$bin" ] || e2e_fail "not an executable: $bin"
-    SDL_VIDEODRIVER=x11 "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    # Sanitizer builds: libX11's own leaks are not the game's.
+    local suppressions
+    suppressions="$(dirname "${BASH_SOURCE[0]}")/lsan-suppressions.txt"
+    SDL_VIDEODRIVER=x11 LSAN_OPTIONS="suppressions=$(realpath "$suppressions")${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
     E2E_GAME_PID=$!
 }
 
