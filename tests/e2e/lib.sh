@@ -25,6 +25,7 @@ e2e_fail() {
     fi
     if [ -n "$E2E_XVFB_PID" ]; then
         kill -0 "$E2E_XVFB_PID" 2>/dev/null || echo "e2e: Xvfb on ${DISPLAY:-?} is gone" >&2
+        xdotool getdisplaygeometry >/dev/null 2>&1 || echo "e2e: no connection to ${DISPLAY:-?} now" >&2
         [ -s "$E2E_TMP/xvfb.log" ] && tail -n 20 "$E2E_TMP/xvfb.log" >&2
     fi
     exit 1
@@ -62,7 +63,10 @@ e2e_start_xvfb() {
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-e2e.XXXXXX")
     trap e2e_cleanup EXIT
     : >"$E2E_TMP/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br \
+    # -noreset: the server otherwise resets whenever its last client leaves
+    # and drops connections made meanwhile (SDL probes the display with a
+    # connection of its own just before opening it for good).
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br -noreset \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local waited=0 number=""
