@@ -41,6 +41,8 @@ inline void writeColumn(SDL_Surface* s, int x, int y1, int y2, Uint32 colour) {
         return;
     y1 = std::max(y1, 0);
     y2 = std::min(y2, s->h - 1);
+    if (y1 > y2)
+        return;
     Uint32* p = static_cast<Uint32*>(s->pixels) + y1 * rowLength + x;
     for (int y = y1; y <= y2; ++y, p += rowLength)
         *p = colour;
