@@ -1,0 +1,424 @@
+#!/usr/bin/env bash
+# Faults on the real binary, each in a private game directory (resources/
+# with links to the repository's files, build/ to run in), so the
+# repository's own files and log are never touched:
+#   pictures  every class picture missing, and truncated or not a PNG, in
+#             turn: one line naming it on stderr (besides what libpng itself
+#             says of a damaged file), exit code 3, nothing written; the sun
+#             picture missing, truncated or not a PNG: the game runs without it
+#   font      the font missing: "Font loading failed." once per font, the
+#             game runs through every state without texts, Escape gives 0
+#   logs      a highscore log that is a directory, empty, huge or binary:
+#             best 0 (a one-point run writes a new log), the game runs
+#   readonly  resources/ mounted read-only at a game over that beats the
+#             record: the write fails, the game goes on, the old log stays
+#   kill      the game killed (SIGKILL) while pausing rewrites the log, many
+#             times: the log is always the old one or a whole new one
+# Usage: faults_test.sh path/to/fathomdrift [group...]   (default: all)
+# FATHOMDRIFT_KILLS sets the number of kills (default 5).
+set -uo pipefail
+bin=${1:?usage: faults_test.sh path/to/fathomdrift [group...]}
+shift
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(pictures font logs readonly kill)
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+. "$here/lib.sh"
+case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
+[ -x "$bin" ] || e2e_fail "not an executable: $bin"
+
+class_pictures=(sub coin fuel-can mine chain lights-red explosion flare torpedo shark waves)
+faults_tried=0
+
+# A fresh private game directory; prints its path.
+make_layout() {
+    local dir f
+    dir=$(mktemp -d "$E2E_TMP/layout.XXXXXX")
+    mkdir -p "$dir/resources" "$dir/build"
+    for f in "$repo"/resources/*; do
+        case "$(basename "$f")" in highscore.log*) continue ;; esac
+        ln -s "$f" "$dir/resources/"
+    done
+    echo "$dir"
+}
+
+# Every file below a directory with its size and content hash.
+listing() { (cd "$1" && find . -printf '%y %p\n' | sort && find . -type f -exec md5sum {} + | sort); }
+
+# Replaces resources/$2 of layout $1 by a broken copy: missing, truncated or
+# not-png.
+break_file() {
+    local file="$1/resources/$2" original="$repo/resources/$2"
+    rm -f "$file"
+    case $3 in
+    missing) ;;
+    truncated) head -c $(($(stat -c %s "$original") / 2)) "$original" >"$file" ;;
+    not-png) printf 'This is not a picture.\n' >"$file" ;;
+    esac
+}
+
+no_sanitizer_report() {
+    ! grep -Eq 'Sanitizer|runtime error:' "$@" 2>/dev/null
+}
+
+# Starts the game in layout $1 in the X server and puts the pointer over it.
+start_in() {
+    cd "$1/build" || e2e_fail "no layout at $1"
+    e2e_start_game "$bin"
+    win=$(e2e_find_window Fathomdrift 30) || exit 1
+    e2e_pointer_over "$win"
+    sleep 1.5
+    e2e_game_running || e2e_fail "the game ended after start-up"
+}
+
+quit_game() {
+    e2e_game_running || e2e_fail "$1: the game is not running any more"
+    e2e_key Escape
+    e2e_wait_exit 20
+    local code=$?
+    e2e_expect_equal "$1: exit code after Escape" 0 "$code"
+    no_sanitizer_report "$E2E_TMP/game.err" "$E2E_TMP/game.out" ||
+        e2e_fail "$1: sanitizer report: $(cat "$E2E_TMP/game.err")"
+}
+
+shot_count=0
+screenshot() {
+    shot_count=$((shot_count + 1))
+    local file="$E2E_TMP/shot-$shot_count.png"
+    e2e_screenshot "$file"
+    echo "$file"
+}
+
+# The red game-over panel covers the middle of the window: there the mean
+# red is well above the mean green (water and the blue panels are the other
+# way round).
+crashed_shown() {
+    local red_minus_green
+    red_minus_green=$(convert "$1" -crop 500x200+300+280 +repage \
+        -format '%[fx:int(255*(mean.r-mean.g))]' info:)
+    [ "$red_minus_green" -gt 25 ]
+}
+
+hold() {
+    e2e_key_down "$1"
+    sleep "$2"
+    e2e_key_up "$1"
+}
+
+# From the menu: a run that earns a point for 100 m (six seconds to the
+# right; a mine in the way ends it early, then it restarts). Returns 1 when
+# three runs in a row ended early.
+earn_a_point() {
+    local attempt
+    e2e_key p
+    sleep 0.3
+    for attempt in 1 2 3; do
+        hold Right 6
+        crashed_shown "$(screenshot)" || return 0
+        e2e_log "run $attempt ended early; restarting"
+        e2e_key r
+        sleep 0.3
+    done
+    return 1
+}
+
+# Dives until the game-over panel shows (at most 30 s).
+dive_until_crash() {
+    local started=$SECONDS
+    e2e_key_down Down
+    while [ $((SECONDS - started)) -lt 30 ]; do
+        sleep 1
+        e2e_game_running || break
+        if crashed_shown "$(screenshot)"; then
+            e2e_key_up Down
+            return 0
+        fi
+    done
+    e2e_key_up Down
+    e2e_fail "$1: no game-over panel after $((SECONDS - started))s of diving"
+}
+
+# A record run: a point, then a crash into the sea floor.
+record_run() {
+    earn_a_point || e2e_fail "$1: three runs in a row ended before 100 m"
+    dive_until_crash "$1"
+    sleep 0.5
+}
+
+# True when $1 is a whole log as the game writes it, with at least one point.
+whole_new_log() {
+    awk 'NR == 1 && $0 != "[HIGHSCORE]" { bad = 1 }
+         NR == 2 && $0 !~ /^distance=[0-9]+$/ { bad = 1 }
+         NR == 3 && ($0 !~ /^points=[0-9]+$/ || substr($0, 8) + 0 < 1) { bad = 1 }
+         NR == 4 && $0 !~ /^time=[0-9][0-9]+:[0-9][0-9]$/ { bad = 1 }
+         END { exit (bad || NR != 4) }' "$1" 2>/dev/null &&
+        [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ]
+}
+
+# --------------------------------------------------------------- pictures
+
+run_headless() {
+    local dir=$1 code=0
+    (cd "$dir/build" && SDL_VIDEODRIVER=dummy timeout 60 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err") ||
+        code=$?
+    echo "$code"
+}
+
+group_pictures() {
+    local picture kind dir before code damaged=truncated
+    for picture in "${class_pictures[@]}"; do
+        # Each picture missing, and damaged in one of the two ways in turn.
+        [ "$damaged" = truncated ] && damaged=not-png || damaged=truncated
+        for kind in missing "$damaged"; do
+            dir=$(make_layout)
+            break_file "$dir" "$picture.png" "$kind"
+            before=$(listing "$dir")
+            code=$(run_headless "$dir")
+            faults_tried=$((faults_tried + 1))
+            [ "$code" = 3 ] || e2e_fail "$picture.png $kind: exit code $code, not 3: $(cat "$E2E_TMP/err")"
+            # libpng reports a damaged file itself ("libpng error: ..."); of
+            # the rest, the game's own output, one line must name the file.
+            grep -v '^libpng ' "$E2E_TMP/err" >"$E2E_TMP/own-err"
+            [ "$(wc -l <"$E2E_TMP/own-err")" = 1 ] ||
+                e2e_fail "$picture.png $kind: stderr is not one line: $(cat "$E2E_TMP/err")"
+            grep -Fq "../resources/$picture.png" "$E2E_TMP/own-err" ||
+                e2e_fail "$picture.png $kind: stderr does not name the file: $(cat "$E2E_TMP/err")"
+            [ "$(listing "$dir")" = "$before" ] || e2e_fail "$picture.png $kind: files were written"
+            e2e_log "ok: $picture.png $kind: exit 3, '$(tr '\n' ' ' <"$E2E_TMP/err")'"
+        done
+    done
+
+    # Without the sun the game runs: where the sun was, the sky shows, the
+    # same colour as beside it (with the sun there, they differ).
+    local shot sun beside
+    dir=$(make_layout)
+    start_in "$dir"
+    shot=$(screenshot)
+    read -r sun beside < <(e2e_pixels "$shot" 1020 90 900 90 | tr '\n' ' ')
+    [ "$sun" != "$beside" ] || e2e_fail "control: no sun seen at (1020, 90): $sun"
+    quit_game "with the sun"
+    for kind in missing truncated not-png; do
+        dir=$(make_layout)
+        break_file "$dir" sun.png "$kind"
+        start_in "$dir"
+        faults_tried=$((faults_tried + 1))
+        shot=$(screenshot)
+        read -r sun beside < <(e2e_pixels "$shot" 1020 90 900 90 | tr '\n' ' ')
+        [ "$sun" = "$beside" ] || e2e_fail "sun.png $kind: ($sun) where the sky ($beside) should be"
+        e2e_key h
+        sleep 0.5
+        e2e_key h
+        sleep 0.5
+        quit_game "sun.png $kind"
+        ! grep -qv '^libpng ' "$E2E_TMP/game.err" || e2e_fail "sun.png $kind: stderr: $(cat "$E2E_TMP/game.err")"
+        e2e_log "ok: sun.png $kind: the game runs without a sun"
+    done
+}
+
+# --------------------------------------------------------------- font
+
+group_font() {
+    local dir fonts failed
+    # How many fonts the game opens, from a normal run's teardown lines.
+    dir=$(make_layout)
+    start_in "$dir"
+    e2e_key h
+    sleep 0.5
+    e2e_key h
+    sleep 0.5
+    quit_game "with the font"
+    fonts=$(grep -c '^Free font: ' "$E2E_TMP/game.out")
+    [ "$fonts" -ge 1 ] || e2e_fail "control: no font was freed: $(cat "$E2E_TMP/game.out")"
+
+    dir=$(make_layout)
+    rm "$dir/resources/NotoSans-Regular.ttf"
+    faults_tried=$((faults_tried + 1))
+    start_in "$dir"
+    # Every state, with panels that cannot draw their texts.
+    e2e_key h
+    sleep 0.5
+    e2e_key h
+    sleep 0.5
+    e2e_key p
+    hold Right 1
+    e2e_key f
+    e2e_key p
+    sleep 0.5
+    e2e_key p
+    dive_until_crash "without the font"
+    e2e_key r
+    sleep 1
+    dive_until_crash "without the font, second run"
+    e2e_key m
+    sleep 0.5
+    quit_game "without the font"
+    failed=$(grep -c '^Font loading failed\.$' "$E2E_TMP/game.out")
+    e2e_expect_equal "\"Font loading failed.\" lines (one per font, never repeated)" "$fonts" "$failed"
+    ! grep -q '^Free font: ' "$E2E_TMP/game.out" || e2e_fail "a font that never opened was freed"
+}
+
+# --------------------------------------------------------------- logs
+
+group_logs() {
+    local kind dir log
+    for kind in directory empty huge binary; do
+        dir=$(make_layout)
+        log="$dir/resources/highscore.log"
+        case $kind in
+        directory) mkdir "$log" && echo "points=9" >"$log/points" ;;
+        empty) : >"$log" ;;
+        # A header and a 50 MB points value, far too big for any int.
+        huge) { printf '[HIGHSCORE]\npoints='; head -c 50000000 /dev/zero | tr '\0' '9'; printf '\n'; } >"$log" ;;
+        binary) cp "$repo/resources/explosion.png" "$log" ;;
+        esac
+        faults_tried=$((faults_tried + 1))
+        start_in "$dir"
+        record_run "log $kind"
+        e2e_game_running || e2e_fail "log $kind: the game ended at the game over"
+        if [ "$kind" = directory ]; then
+            [ -d "$log" ] && [ "$(cat "$log/points")" = "points=9" ] ||
+                e2e_fail "log $kind: the directory was changed"
+            [ ! -e "$log.tmp" ] || e2e_fail "log $kind: a scratch file was left behind"
+        else
+            # Best 0 was read, so the one-point run was a record and was written.
+            whole_new_log "$log" || e2e_fail "log $kind: no whole new log after a record: $(head -c 200 "$log")"
+        fi
+        e2e_key r
+        sleep 1
+        quit_game "log $kind"
+        e2e_log "ok: log $kind: best 0, the game ran on"
+    done
+}
+
+# --------------------------------------------------------------- read-only
+
+group_readonly() {
+    if ! unshare -m true 2>/dev/null; then
+        e2e_log "SKIP: read-only resources: no private mount namespace here (unshare -m not permitted)"
+        return 0
+    fi
+    command -v strace >/dev/null || e2e_fail "missing tool: strace"
+    local dir log old trace
+    dir=$(make_layout)
+    log="$dir/resources/highscore.log"
+    printf '[HIGHSCORE]\ndistance=3\npoints=0\ntime=00:01\n' >"$log"
+    old="$E2E_TMP/old.log"
+    cp "$log" "$old"
+    trace="$E2E_TMP/trace"
+    faults_tried=$((faults_tried + 1))
+    # The mount exists only in the game's own mount namespace; unshare and
+    # the shell exec into strace, which runs the game and returns its status.
+    cd "$dir/build" || e2e_fail "no layout"
+    # LeakSanitizer cannot run under strace; leaks are checked by the other runs.
+    SDL_VIDEODRIVER=x11 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        unshare -m bash -c '
+            mount --make-rprivate / 2>/dev/null
+            mount --bind ../resources ../resources &&
+                mount -o remount,bind,ro ../resources ../resources || exit 97
+            if touch ../resources/.probe 2>/dev/null; then exit 98; fi
+            exec strace -f -qq -e trace=openat,rename -o "$0" "$1"' "$trace" "$bin" \
+        >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+    E2E_GAME_PID=$!
+    sleep 1
+    if ! e2e_game_running; then
+        local code=0
+        wait "$E2E_GAME_PID" || code=$?
+        E2E_GAME_PID=""
+        case $code in
+        97)
+            e2e_log "SKIP: read-only resources: a read-only bind mount is not permitted here"
+            return 0
+            ;;
+        98) e2e_fail "read-only resources: the bind mount is still writable" ;;
+        *) e2e_fail "read-only resources: the game ended at once ($code): $(cat "$E2E_TMP/game.err")" ;;
+        esac
+    fi
+    win=$(e2e_find_window Fathomdrift 30) || exit 1
+    e2e_pointer_over "$win"
+    sleep 1.5
+    record_run "read-only resources"
+    grep -q 'highscore\.log\.tmp".*O_CREAT.*= -1 EROFS' "$trace" ||
+        e2e_fail "read-only resources: no failed write of the log at the game over: $(grep highscore "$trace")"
+    e2e_log "ok: the record's write failed with EROFS"
+    e2e_game_running || e2e_fail "read-only resources: the game ended at the game over"
+    e2e_key r
+    sleep 1
+    quit_game "read-only resources"
+    cmp -s "$log" "$old" || e2e_fail "read-only resources: the old log changed"
+    [ ! -e "$log.tmp" ] || e2e_fail "read-only resources: a scratch file appeared"
+    e2e_log "ok: read-only resources: the game went on and the old log is intact"
+}
+
+# --------------------------------------------------------------- kill
+
+group_kill() {
+    local kills=${FATHOMDRIFT_KILLS:-5} i dir log old delay tapper
+    local old_kept=0 new_whole=0 mid_write=0 no_record=0
+    old="$E2E_TMP/old.log"
+    # Best 0 on file, so a one-point run beats it and every pause rewrites.
+    printf '[HIGHSCORE]\ndistance=0\npoints=0\ntime=00:00\n' >"$old"
+    RANDOM=${FATHOMDRIFT_KILL_SEED:-20261214}
+    for ((i = 1; i <= kills; i++)); do
+        dir=$(make_layout)
+        log="$dir/resources/highscore.log"
+        cp "$old" "$log"
+        start_in "$dir"
+        if ! earn_a_point; then
+            no_record=$((no_record + 1))
+            kill -9 "$E2E_GAME_PID" 2>/dev/null
+            wait "$E2E_GAME_PID" 2>/dev/null
+            E2E_GAME_PID=""
+            continue
+        fi
+        # P as fast as the X server takes it: every second press pauses and
+        # so rewrites the log; the kill falls at a random moment among them.
+        xdotool key --delay 8 $(printf 'p %.0s' $(seq 400)) 2>/dev/null &
+        tapper=$!
+        delay=$(printf '0.%03d' $((RANDOM % 1000)))
+        sleep "$delay"
+        sleep $((RANDOM % 2))
+        kill -9 "$E2E_GAME_PID" 2>/dev/null
+        wait "$E2E_GAME_PID" 2>/dev/null
+        E2E_GAME_PID=""
+        kill "$tapper" 2>/dev/null
+        wait "$tapper" 2>/dev/null
+        faults_tried=$((faults_tried + 1))
+        [ -e "$log.tmp" ] && mid_write=$((mid_write + 1))
+        if cmp -s "$log" "$old"; then
+            old_kept=$((old_kept + 1))
+        elif whole_new_log "$log"; then
+            new_whole=$((new_whole + 1))
+        else
+            e2e_fail "kill $i: the log is neither the old one nor a whole new one: $(od -c "$log" | head)"
+        fi
+    done
+    e2e_log "kills: $((old_kept + new_whole)) checked (old log kept $old_kept, whole new log $new_whole," \
+        "scratch file left by a cut write $mid_write), $no_record without a record run"
+    [ "$new_whole" -ge 1 ] || [ $((old_kept + new_whole)) -eq 0 ] ||
+        e2e_fail "no kill came after a rewrite of the log: pausing did not write it"
+}
+
+counts=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-faults.XXXXXX")
+for group in "${groups[@]}"; do
+    case $group in
+    pictures | font | logs | readonly | kill) ;;
+    *) e2e_fail "unknown group: $group" ;;
+    esac
+    e2e_log "== faults: $group"
+    # Each group with its own X server, in a subshell so its traps and
+    # processes end with it.
+    (
+        e2e_start_xvfb
+        "group_$group"
+        echo "$faults_tried" >"$counts/$group"
+    ) || {
+        rm -rf "$counts"
+        exit 1
+    }
+done
+total=0
+for group in "${groups[@]}"; do
+    total=$((total + $(cat "$counts/$group")))
+done
+rm -rf "$counts"
+echo "faults: $total faults tried (${groups[*]}), all handled"
