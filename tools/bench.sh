@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The one benchmark command: sets up, builds the benchmarks (Release) in
+# build-bench and runs them headless beside resources/, printing the table.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/tools/setup.sh"
+
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFATHOMDRIFT_BENCH=ON \
+  -DFATHOMDRIFT_TESTS=OFF >/dev/null
+cmake --build "$build" --target GameBench TerrainBench -j2
+
+cd "$build"
+export SDL_VIDEODRIVER=dummy
+./bench/TerrainBench --benchmark_min_time=0.2 "$@"
+./bench/GameBench --benchmark_min_time=0.3 "$@"
