@@ -1,0 +1,114 @@
+// The faster drawing paths must leave every byte of the target exactly as the
+// plain SDL calls they replace would, top bytes included.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "BaseEngine.h"
+#include "Harness.h"
+#include "Random.h"
+#include "Terrain.h"
+
+namespace {
+
+SDL_Surface* likeScreen(SDL_Surface* screen) {
+    const SDL_PixelFormat* f = screen->format;
+    return SDL_CreateRGBSurface(0, screen->w, screen->h, 32, f->Rmask, f->Gmask, f->Bmask,
+                                f->Amask);
+}
+
+void copyPixels(SDL_Surface* from, SDL_Surface* to) {
+    for (int y = 0; y < from->h; ++y)
+        std::memcpy(static_cast<Uint8*>(to->pixels) + y * to->pitch,
+                    static_cast<Uint8*>(from->pixels) + y * from->pitch, from->w * 4);
+}
+
+// Every pixel gets a different value, top byte included.
+void scribble(SDL_Surface* s, Uint32 seed) {
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            harness::setPixel(s, x, y, seed ^ (seed >> 13));
+        }
+}
+
+// Raw 32-bit differences between two surfaces of the same size.
+int differences(SDL_Surface* a, SDL_Surface* b) {
+    int n = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            n += harness::pixel(a, x, y) != harness::pixel(b, x, y);
+    return n;
+}
+
+class LayerDraw : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        harness::initVideo();
+        ASSERT_EQ(engine.start("t", 1100, 750, "", 20), 0);
+        Random::seed(3);
+        ASSERT_TRUE(layer.initialise());
+        reference = likeScreen(engine.screen);
+    }
+    void TearDown() override {
+        SDL_FreeSurface(reference);
+        engine.shutDown();
+    }
+
+    // Draws the layer at offset on a scribbled screen, and the same two SDL
+    // blits the layer stands for on a copy of it.
+    int drawnDifferences(double offset, Uint32 seed) {
+        layer.offset = offset;
+        layer.update(0);
+        scribble(engine.screen, seed);
+        copyPixels(engine.screen, reference);
+        layer.draw();
+        SDL_Rect source{0, static_cast<Sint16>(layer.top),
+                        static_cast<Uint16>(static_cast<int>(layer.chunkWidth)),
+                        static_cast<Uint16>(layer.layerHeight - layer.top)};
+        SDL_Rect at = layer.currentRect;
+        SDL_BlitSurface(layer.currentSurface, &source, reference, &at);
+        at = layer.nextRect;
+        SDL_BlitSurface(layer.nextSurface, &source, reference, &at);
+        return differences(engine.screen, reference);
+    }
+
+    BaseEngine engine{10};
+    Terrain layer{&engine, 1100, 400, 0xFF28485D};
+    SDL_Surface* reference = nullptr;
+};
+
+TEST_F(LayerDraw, ChunksLandExactlyAsSdlBlitsThem) {
+    // Both chunks on screen, the first cut at the left edge, the second
+    // reaching past the right edge or starting beyond it.
+    const double offsets[] = {-10.0, 0.0, -400.7, -1269.9, -1260.0, -100.0};
+    for (double offset : offsets) {
+        SCOPED_TRACE(offset);
+        EXPECT_EQ(drawnDifferences(offset, 77), 0);
+    }
+}
+
+TEST_F(LayerDraw, RowsWithPartlyTransparentPixelsStillMatch) {
+    // Chunks never hold such pixels, but a layer must still draw whatever
+    // its surfaces hold the way SDL blends it.
+    SDL_Surface* chunk = layer.currentSurface;
+    for (int x = 0; x < chunk->w; x += 7) {
+        const int row = 380 - x % 50;
+        Uint32 p = harness::pixel(chunk, x, row);
+        harness::setPixel(chunk, x, row,
+                          (p & 0x00FFFFFF) | (static_cast<Uint32>(x % 254 + 1) << 24));
+    }
+    harness::setPixel(layer.nextSurface, 5, 390, 0x80102030);
+    EXPECT_EQ(drawnDifferences(-37.0, 5), 0);
+}
+
+TEST_F(LayerDraw, TheScreenClipRectangleIsHonoured) {
+    SDL_Rect clip{100, 500, 700, 120};
+    SDL_SetClipRect(engine.screen, &clip);
+    SDL_SetClipRect(reference, &clip);
+    EXPECT_EQ(drawnDifferences(-250.0, 9), 0);
+    SDL_SetClipRect(engine.screen, nullptr);
+}
+
+} // namespace
