@@ -12,8 +12,8 @@
 #             best 0 (a one-point run writes a new log), the game runs
 #   readonly  resources/ mounted read-only at a game over that beats the
 #             record: the write fails, the game goes on, the old log stays
-#   kill      the game killed (SIGKILL) while pausing rewrites the log, many
-#             times: the log is always the old one or a whole new one
+#   kill      the game killed (SIGKILL) at random moments while pausing
+#             rewrites the log, many times: the log is always whole
 # Usage: faults_test.sh path/to/fathomdrift [group...]   (default: all)
 # FATHOMDRIFT_KILLS sets the number of kills (default 5).
 set -uo pipefail
@@ -352,50 +352,48 @@ group_readonly() {
 # --------------------------------------------------------------- kill
 
 group_kill() {
-    local kills=${FATHOMDRIFT_KILLS:-5} i dir log old delay tapper
-    local old_kept=0 new_whole=0 mid_write=0 no_record=0
-    old="$E2E_TMP/old.log"
-    # Best 0 on file, so a one-point run beats it and every pause rewrites.
-    printf '[HIGHSCORE]\ndistance=0\npoints=0\ntime=00:00\n' >"$old"
+    local kills=${FATHOMDRIFT_KILLS:-5} i dir log delay tapper killed=0 mid_write=0 no_record=0
     RANDOM=${FATHOMDRIFT_KILL_SEED:-20261214}
     for ((i = 1; i <= kills; i++)); do
         dir=$(make_layout)
         log="$dir/resources/highscore.log"
-        cp "$old" "$log"
+        # Best 0 on file, so a one-point run beats it and every pause rewrites.
+        printf '[HIGHSCORE]\ndistance=0\npoints=0\ntime=00:00\n' >"$log"
         start_in "$dir"
-        if ! earn_a_point; then
+        local recorded=0
+        if earn_a_point; then
+            e2e_key p
+            sleep 0.5
+            whole_new_log "$log" && recorded=1
+        fi
+        if [ "$recorded" = 0 ]; then
             no_record=$((no_record + 1))
             kill -9 "$E2E_GAME_PID" 2>/dev/null
             wait "$E2E_GAME_PID" 2>/dev/null
             E2E_GAME_PID=""
             continue
         fi
-        # P as fast as the X server takes it: every second press pauses and
-        # so rewrites the log; the kill falls at a random moment among them.
-        xdotool key --delay 8 $(printf 'p %.0s' $(seq 400)) 2>/dev/null &
+        # P as fast as the X server takes it: every second press pauses the
+        # record run and so rewrites the log; the kill falls at a random
+        # moment among these writes.
+        xdotool key --delay 5 $(printf 'p %.0s' $(seq 600)) 2>/dev/null &
         tapper=$!
-        delay=$(printf '0.%03d' $((RANDOM % 1000)))
+        delay=$(printf '%d.%03d' $((RANDOM % 2)) $((RANDOM % 1000)))
         sleep "$delay"
-        sleep $((RANDOM % 2))
         kill -9 "$E2E_GAME_PID" 2>/dev/null
         wait "$E2E_GAME_PID" 2>/dev/null
         E2E_GAME_PID=""
         kill "$tapper" 2>/dev/null
         wait "$tapper" 2>/dev/null
+        killed=$((killed + 1))
         faults_tried=$((faults_tried + 1))
         [ -e "$log.tmp" ] && mid_write=$((mid_write + 1))
-        if cmp -s "$log" "$old"; then
-            old_kept=$((old_kept + 1))
-        elif whole_new_log "$log"; then
-            new_whole=$((new_whole + 1))
-        else
-            e2e_fail "kill $i: the log is neither the old one nor a whole new one: $(od -c "$log" | head)"
-        fi
+        whole_new_log "$log" ||
+            e2e_fail "kill $i after ${delay}s: the log is not whole: $(od -c "$log" | head)"
     done
-    e2e_log "kills: $((old_kept + new_whole)) checked (old log kept $old_kept, whole new log $new_whole," \
-        "scratch file left by a cut write $mid_write), $no_record without a record run"
-    [ "$new_whole" -ge 1 ] || [ $((old_kept + new_whole)) -eq 0 ] ||
-        e2e_fail "no kill came after a rewrite of the log: pausing did not write it"
+    e2e_log "kills: $killed during rewrites of the log, each left a whole log" \
+        "($mid_write of them cut a write short and left its scratch file); $no_record runs without a record"
+    [ "$killed" -ge $(((kills + 1) / 2)) ] || e2e_fail "only $killed of $kills runs reached a record"
 }
 
 counts=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-faults.XXXXXX")
