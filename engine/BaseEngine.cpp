@@ -141,6 +141,7 @@ void BaseEngine::redrawChanges() {
 void BaseEngine::drawTexts() {}
 
 void BaseEngine::fillBackground(Uint32 colour) {
+    flushErases();
     SDL_Rect r = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
     SDL_FillRect(background, &r, colour);
 }
@@ -363,11 +364,16 @@ void BaseEngine::eraseObjects() {
     objectListChanged = 0;
     if (!objects)
         return;
+    // The erased areas overlap a lot (the terrain bands, every mine's area
+    // down to the bottom), so each pixel is copied once, at the end.
+    collectingErases = true;
     for (int i = 0; objects[i]; ++i) {
         objects[i]->erase();
         if (objectListChanged)
-            return;
+            break;
     }
+    collectingErases = false;
+    flushErases();
 }
 
 void BaseEngine::updateObjects(int time) {
@@ -398,6 +404,22 @@ SDL_Rect* BaseEngine::nextUpdateRect() {
 }
 
 void BaseEngine::copyBackgroundRect(int x, int y, int w, int h) {
+    if (collectingErases && screen && background) {
+        // Cut to what the blit would copy: the background and the screen's
+        // clip rectangle, in the same coordinates.
+        SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                      static_cast<Uint16>(h)};
+        const SDL_Rect& clip = screen->clip_rect;
+        int x1 = std::max({static_cast<int>(r.x), 0, static_cast<int>(clip.x)});
+        int y1 = std::max({static_cast<int>(r.y), 0, static_cast<int>(clip.y)});
+        int x2 = std::min({r.x + r.w, background->w, clip.x + clip.w});
+        int y2 = std::min({r.y + r.h, background->h, clip.y + clip.h});
+        if (x2 > x1 && y2 > y1)
+            pendingErases.push_back({static_cast<Sint16>(x1), static_cast<Sint16>(y1),
+                                     static_cast<Uint16>(x2 - x1), static_cast<Uint16>(y2 - y1)});
+        return;
+    }
+    flushErases();
     bool relock = screenLocked && screen && SDL_MUSTLOCK(screen);
     if (relock)
         SDL_UnlockSurface(screen);
@@ -409,6 +431,64 @@ void BaseEngine::copyBackgroundRect(int x, int y, int w, int h) {
         SDL_LockSurface(screen);
 }
 
+// Copies the union of the gathered rectangles, each pixel once: the plane
+// is cut into bands between the rectangles' top and bottom edges, each
+// band's covered columns are merged into spans, and a span that continues
+// the same span of the band above grows instead of starting a new copy.
+void BaseEngine::copyPendingErases() {
+    eraseEdges.clear();
+    for (const SDL_Rect& r : pendingErases) {
+        eraseEdges.push_back(r.y);
+        eraseEdges.push_back(r.y + r.h);
+    }
+    std::sort(eraseEdges.begin(), eraseEdges.end());
+    eraseEdges.erase(std::unique(eraseEdges.begin(), eraseEdges.end()), eraseEdges.end());
+    std::sort(pendingErases.begin(), pendingErases.end(),
+              [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; });
+
+    bool relock = screenLocked && SDL_MUSTLOCK(screen);
+    if (relock)
+        SDL_UnlockSurface(screen);
+    auto copy = [&](SDL_Rect piece) {
+        SDL_Rect destination = piece;
+        SDL_BlitSurface(background, &piece, screen, &destination);
+    };
+    openPieces.clear();
+    for (size_t e = 0; e + 1 < eraseEdges.size(); ++e) {
+        const int top = eraseEdges[e];
+        const int bottom = eraseEdges[e + 1];
+        bandSpans.clear();
+        for (const SDL_Rect& r : pendingErases) {
+            if (r.y > top || r.y + r.h < bottom)
+                continue;
+            if (!bandSpans.empty() && r.x <= bandSpans.back().x + bandSpans.back().w)
+                bandSpans.back().w = static_cast<Uint16>(
+                    std::max(bandSpans.back().x + bandSpans.back().w, r.x + r.w) -
+                    bandSpans.back().x);
+            else
+                bandSpans.push_back(
+                    {r.x, static_cast<Sint16>(top), r.w, static_cast<Uint16>(bottom - top)});
+        }
+        bool same = bandSpans.size() == openPieces.size();
+        for (size_t i = 0; same && i < bandSpans.size(); ++i)
+            same = bandSpans[i].x == openPieces[i].x && bandSpans[i].w == openPieces[i].w &&
+                   openPieces[i].y + openPieces[i].h == top;
+        if (same) {
+            for (SDL_Rect& piece : openPieces)
+                piece.h = static_cast<Uint16>(piece.h + (bottom - top));
+            continue;
+        }
+        for (const SDL_Rect& piece : openPieces)
+            copy(piece);
+        openPieces.swap(bandSpans);
+    }
+    for (const SDL_Rect& piece : openPieces)
+        copy(piece);
+    if (relock)
+        SDL_LockSurface(screen);
+    pendingErases.clear();
+}
+
 void BaseEngine::copyWholeBackground() {
     copyBackgroundRect(0, 0, width, height);
 }
@@ -417,6 +497,7 @@ void BaseEngine::copyWholeBackground() {
 
 void BaseEngine::drawLine(double x1, double y1, double x2, double y2, Uint32 colour,
                           SDL_Surface* target) {
+    flushErases();
     if (!target)
         target = screen;
     int steps = std::abs(rounded(x2) - rounded(x1)) + std::abs(rounded(y2) - rounded(y1)) + 2;
@@ -427,6 +508,7 @@ void BaseEngine::drawLine(double x1, double y1, double x2, double y2, Uint32 col
 }
 
 void BaseEngine::fillRectangle(int x1, int y1, int x2, int y2, Uint32 colour, SDL_Surface* target) {
+    flushErases();
     if (!target)
         target = screen;
     if (x1 > x2)
@@ -448,6 +530,7 @@ void BaseEngine::fillRectangle(int x1, int y1, int x2, int y2, Uint32 colour, SD
 
 void BaseEngine::fillTriangle(double x1, double y1, double x2, double y2, double x3, double y3,
                               Uint32 colour, SDL_Surface* target) {
+    flushErases();
     if (!target)
         target = screen;
     if (x1 > x2) {
@@ -476,6 +559,7 @@ void BaseEngine::fillTriangle(double x1, double y1, double x2, double y2, double
 
 void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, double ya2,
                                   double yb2, Uint32 colour, SDL_Surface* target) {
+    flushErases();
     if (!target)
         target = screen;
     if (xa > xb) {
@@ -508,6 +592,7 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
 // first vertex after each ear. The arrays are used as working storage.
 void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
                              SDL_Surface* target) {
+    flushErases();
     if (!target)
         target = screen;
     if (count == 1) {
@@ -574,6 +659,7 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
 
 void BaseEngine::drawText(int x, int y, const char* text, Uint32 colour, Font* font,
                           SDL_Surface* target) {
+    flushErases();
     if (!target)
         target = screen;
     if (!font)

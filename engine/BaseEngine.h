@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 #include <functional>
+#include <vector>
 
 #include "FontManager.h"
 
@@ -102,7 +103,19 @@ private:
     void updateWindow(int count, SDL_Rect* rects);
     void updateWholeWindow();
     void placeWindow();
+    // Copies that erasing asks for are gathered over the erase walk and
+    // made once per pixel at its end; anything drawn meanwhile goes first.
+    void copyPendingErases();
+    void flushErases() {
+        if (!pendingErases.empty())
+            copyPendingErases();
+    }
 
     SDL_Rect* clippedRects;
+    bool collectingErases = false;
+    std::vector<SDL_Rect> pendingErases;
+    std::vector<int> eraseEdges;
+    std::vector<SDL_Rect> bandSpans;
+    std::vector<SDL_Rect> openPieces;
     static Uint32 (*tickSource)();
 };

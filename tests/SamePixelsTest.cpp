@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BaseEngine.h"
+#include "DisplayableObject.h"
 #include "Harness.h"
 #include "Random.h"
 #include "Terrain.h"
@@ -108,6 +109,112 @@ TEST_F(LayerDraw, TheScreenClipRectangleIsHonoured) {
     SDL_SetClipRect(engine.screen, &clip);
     SDL_SetClipRect(reference, &clip);
     EXPECT_EQ(drawnDifferences(-250.0, 9), 0);
+    SDL_SetClipRect(engine.screen, nullptr);
+}
+
+// An object whose erase paints a rectangle after restoring its area, so the
+// order of copies and drawing during the erase walk shows in the result.
+struct PaintingEraser : DisplayableObject {
+    using DisplayableObject::DisplayableObject;
+    void erase() override {
+        DisplayableObject::erase();
+        engine->fillRectangle(40, 40, 300, 90, 0x123456);
+    }
+};
+
+class EraseWalk : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        harness::initVideo();
+        ASSERT_EQ(engine.start("t", 1100, 750, "", 20), 0);
+        scribble(engine.background, 1234);
+        reference = likeScreen(engine.screen);
+    }
+    void TearDown() override {
+        engine.objects = nullptr;
+        for (DisplayableObject* o : owned)
+            delete o;
+        SDL_FreeSurface(reference);
+        engine.shutDown();
+    }
+
+    DisplayableObject* add(DisplayableObject* o, int x, int y, int w, int h) {
+        o->previousScreenX = o->currentScreenX = x;
+        o->previousScreenY = o->currentScreenY = y;
+        o->drawWidth = w;
+        o->drawHeight = h;
+        o->markRedrawArea();
+        owned.push_back(o);
+        return o;
+    }
+
+    // The erase walk on a scribbled screen against each object erasing on
+    // its own, straight onto a copy of it.
+    int walkDifferences(Uint32 seed) {
+        scribble(engine.screen, seed);
+        copyPixels(engine.screen, reference);
+        std::vector<DisplayableObject*> list(owned);
+        list.push_back(nullptr);
+        engine.objects = list.data();
+        engine.eraseObjects();
+        engine.objects = nullptr;
+
+        SDL_Surface* screen = engine.screen;
+        engine.screen = reference;
+        for (DisplayableObject* o : owned)
+            o->erase();
+        engine.screen = screen;
+        return differences(engine.screen, reference);
+    }
+
+    BaseEngine engine{60};
+    std::vector<DisplayableObject*> owned;
+    SDL_Surface* reference = nullptr;
+};
+
+TEST_F(EraseWalk, OverlappingAreasRestoreTheSamePixels) {
+    // Bands as wide as a chunk, mines' areas down to the bottom and far
+    // past the right edge, small items, areas partly or wholly off screen,
+    // and empty ones.
+    add(new DisplayableObject(&engine), 0, 300, 1270, 450);
+    add(new DisplayableObject(&engine), 0, 480, 1270, 270);
+    add(new DisplayableObject(&engine), 300, 200, 5121, 550);
+    add(new DisplayableObject(&engine), 800, 260, 5121, 490);
+    add(new DisplayableObject(&engine), -50, -20, 120, 60);
+    add(new DisplayableObject(&engine), 1090, 740, 40, 40);
+    add(new DisplayableObject(&engine), 2000, 100, 30, 30);
+    add(new DisplayableObject(&engine), 500, 100, 0, 30);
+    add(new DisplayableObject(&engine), 0, 0, 1100, 40);
+    EXPECT_EQ(walkDifferences(1), 0);
+
+    Random::seed(42);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        for (DisplayableObject* o : owned)
+            delete o;
+        owned.clear();
+        const int count = 1 + Random::next() % 50;
+        for (int i = 0; i < count; ++i)
+            add(new DisplayableObject(&engine), Random::next() % 1400 - 150,
+                Random::next() % 1000 - 150, Random::next() % 700, Random::next() % 500);
+        EXPECT_EQ(walkDifferences(trial), 0);
+    }
+}
+
+TEST_F(EraseWalk, DrawingDuringTheWalkKeepsItsPlaceBetweenTheCopies) {
+    add(new DisplayableObject(&engine), 0, 0, 200, 200);
+    add(new PaintingEraser(&engine), 600, 600, 50, 50);
+    add(new DisplayableObject(&engine), 100, 60, 500, 20);
+    EXPECT_EQ(walkDifferences(3), 0);
+}
+
+TEST_F(EraseWalk, TheScreenClipRectangleIsHonoured) {
+    SDL_Rect clip{50, 60, 900, 500};
+    SDL_SetClipRect(engine.screen, &clip);
+    SDL_SetClipRect(reference, &clip);
+    add(new DisplayableObject(&engine), 0, 0, 1100, 750);
+    add(new DisplayableObject(&engine), 30, 500, 300, 300);
+    EXPECT_EQ(walkDifferences(4), 0);
     SDL_SetClipRect(engine.screen, nullptr);
 }
 
