@@ -312,11 +312,18 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--minute-child") == 0)
         return minuteChild();
 
+    // --quick: only the single operations (for profiling one of them).
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (quick) {
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     benchmark::Initialize(&argc, argv);
 
     // Pass costs first: each minute brings up its own game.
     PassFigures passes;
-    for (int m = 0; m < kMinutes; ++m)
+    for (int m = 0; m < kMinutes && !quick; ++m)
         scriptedMinute(11 + m, &passes);
 
     // The single operations on one more game's scene.
