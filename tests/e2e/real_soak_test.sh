@@ -50,15 +50,16 @@ while [ $((SECONDS - started)) -lt "$seconds" ]; do
         arrow=${arrows[RANDOM % ${#arrows[@]}]}
         args=(keydown "$arrow")
         for ((n = RANDOM % 3; n > 0; n--)); do
-            args+=(sleep "0.$((RANDOM % 10))" key "${letters[RANDOM % ${#letters[@]}]}")
+            args+=(sleep "0.$((RANDOM % 5))" key "${letters[RANDOM % ${#letters[@]}]}")
             presses=$((presses + 1))
         done
-        args+=(sleep "0.$((RANDOM % 10))$((RANDOM % 10))" keyup "$arrow")
+        args+=(sleep "0.$((RANDOM % 6))$((RANDOM % 10))" keyup "$arrow")
         presses=$((presses + 1))
     else
+        # A few letters, now and then a quick burst of them.
         args=()
-        for ((n = 1 + RANDOM % 3; n > 0; n--)); do
-            args+=(key "${letters[RANDOM % ${#letters[@]}]}" sleep "0.$((RANDOM % 10))")
+        for ((n = 1 + RANDOM % 3 + (RANDOM % 8 == 0 ? 10 : 0); n > 0; n--)); do
+            args+=(key "${letters[RANDOM % ${#letters[@]}]}" sleep "0.$((RANDOM % 4))$((RANDOM % 10))")
             presses=$((presses + 1))
         done
     fi
