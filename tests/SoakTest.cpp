@@ -261,7 +261,7 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
 }
 
 // One program session: start, play for about sessionMs of game clock, then
-// Escape, and tear down in whatever state the game is in.
+// end it and tear down in whatever state the game is in.
 void playSession(unsigned seed, const std::string& logPath, long long sessionMs, Monkey& monkey,
                  Totals& totals) {
     bool logPresent = false;
@@ -335,13 +335,20 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
         }
     }
 
+    // The session ends by Escape or, every other time, by closing the window;
+    // either way the teardown below runs in whatever state the game is in.
     monkey.releaseAll();
-    harness::pushKeyDown(kEscape);
-    ++totals.presses;
-    ASSERT_TRUE(s.pass(16));
-    EXPECT_EQ(g.exitCode, 0);
+    if (totals.sessions % 2 == 1) {
+        harness::pushKeyDown(kEscape);
+        ++totals.presses;
+        ASSERT_TRUE(s.pass(16));
+        EXPECT_EQ(g.exitCode, 0);
+        harness::pushKeyUp(kEscape);
+    } else {
+        harness::pushQuit();
+        EXPECT_FALSE(s.pass(16)) << "closing the window must end the loop";
+    }
     totals.simulatedMs += played + 16;
-    harness::pushKeyUp(kEscape);
     harness::drainEvents();
     g.windowUpdateObserver = nullptr;
     // The safe writer leaves no scratch file behind.
