@@ -54,7 +54,20 @@ struct Counter final : IObserver {
 struct PassFigures {
     std::vector<double> steady;
     std::vector<double> regeneration;
+    // The baseline copy, timed after every pass so that it sees the same
+    // load on the machine as the passes do.
+    std::vector<double> baseline;
 };
+
+// The whole background onto a surface laid out as the screen is (the screen
+// itself keeps the game's picture).
+double timeBaselineCopy(BaseEngine& engine, SDL_Surface* scratch) {
+    SDL_Rect whole = {0, 0, static_cast<Uint16>(engine.width), static_cast<Uint16>(engine.height)};
+    SDL_Rect at = whole;
+    double start = threadNanos();
+    SDL_BlitSurface(engine.background, &whole, scratch, &at);
+    return threadNanos() - start;
+}
 
 // A minute of play: start a run, steer up, down, left and right, release
 // flares, and restart whenever the run ends. Each Playing pass is timed; the
@@ -83,6 +96,9 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
         hold(at + 200, at + 290, SDLK_LEFT);
         hold(at + 250, at + 275, SDLK_DOWN);
     }
+    const SDL_PixelFormat* f = g.screen->format;
+    SDL_Surface* scratch =
+        SDL_CreateRGBSurface(0, g.width, g.height, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask);
     int restartUntil = -1;
     for (int pass = 0; pass < kMinutePasses; ++pass) {
         auto range = script.equal_range(pass);
@@ -104,7 +120,10 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
         double start = threadNanos();
         g.runPass();
         double ns = threadNanos() - start;
-        if (!figures || before != GameState::Playing || g.state != GameState::Playing)
+        if (!figures)
+            continue;
+        figures->baseline.push_back(timeBaselineCopy(g, scratch));
+        if (before != GameState::Playing || g.state != GameState::Playing)
             continue;
         if (regenerations.count != regenerationsBefore)
             figures->regeneration.push_back(ns);
@@ -112,6 +131,7 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
             figures->steady.push_back(ns);
     }
     g.nearTerrain->detach(&regenerations);
+    SDL_FreeSurface(scratch);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -343,7 +363,8 @@ int main(int argc, char** argv) {
         ChildResult minute = runChild("/proc/self/exe", "--minute-child");
 
         auto ns = [&](const char* name) { return collector.nanos[name]; };
-        const double baseline = ns("BM_Baseline_WholeBackgroundCopy");
+        const double benchBaseline = ns("BM_Baseline_WholeBackgroundCopy");
+        const double baseline = quick ? benchBaseline : percentile(passes.baseline, 0.5);
         const double steadyMedian = percentile(passes.steady, 0.5);
         const double steadyP99 = percentile(passes.steady, 0.99);
         const double regenMedian = percentile(passes.regeneration, 0.5);
@@ -361,7 +382,9 @@ int main(int argc, char** argv) {
                        const char* met) {
             std::printf("%-48s %9.1f us %8.2fx %9s  %s\n", what, nanos / 1e3, ratio, target, met);
         };
-        row("1 baseline: whole background copy", baseline, 1.0, "", "");
+        row("1 baseline: whole background copy, among passes", baseline, 1.0, "", "");
+        row("  the same, alone (Google Benchmark)", benchBaseline, benchBaseline / baseline, "",
+            "");
         char label[96];
         std::snprintf(label, sizeof label, "2 steady Playing pass, median (%zu passes)",
                       passes.steady.size());
