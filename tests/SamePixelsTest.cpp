@@ -112,6 +112,31 @@ TEST_F(LayerDraw, TheScreenClipRectangleIsHonoured) {
     SDL_SetClipRect(engine.screen, nullptr);
 }
 
+TEST_F(LayerDraw, ANewChunkIsTheSameAsOneDrawnOnAFreshSurface) {
+    for (int regeneration = 0; regeneration < 3; ++regeneration) {
+        SCOPED_TRACE(regeneration);
+        // Whatever the retired chunk's surface went through must not show.
+        scribble(layer.currentSurface, regeneration);
+        SDL_Rect clip{5, 5, 10, 10};
+        SDL_SetClipRect(layer.currentSurface, &clip);
+        layer.offset = -layer.chunkWidth;
+        layer.update(16);
+
+        SDL_Surface* fresh = nullptr;
+        ASSERT_TRUE(layer.createChunkSurface(fresh));
+        layer.drawChunk(fresh, layer.nextPointY.data());
+        SDL_Surface* made = layer.nextSurface;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->w, fresh->w);
+        EXPECT_EQ(made->h, fresh->h);
+        EXPECT_EQ(made->pitch, fresh->pitch);
+        EXPECT_EQ(made->clip_rect.w, fresh->clip_rect.w);
+        EXPECT_EQ(made->clip_rect.h, fresh->clip_rect.h);
+        EXPECT_EQ(differences(made, fresh), 0);
+        SDL_FreeSurface(fresh);
+    }
+}
+
 // An object whose erase paints a rectangle after restoring its area, so the
 // order of copies and drawing during the erase walk shows in the result.
 struct PaintingEraser : DisplayableObject {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "BaseEngine.h"
 #include "MyProjectMain.h"
@@ -21,6 +22,33 @@ void makeInert(Terrain& layer) {
     layer.currentSurface = nullptr;
     layer.nextSurface = nullptr;
     layer.ready = false;
+}
+
+// The retired chunk's surface, cleared, serves as the new chunk's: the same
+// as a fresh one, without handing 2-3 MB back to the allocator and taking
+// it again (the fresh pages' first touches made the first regenerations of a
+// run several times dearer than later ones). Returns false, with the retired
+// surface released, where it does not fit.
+bool reuseChunkSurface(SDL_Surface* retired, SDL_Surface*& surface, int width, int height,
+                       int depth) {
+    if (!retired)
+        return false;
+    const SDL_PixelFormat* f = retired->format;
+    const bool fits = Terrain::failChunkSurfaces == 0 && retired->w == width &&
+                      retired->h == height && f->BitsPerPixel == depth && f->Rmask == 0x00FF0000u &&
+                      f->Gmask == 0x0000FF00u && f->Bmask == 0x000000FFu &&
+                      f->Amask == 0xFF000000u && f->alpha == SDL_ALPHA_OPAQUE &&
+                      (retired->flags & SDL_SRCALPHA) &&
+                      !(retired->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_HWSURFACE)) &&
+                      !retired->locked && retired->pixels;
+    if (!fits) {
+        SDL_FreeSurface(retired);
+        return false;
+    }
+    std::memset(retired->pixels, 0, static_cast<size_t>(retired->h) * retired->pitch);
+    SDL_SetClipRect(retired, nullptr);
+    surface = retired;
+    return true;
 }
 
 // True when SDL would blit source onto target with its per-pixel alpha
@@ -252,7 +280,7 @@ void Terrain::update(int elapsed) {
 
     if (offset + chunkWidth <= 0) {
         // Retire the current chunk; the next one takes its place.
-        SDL_FreeSurface(currentSurface);
+        SDL_Surface* retired = currentSurface;
         currentSurface = nextSurface;
         nextSurface = nullptr;
         currentPointY.swap(nextPointY);
@@ -265,7 +293,10 @@ void Terrain::update(int elapsed) {
         getUpdateRect(&currentRect);
         getUpdateRect(&nextRect);
 
-        if (!createChunkSurface(nextSurface)) {
+        const int depth = engine && engine->screen ? engine->screen->format->BitsPerPixel : 32;
+        if (!reuseChunkSurface(retired, nextSurface, static_cast<int>(chunkWidth), layerHeight,
+                               depth) &&
+            !createChunkSurface(nextSurface)) {
             // Half a layer cannot be drawn or collided with: stay inert.
             makeInert(*this);
             return;
