@@ -57,6 +57,13 @@ break_file() {
     esac
 }
 
+# The game's stderr without what the libraries add on their own: libpng's
+# word on a damaged file, and LeakSanitizer's table of the suppressions it
+# used (sanitizer builds).
+own_stderr() {
+    grep -Ev '^libpng |^-+$|^Suppressions used:|^ *count +bytes +template|^ +[0-9]+ +[0-9]+ [^ ]+$|^$' "$1"
+}
+
 no_sanitizer_report() {
     ! grep -Eq 'Sanitizer|runtime error:' "$@" 2>/dev/null
 }
@@ -178,7 +185,7 @@ group_pictures() {
             [ "$code" = 3 ] || e2e_fail "$picture.png $kind: exit code $code, not 3: $(cat "$E2E_TMP/err")"
             # libpng reports a damaged file itself ("libpng error: ..."); of
             # the rest, the game's own output, one line must name the file.
-            grep -v '^libpng ' "$E2E_TMP/err" >"$E2E_TMP/own-err"
+            own_stderr "$E2E_TMP/err" >"$E2E_TMP/own-err"
             [ "$(wc -l <"$E2E_TMP/own-err")" = 1 ] ||
                 e2e_fail "$picture.png $kind: stderr is not one line: $(cat "$E2E_TMP/err")"
             grep -Fq "../resources/$picture.png" "$E2E_TMP/own-err" ||
@@ -210,7 +217,7 @@ group_pictures() {
         e2e_key h
         sleep 0.5
         quit_game "sun.png $kind"
-        ! grep -qv '^libpng ' "$E2E_TMP/game.err" || e2e_fail "sun.png $kind: stderr: $(cat "$E2E_TMP/game.err")"
+        ! own_stderr "$E2E_TMP/game.err" >/dev/null || e2e_fail "sun.png $kind: stderr: $(cat "$E2E_TMP/game.err")"
         e2e_log "ok: sun.png $kind: the game runs without a sun"
     done
 }
