@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "FastBlit.h"
+
 bool ImageSurface::load(const char* path) {
     surface = IMG_Load(path);
     loaded = surface != nullptr;
@@ -16,7 +18,7 @@ int ImageSurface::blitTo(SDL_Surface* target, int srcX, int srcY, int dstX, int 
                        static_cast<Uint16>(width), static_cast<Uint16>(height)};
     SDL_Rect destination = {static_cast<Sint16>(dstX), static_cast<Sint16>(dstY),
                             static_cast<Uint16>(width), static_cast<Uint16>(height)};
-    return SDL_BlitSurface(surface, &source, target, &destination);
+    return fastBlit(surface, &source, target, &destination);
 }
 
 bool ImageSurface::require(const char* path) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BaseEngine.h"
 #include "DisplayableObject.h"
 #include "Harness.h"
+#include "ImageSurface.h"
 #include "Random.h"
 #include "Terrain.h"
 
@@ -135,6 +137,78 @@ TEST_F(LayerDraw, ANewChunkIsTheSameAsOneDrawnOnAFreshSurface) {
         EXPECT_EQ(differences(made, fresh), 0);
         SDL_FreeSurface(fresh);
     }
+}
+
+class PictureBlit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        harness::initVideo();
+        ASSERT_EQ(engine.start("t", 1100, 750, "", 20), 0);
+        reference = likeScreen(engine.screen);
+    }
+    void TearDown() override {
+        SDL_FreeSurface(reference);
+        engine.shutDown();
+    }
+
+    // blitTo on a scribbled screen against SDL_BlitSurface on a copy of it,
+    // for pieces of the picture inside, across and outside its edges, placed
+    // inside, across and outside the screen's.
+    void expectSameAsSdl(ImageSurface& picture) {
+        const int w = picture.surface->w, h = picture.surface->h;
+        const SDL_Rect pieces[] = {
+            {0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)},
+            {static_cast<Sint16>(w / 3), 2, static_cast<Uint16>(w), static_cast<Uint16>(h)},
+            {-5, -7, 20, 20}};
+        const int places[][2] = {{100, 100}, {-30, -20}, {1080, 740}, {500, -100}, {-3000, 0}};
+        Uint32 seed = 1;
+        for (const SDL_Rect& piece : pieces)
+            for (const auto& place : places) {
+                SCOPED_TRACE(testing::Message()
+                             << piece.x << "," << piece.y << " at " << place[0] << "," << place[1]);
+                scribble(engine.screen, ++seed);
+                copyPixels(engine.screen, reference);
+                int ours = picture.blitTo(engine.screen, piece.x, piece.y, place[0], place[1],
+                                          piece.w, piece.h);
+                SDL_Rect source = piece;
+                SDL_Rect at = {static_cast<Sint16>(place[0]), static_cast<Sint16>(place[1]),
+                               piece.w, piece.h};
+                int theirs = SDL_BlitSurface(picture.surface, &source, reference, &at);
+                EXPECT_EQ(ours, theirs);
+                EXPECT_EQ(differences(engine.screen, reference), 0);
+            }
+    }
+
+    BaseEngine engine{10};
+    SDL_Surface* reference = nullptr;
+};
+
+TEST_F(PictureBlit, TheGamesPicturesLandAsSdlBlitsThem) {
+    for (const char* name : {"sub", "mine", "explosion", "waves", "coin", "chain", "shark"}) {
+        SCOPED_TRACE(name);
+        ImageSurface picture;
+        ASSERT_TRUE(picture.load(("../resources/" + std::string(name) + ".png").c_str()));
+        expectSameAsSdl(picture);
+        SDL_FreeSurface(picture.surface);
+    }
+}
+
+TEST_F(PictureBlit, EveryAlphaValueBlendsAsSdlBlendsIt) {
+    // Laid out as SDL_image loads pictures: red in the low byte.
+    ImageSurface picture;
+    picture.surface =
+        SDL_CreateRGBSurface(0, 256, 64, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    scribble(picture.surface, 99);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 256; ++x) {
+            Uint32 p = harness::pixel(picture.surface, x, y);
+            harness::setPixel(picture.surface, x, y, (p & 0x00FFFFFF) | (Uint32(x) << 24));
+        }
+    expectSameAsSdl(picture);
+    // Without per-pixel alpha SDL copies; so must blitTo.
+    SDL_SetAlpha(picture.surface, 0, 255);
+    expectSameAsSdl(picture);
+    SDL_FreeSurface(picture.surface);
 }
 
 // An object whose erase paints a rectangle after restoring its area, so the

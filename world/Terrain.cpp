@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BaseEngine.h"
+#include "FastBlit.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 
@@ -51,102 +52,6 @@ bool reuseChunkSurface(SDL_Surface* retired, SDL_Surface*& surface, int width, i
     return true;
 }
 
-// True when SDL would blit source onto target with its per-pixel alpha
-// blitter between 0xAARRGGBB and 0x00RRGGBB layouts, the case blitChunk
-// reproduces.
-bool plainAlphaBlit(const SDL_Surface* source, const SDL_Surface* target) {
-    const SDL_PixelFormat* s = source->format;
-    const SDL_PixelFormat* t = target->format;
-    return s->BytesPerPixel == 4 && t->BytesPerPixel == 4 && s->Amask == 0xFF000000u &&
-           s->Rmask == 0x00FF0000u && s->Gmask == 0x0000FF00u && s->Bmask == 0x000000FFu &&
-           t->Amask == 0 && t->Rmask == 0x00FF0000u && t->Gmask == 0x0000FF00u &&
-           t->Bmask == 0x000000FFu && (source->flags & SDL_SRCALPHA) &&
-           !(source->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL)) && !source->locked &&
-           !target->locked && source->pixels && target->pixels;
-}
-
-// Copies one row of a chunk whose pixels are fully transparent or fully
-// opaque: an opaque pixel replaces the colour and keeps the target's top
-// byte, a transparent one leaves the target alone, exactly as SDL's alpha
-// blit does for those two values. Branch-free, so the compiler vectorises it.
-void copyOpaqueRow(const Uint32* __restrict source, Uint32* __restrict target, int count) {
-    for (int i = 0; i < count; ++i) {
-        const Uint32 keep = (source[i] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
-        target[i] = (target[i] & keep) | (source[i] & ~keep);
-    }
-}
-
-bool onlyClearOrOpaque(const Uint32* row, int count) {
-    Uint32 partial = 0;
-    for (int i = 0; i < count; ++i) {
-        const Uint32 a = row[i] >> 24;
-        partial |= (a - 1u) < 254u;
-    }
-    return partial == 0;
-}
-
-// SDL_BlitSurface(source, sourceRect, target, at) with SDL's clipping, for a
-// chunk surface: rows whose alpha is only 0 or 255 are copied here, any
-// other row is left to SDL. The landscape's alpha is only ever 0 or 255, and
-// SDL's general per-pixel blend costs several times more per pixel.
-void blitChunk(SDL_Surface* source, SDL_Rect sourceRect, SDL_Surface* target, SDL_Rect at) {
-    if (!source || !target)
-        return;
-    if (!plainAlphaBlit(source, target)) {
-        SDL_BlitSurface(source, &sourceRect, target, &at);
-        return;
-    }
-    // Clip the source to its surface, then the destination to the clip
-    // rectangle, in SDL's order.
-    int sx = sourceRect.x, sy = sourceRect.y, w = sourceRect.w, h = sourceRect.h;
-    int dx = at.x, dy = at.y;
-    if (sx < 0) {
-        w += sx;
-        dx -= sx;
-        sx = 0;
-    }
-    w = std::min(w, source->w - sx);
-    if (sy < 0) {
-        h += sy;
-        dy -= sy;
-        sy = 0;
-    }
-    h = std::min(h, source->h - sy);
-    const SDL_Rect& clip = target->clip_rect;
-    if (clip.x - dx > 0) {
-        w -= clip.x - dx;
-        sx += clip.x - dx;
-        dx = clip.x;
-    }
-    if (dx + w - clip.x - clip.w > 0)
-        w -= dx + w - clip.x - clip.w;
-    if (clip.y - dy > 0) {
-        h -= clip.y - dy;
-        sy += clip.y - dy;
-        dy = clip.y;
-    }
-    if (dy + h - clip.y - clip.h > 0)
-        h -= dy + h - clip.y - clip.h;
-    if (w <= 0 || h <= 0)
-        return;
-    for (int r = 0; r < h; ++r) {
-        const Uint32* from =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) +
-                                            (sy + r) * source->pitch) +
-            sx;
-        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
-                                               (dy + r) * target->pitch) +
-                     dx;
-        if (onlyClearOrOpaque(from, w)) {
-            copyOpaqueRow(from, to, w);
-        } else {
-            SDL_Rect row{static_cast<Sint16>(sx), static_cast<Sint16>(sy + r),
-                         static_cast<Uint16>(w), 1};
-            SDL_Rect rowAt{static_cast<Sint16>(dx), static_cast<Sint16>(dy + r), 0, 0};
-            SDL_BlitSurface(source, &row, target, &rowAt);
-        }
-    }
-}
 } // namespace
 
 Terrain::Terrain(BaseEngine* engine, Uint32 viewWidth, int layerHeight, Uint32 colour)
@@ -256,8 +161,11 @@ void Terrain::draw() {
     const int rows = layerHeight - top;
     SDL_Rect source{0, static_cast<Sint16>(top), static_cast<Uint16>(static_cast<int>(chunkWidth)),
                     static_cast<Uint16>(rows)};
-    blitChunk(currentSurface, source, engine->screen, currentRect);
-    blitChunk(nextSurface, source, engine->screen, nextRect);
+    // SDL writes the clipped result into the destination, so blit copies.
+    SDL_Rect destination = currentRect;
+    fastBlit(currentSurface, &source, engine->screen, &destination);
+    destination = nextRect;
+    fastBlit(nextSurface, &source, engine->screen, &destination);
 }
 
 void Terrain::erase() {

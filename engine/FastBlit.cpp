@@ -1,0 +1,206 @@
+#include "FastBlit.h"
+
+namespace {
+
+enum class Kind { None, ClearOrOpaque, Picture };
+
+bool rgbTarget(const SDL_PixelFormat* t) {
+    return t->BytesPerPixel == 4 && t->Rmask == 0x00FF0000u && t->Gmask == 0x0000FF00u &&
+           t->Bmask == 0x000000FFu && t->Amask == 0;
+}
+
+Kind kindOf(const SDL_Surface* source, const SDL_Surface* target) {
+    if (!source || !target || !source->pixels || !target->pixels || source->locked ||
+        target->locked || !(source->flags & SDL_SRCALPHA) ||
+        (source->flags & (SDL_SRCCOLORKEY | SDL_RLEACCEL | SDL_HWSURFACE)) ||
+        (target->flags & SDL_HWSURFACE) || !rgbTarget(target->format))
+        return Kind::None;
+    const SDL_PixelFormat* s = source->format;
+    if (s->BytesPerPixel != 4 || s->Amask != 0xFF000000u || s->Gmask != 0x0000FF00u)
+        return Kind::None;
+    if (s->Rmask == 0x00FF0000u && s->Bmask == 0x000000FFu)
+        return Kind::ClearOrOpaque;
+    if (s->Rmask == 0x000000FFu && s->Bmask == 0x00FF0000u)
+        return Kind::Picture;
+    return Kind::None;
+}
+
+bool partlyTransparent(Uint32 pixel) {
+    return ((pixel >> 24) - 1u) < 254u;
+}
+
+// Pixels of a 0xAARRGGBB source with alpha 0 or 255 only: an opaque one
+// replaces the colour and keeps the target's top byte, a transparent one
+// leaves the target alone. Branch-free loops, so the compiler vectorises
+// them. Stops at the first pixel with any other alpha; returns how many
+// pixels it did.
+int copyClearOrOpaque(const Uint32* __restrict source, Uint32* __restrict target, int count) {
+    Uint32 partial = 0;
+    for (int i = 0; i < count; ++i)
+        partial |= partlyTransparent(source[i]);
+    int done = count;
+    if (partial) {
+        done = 0;
+        while (!partlyTransparent(source[done]))
+            ++done;
+    }
+    for (int i = 0; i < done; ++i) {
+        const Uint32 keep = (source[i] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
+        target[i] = (target[i] & keep) | (source[i] & ~keep);
+    }
+    return done;
+}
+
+// SDL's blend of a 0xAABBGGRR picture pixel onto 0x00RRGGBB, in its own
+// unsigned arithmetic (a channel may carry into its neighbour, as in SDL),
+// with the target's top byte cleared.
+inline Uint32 blendPicturePixel(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    const Uint32 sR = s & 0xFF, sG = (s >> 8) & 0xFF, sB = (s >> 16) & 0xFF;
+    const Uint32 dR = (d >> 16) & 0xFF, dG = (d >> 8) & 0xFF, dB = d & 0xFF;
+    const Uint32 r = (((sR - dR) * a + 255) >> 8) + dR;
+    const Uint32 g = (((sG - dG) * a + 255) >> 8) + dG;
+    const Uint32 b = (((sB - dB) * a + 255) >> 8) + dB;
+    return a ? (r << 16) | (g << 8) | b : d;
+}
+
+void blendPictureRow(const Uint32* __restrict source, Uint32* __restrict target, int count) {
+    for (int i = 0; i < count; ++i)
+        target[i] = blendPicturePixel(source[i], target[i]);
+}
+
+Uint32* rowOf(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+}
+
+// The copies above stand in for SDL only where they give its bytes; this
+// checks that once against the SDL in use, on every alpha value.
+bool sameAsSdl(Kind kind) {
+    const int w = 256, h = 32;
+    const Uint32 r = kind == Kind::Picture ? 0x000000FFu : 0x00FF0000u;
+    const Uint32 b = kind == Kind::Picture ? 0x00FF0000u : 0x000000FFu;
+    SDL_Surface* source = SDL_CreateRGBSurface(0, w, h, 32, r, 0x0000FF00u, b, 0xFF000000u);
+    SDL_Surface* ours = SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+    SDL_Surface* theirs =
+        SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+    bool same = source && ours && theirs;
+    Uint32 seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed ^ (seed >> 15);
+    };
+    for (int y = 0; same && y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint32 alpha = kind == Kind::Picture ? x : (next() & 1) * 255;
+            *rowOf(source, x, y) = (next() & 0x00FFFFFFu) | (alpha << 24);
+            *rowOf(ours, x, y) = *rowOf(theirs, x, y) = next();
+        }
+    if (same) {
+        SDL_BlitSurface(source, nullptr, theirs, nullptr);
+        for (int y = 0; y < h; ++y) {
+            if (kind == Kind::Picture)
+                blendPictureRow(rowOf(source, 0, y), rowOf(ours, 0, y), w);
+            else
+                same = same && copyClearOrOpaque(rowOf(source, 0, y), rowOf(ours, 0, y), w) == w;
+        }
+        for (int y = 0; same && y < h; ++y)
+            for (int x = 0; same && x < w; ++x)
+                same = *rowOf(ours, x, y) == *rowOf(theirs, x, y);
+    }
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+    return same;
+}
+
+bool usable(Kind kind) {
+    static int clearOrOpaque = -1;
+    static int picture = -1;
+    int& known = kind == Kind::Picture ? picture : clearOrOpaque;
+    if (known < 0)
+        known = sameAsSdl(kind) ? 1 : 0;
+    return known == 1;
+}
+
+} // namespace
+
+int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at) {
+    const Kind kind = kindOf(source, target);
+    if (kind == Kind::None || !usable(kind))
+        return SDL_BlitSurface(source, sourceRect, target, at);
+
+    // SDL's clipping, step by step and in its field types: the source
+    // rectangle against the source, then the destination against the
+    // target's clip rectangle.
+    SDL_Rect whole = {0, 0, 0, 0};
+    SDL_Rect* d = at ? at : &whole;
+    int sx, sy, w, h;
+    if (sourceRect) {
+        sx = sourceRect->x;
+        w = sourceRect->w;
+        if (sx < 0) {
+            w += sx;
+            d->x = static_cast<Sint16>(d->x - sx);
+            sx = 0;
+        }
+        if (source->w - sx < w)
+            w = source->w - sx;
+        sy = sourceRect->y;
+        h = sourceRect->h;
+        if (sy < 0) {
+            h += sy;
+            d->y = static_cast<Sint16>(d->y - sy);
+            sy = 0;
+        }
+        if (source->h - sy < h)
+            h = source->h - sy;
+    } else {
+        sx = sy = 0;
+        w = source->w;
+        h = source->h;
+    }
+    const SDL_Rect& clip = target->clip_rect;
+    int cut = clip.x - d->x;
+    if (cut > 0) {
+        w -= cut;
+        d->x = static_cast<Sint16>(d->x + cut);
+        sx += cut;
+    }
+    cut = d->x + w - clip.x - clip.w;
+    if (cut > 0)
+        w -= cut;
+    cut = clip.y - d->y;
+    if (cut > 0) {
+        h -= cut;
+        d->y = static_cast<Sint16>(d->y + cut);
+        sy += cut;
+    }
+    cut = d->y + h - clip.y - clip.h;
+    if (cut > 0)
+        h -= cut;
+    if (w <= 0 || h <= 0) {
+        d->w = d->h = 0;
+        return 0;
+    }
+    d->w = static_cast<Uint16>(w);
+    d->h = static_cast<Uint16>(h);
+
+    for (int r = 0; r < h; ++r) {
+        const Uint32* from = rowOf(source, sx, sy + r);
+        Uint32* to = rowOf(target, d->x, d->y + r);
+        if (kind == Kind::Picture) {
+            blendPictureRow(from, to, w);
+            continue;
+        }
+        const int done = copyClearOrOpaque(from, to, w);
+        if (done < w) {
+            // Other alpha values: SDL blends the rest of the row.
+            SDL_Rect rest = {static_cast<Sint16>(sx + done), static_cast<Sint16>(sy + r),
+                             static_cast<Uint16>(w - done), 1};
+            SDL_Rect restAt = {static_cast<Sint16>(d->x + done), static_cast<Sint16>(d->y + r), 0,
+                               0};
+            SDL_BlitSurface(source, &rest, target, &restAt);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <SDL.h>
+
+// SDL_BlitSurface for the two kinds of blit a frame is made of, giving the
+// very bytes SDL gives at a fraction of its per-pixel cost:
+// - 0xAARRGGBB surfaces whose rows hold only alpha 0 or 255 (the terrain
+//   chunks) onto a 0x00RRGGBB target;
+// - pictures as SDL_image loads them (0xAABBGGRR) onto a 0x00RRGGBB target.
+// Everything else, and any row it cannot copy exactly, goes to SDL.
+// Same arguments, clipping and result as SDL_BlitSurface.
+int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at);
