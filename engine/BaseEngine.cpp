@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "DisplayableObject.h"
 
@@ -603,6 +604,33 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
         drawLine(xs[0], ys[0], xs[1], ys[1], colour, target);
         return;
     }
+    if (count <= 0)
+        return;
+    // The directions between vertices repeat from one ear test to the next
+    // (the scan restarts at the first vertex after every ear), so each is
+    // computed once, by the vertices' places in the caller's list; the same
+    // function of the same coordinates gives the same values.
+    constexpr int largestCached = 512;
+    thread_local std::vector<double> directions;
+    thread_local std::vector<int> ids;
+    const int n = count;
+    const bool cached = n <= largestCached;
+    if (cached) {
+        directions.assign(static_cast<size_t>(n) * n, -1.0);
+        ids.resize(n);
+        for (int k = 0; k < n; ++k)
+            ids[k] = k;
+    }
+    // wrap(angle(vertex from, vertex to)), both given by their current places.
+    auto direction = [&](int from, int to) {
+        if (!cached)
+            return wrap(angle(xs[from], ys[from], xs[to], ys[to]));
+        double& d = directions[static_cast<size_t>(ids[from]) * n + ids[to]];
+        if (d < 0)
+            d = wrap(angle(xs[from], ys[from], xs[to], ys[to]));
+        return d;
+    };
+
     int i = 0;
     while (i < count) {
         int b = i + 1;
@@ -626,16 +654,15 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
         }
 
         if (count > 3) {
-            const double eP = wrap(angle(px, py, qx, qy));
-            const double eQ = wrap(angle(qx, qy, rx, ry));
-            const double eR = wrap(angle(rx, ry, px, py));
+            const double eP = direction(i, b);
+            const double eQ = direction(b, c);
+            const double eR = direction(c, i);
+            // One vertex inside is enough to reject the ear.
             bool anyInside = false;
-            for (int v = c + 1 == count ? 0 : c + 1; v != i; v = v + 1 == count ? 0 : v + 1) {
-                const double vx = xs[v], vy = ys[v];
-                if (wrap(wrap(angle(px, py, vx, vy)) - eP) < pi &&
-                    wrap(wrap(angle(qx, qy, vx, vy)) - eQ) < pi &&
-                    wrap(wrap(angle(rx, ry, vx, vy)) - eR) < pi)
-                    anyInside = true;
+            for (int v = c + 1 == count ? 0 : c + 1; v != i && !anyInside;
+                 v = v + 1 == count ? 0 : v + 1) {
+                anyInside = wrap(direction(i, v) - eP) < pi && wrap(direction(b, v) - eQ) < pi &&
+                            wrap(direction(c, v) - eR) < pi;
             }
             if (anyInside) {
                 ++i;
@@ -647,6 +674,8 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
         for (int k = b; k < count - 1; ++k) {
             xs[k] = xs[k + 1];
             ys[k] = ys[k + 1];
+            if (cached)
+                ids[k] = ids[k + 1];
         }
         if (count == 3)
             return;

@@ -2,6 +2,7 @@
 // plain SDL calls they replace would, top bytes included.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -209,6 +210,106 @@ TEST_F(PictureBlit, EveryAlphaValueBlendsAsSdlBlendsIt) {
     SDL_SetAlpha(picture.surface, 0, 255);
     expectSameAsSdl(picture);
     SDL_FreeSurface(picture.surface);
+}
+
+// Ear clipping written the plain way: every direction computed with atan
+// when needed, every other vertex tested for every candidate.
+double plainAngle(double fx, double fy, double tx, double ty) {
+    if (fx == tx)
+        return fy > ty ? 4.71238898038469 : 1.5707963267948966;
+    double a = std::atan((ty - fy) / (tx - fx));
+    return fx > tx ? a + 3.141592653589793 : a;
+}
+double plainWrap(double a) {
+    return a < 0 ? a + 6.283185307179586 : a;
+}
+void plainPolygon(BaseEngine& e, int count, double* xs, double* ys, Uint32 colour,
+                  SDL_Surface* target) {
+    const double pi = 3.141592653589793;
+    int i = 0;
+    while (i < count) {
+        int b = (i + 1) % count, c = (i + 2) % count;
+        double gx = (xs[i] + xs[b] + xs[c]) / 3, gy = (ys[i] + ys[b] + ys[c]) / 3;
+        double aP = plainAngle(gx, gy, xs[i], ys[i]);
+        double aQ = plainAngle(gx, gy, xs[b], ys[b]);
+        double aR = plainAngle(gx, gy, xs[c], ys[c]);
+        bool ear = plainWrap(aQ - aP) < plainWrap(aR - aP);
+        if (ear && count > 3) {
+            double eP = plainWrap(plainAngle(xs[i], ys[i], xs[b], ys[b]));
+            double eQ = plainWrap(plainAngle(xs[b], ys[b], xs[c], ys[c]));
+            double eR = plainWrap(plainAngle(xs[c], ys[c], xs[i], ys[i]));
+            for (int v = (c + 1) % count; v != i; v = (v + 1) % count)
+                if (plainWrap(plainWrap(plainAngle(xs[i], ys[i], xs[v], ys[v])) - eP) < pi &&
+                    plainWrap(plainWrap(plainAngle(xs[b], ys[b], xs[v], ys[v])) - eQ) < pi &&
+                    plainWrap(plainWrap(plainAngle(xs[c], ys[c], xs[v], ys[v])) - eR) < pi)
+                    ear = false;
+        }
+        if (!ear) {
+            ++i;
+            continue;
+        }
+        e.fillTriangle(xs[i], ys[i], xs[b], ys[b], xs[c], ys[c], colour, target);
+        for (int k = b; k < count - 1; ++k) {
+            xs[k] = xs[k + 1];
+            ys[k] = ys[k + 1];
+        }
+        if (count == 3)
+            return;
+        --count;
+        i = 0;
+    }
+}
+
+TEST(Polygon, SamePixelsAndLeftoverArraysAsThePlainEarClipping) {
+    harness::initVideo();
+    BaseEngine engine{10};
+    SDL_Surface* ours = harness::makeSurface(1270, 700);
+    SDL_Surface* plain = harness::makeSurface(1270, 700);
+    Random::seed(8);
+    auto unit = [] { return Random::next() / 32767.0; };
+    // Terrain-like profiles over a bottom edge (the game's shape, and one
+    // longer than any chunk), and star shapes of random radii, in both
+    // turning directions, concave ones included.
+    std::vector<std::vector<double>> xsCases, ysCases;
+    for (int points : {130, 700}) {
+        std::vector<double> xs, ys;
+        xs.push_back(0);
+        ys.push_back(400);
+        for (int k = 0; k < points - 2; ++k) {
+            xs.push_back(k * 1270.0 / (points - 3));
+            ys.push_back(150 + unit() * 200);
+        }
+        xs.push_back(1270);
+        ys.push_back(400);
+        xsCases.push_back(xs);
+        ysCases.push_back(ys);
+    }
+    for (int trial = 0; trial < 60; ++trial) {
+        const int points = 3 + Random::next() % 40;
+        const double direction = trial % 5 == 4 ? -1.0 : 1.0;
+        std::vector<double> xs, ys;
+        for (int k = 0; k < points; ++k) {
+            double a = direction * 6.283185307179586 * (k + unit() * 0.5) / points;
+            double r = 30 + unit() * 250;
+            xs.push_back(600 + r * std::cos(a));
+            ys.push_back(350 + r * std::sin(a));
+        }
+        xsCases.push_back(xs);
+        ysCases.push_back(ys);
+    }
+    for (size_t t = 0; t < xsCases.size(); ++t) {
+        SCOPED_TRACE(t);
+        SDL_FillRect(ours, nullptr, 0);
+        SDL_FillRect(plain, nullptr, 0);
+        std::vector<double> xa = xsCases[t], ya = ysCases[t], xb = xa, yb = ya;
+        engine.drawPolygon(static_cast<int>(xa.size()), xa.data(), ya.data(), 0xABCDEF, ours);
+        plainPolygon(engine, static_cast<int>(xb.size()), xb.data(), yb.data(), 0xABCDEF, plain);
+        EXPECT_EQ(differences(ours, plain), 0);
+        EXPECT_EQ(xa, xb);
+        EXPECT_EQ(ya, yb);
+    }
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(plain);
 }
 
 // An object whose erase paints a rectangle after restoring its area, so the
