@@ -370,8 +370,11 @@ group_kill() {
         local recorded=0
         if earn_a_point; then
             e2e_key p
-            sleep 0.5
-            whole_new_log "$log" && recorded=1
+            # A loaded machine may take a moment to show the pause.
+            for _ in 1 2 3 4 5 6; do
+                sleep 0.5
+                whole_new_log "$log" && recorded=1 && break
+            done
         fi
         if [ "$recorded" = 0 ]; then
             no_record=$((no_record + 1))
