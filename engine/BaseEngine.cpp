@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "DisplayableObject.h"
@@ -450,9 +451,27 @@ void BaseEngine::copyPendingErases() {
     bool relock = screenLocked && SDL_MUSTLOCK(screen);
     if (relock)
         SDL_UnlockSurface(screen);
+    // Between two surfaces of one plain layout SDL copies the bytes row by
+    // row; so does memcpy, faster. The pieces lie inside both surfaces.
+    const SDL_PixelFormat* bf = background->format;
+    const SDL_PixelFormat* sf = screen->format;
+    const bool plainCopy =
+        bf->BytesPerPixel == 4 && sf->BytesPerPixel == 4 && bf->Rmask == sf->Rmask &&
+        bf->Gmask == sf->Gmask && bf->Bmask == sf->Bmask && bf->Amask == 0 && sf->Amask == 0 &&
+        !(background->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCEL | SDL_HWSURFACE)) &&
+        !(screen->flags & SDL_HWSURFACE) && !background->locked && !screen->locked &&
+        background->pixels && screen->pixels;
     auto copy = [&](SDL_Rect piece) {
-        SDL_Rect destination = piece;
-        SDL_BlitSurface(background, &piece, screen, &destination);
+        if (!plainCopy) {
+            SDL_Rect destination = piece;
+            SDL_BlitSurface(background, &piece, screen, &destination);
+            return;
+        }
+        for (int y = piece.y; y < piece.y + piece.h; ++y)
+            std::memcpy(static_cast<Uint8*>(screen->pixels) + y * screen->pitch + piece.x * 4,
+                        static_cast<const Uint8*>(background->pixels) + y * background->pitch +
+                            piece.x * 4,
+                        static_cast<size_t>(piece.w) * 4);
     };
     openPieces.clear();
     for (size_t e = 0; e + 1 < eraseEdges.size(); ++e) {
