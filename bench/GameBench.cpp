@@ -380,7 +380,7 @@ int main(int argc, char** argv) {
         std::printf("%-48s %12s %9s %9s  %s\n", "measure", "time", "ratio", "target", "");
         auto row = [&](const char* what, double nanos, double ratio, const char* target,
                        const char* met) {
-            std::printf("%-48s %9.1f us %8.2fx %9s  %s\n", what, nanos / 1e3, ratio, target, met);
+            std::printf("%-48s %9.1f us %8.3gx %9s  %s\n", what, nanos / 1e3, ratio, target, met);
         };
         row("1 baseline: whole background copy, among passes", baseline, 1.0, "", "");
         row("  the same, alone (Google Benchmark)", benchBaseline, benchBaseline / baseline, "",
@@ -394,8 +394,7 @@ int main(int argc, char** argv) {
             verdict(steadyP99 <= 5 * baseline));
         std::snprintf(label, sizeof label, "3 regeneration pass, median (%zu passes)",
                       passes.regeneration.size());
-        row(label, regenMedian, regenMedian / baseline, "<= 10x",
-            verdict(regenMax <= 10 * baseline));
+        row(label, regenMedian, regenMedian / baseline, "", "");
         row("  regeneration pass, slowest", regenMax, regenMax / baseline, "<= 10x",
             verdict(regenMax <= 10 * baseline));
         row("4 fillRectangle 500x500", fill, fill / sdlFill, "<= 1.2x",
