@@ -369,6 +369,10 @@ TEST(Soak, MonkeyPlayKeepsEveryInvariant) {
         playSession(seed++, logPath, sessionMs, monkey, totals);
         if (HasFatalFailure())
             break;
+        // Progress, so a long run shows how far it has come.
+        std::printf("soak: session %d ended, %.1f of %.1f simulated minutes, %ld runs\n",
+                    totals.sessions, totals.simulatedMs / 60000.0, minutes, totals.runs);
+        std::fflush(stdout);
     }
 
     std::printf("soak: %d sessions, %ld runs (%ld restarts, %ld back to the menu), %ld crashes, "
