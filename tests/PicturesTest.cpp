@@ -67,7 +67,7 @@ double frameGlow(SDL_Surface* s, int frameW, int frame) {
 
 enum class Corners { AllClear, TopClear };
 
-struct Spec {
+struct PictureRule {
     const char* file;
     // A single picture has one frame whose size lies in these ranges; a strip
     // has frames of exactly minW x minH side by side.
@@ -76,7 +76,7 @@ struct Spec {
     Corners corners;
 };
 
-const Spec kPictures[] = {
+const PictureRule kPictures[] = {
     {"sun.png", 80, 260, 40, 120, 1, 1, Corners::AllClear},
     {"sub.png", 80, 112, 34, 54, 1, 1, Corners::AllClear},
     {"coin.png", 20, 32, 20, 32, 1, 1, Corners::AllClear},
@@ -91,62 +91,62 @@ const Spec kPictures[] = {
     {"waves.png", 202, 202, 20, 20, 1, 1, Corners::TopClear},
 };
 
-class PictureContract : public ::testing::TestWithParam<Spec> {};
+class PictureContract : public ::testing::TestWithParam<PictureRule> {};
 
 // Frame width of a loaded picture: the whole width for single pictures, the
 // used part for the tile.
-int frameWidth(const Spec& spec, SDL_Surface* s) {
-    return spec.maxFrames == 1 && spec.corners == Corners::AllClear ? s->w : spec.minW;
+int frameWidth(const PictureRule& rule, SDL_Surface* s) {
+    return rule.maxFrames == 1 && rule.corners == Corners::AllClear ? s->w : rule.minW;
 }
 
 TEST_P(PictureContract, Is32BitWithAlphaInTopByteAndHasItsFrameSizes) {
-    const Spec& spec = GetParam();
-    Picture pic = load(spec.file);
-    ASSERT_TRUE(pic) << spec.file << ": " << IMG_GetError();
+    const PictureRule& rule = GetParam();
+    Picture pic = load(rule.file);
+    ASSERT_TRUE(pic) << rule.file << ": " << IMG_GetError();
     EXPECT_EQ(pic->format->BitsPerPixel, 32);
     EXPECT_EQ(pic->format->Amask, 0xFF000000u);
 
-    if (spec.maxFrames == 1 && spec.corners == Corners::TopClear) {
+    if (rule.maxFrames == 1 && rule.corners == Corners::TopClear) {
         // A tile: only its top-left part is used, so it may be larger.
-        EXPECT_GE(pic->w, spec.minW);
-        EXPECT_GE(pic->h, spec.minH);
-    } else if (spec.maxFrames == 1) {
-        EXPECT_GE(pic->w, spec.minW);
-        EXPECT_LE(pic->w, spec.maxW);
-        EXPECT_GE(pic->h, spec.minH);
-        EXPECT_LE(pic->h, spec.maxH);
+        EXPECT_GE(pic->w, rule.minW);
+        EXPECT_GE(pic->h, rule.minH);
+    } else if (rule.maxFrames == 1) {
+        EXPECT_GE(pic->w, rule.minW);
+        EXPECT_LE(pic->w, rule.maxW);
+        EXPECT_GE(pic->h, rule.minH);
+        EXPECT_LE(pic->h, rule.maxH);
     } else {
-        EXPECT_EQ(pic->h, spec.minH);
-        EXPECT_EQ(pic->w % spec.minW, 0) << "width is not whole frames";
-        EXPECT_GE(pic->w / spec.minW, spec.minFrames);
-        EXPECT_LE(pic->w / spec.minW, spec.maxFrames);
+        EXPECT_EQ(pic->h, rule.minH);
+        EXPECT_EQ(pic->w % rule.minW, 0) << "width is not whole frames";
+        EXPECT_GE(pic->w / rule.minW, rule.minFrames);
+        EXPECT_LE(pic->w / rule.minW, rule.maxFrames);
     }
 }
 
 TEST_P(PictureContract, CornersOfEveryFrameAreFullyTransparent) {
-    const Spec& spec = GetParam();
-    Picture pic = load(spec.file);
-    ASSERT_TRUE(pic) << spec.file;
+    const PictureRule& rule = GetParam();
+    Picture pic = load(rule.file);
+    ASSERT_TRUE(pic) << rule.file;
     SDL_Surface* s = pic.get();
-    int fw = frameWidth(spec, s);
-    int fh = spec.corners == Corners::TopClear ? spec.minH : s->h;
+    int fw = frameWidth(rule, s);
+    int fh = rule.corners == Corners::TopClear ? rule.minH : s->h;
     SDL_LockSurface(s);
     for (int left = 0; left + fw <= s->w; left += fw) {
         std::vector<std::pair<int, int>> corners = {{left, 0}, {left + fw - 1, 0}};
-        if (spec.corners == Corners::AllClear) {
+        if (rule.corners == Corners::AllClear) {
             corners.push_back({left, fh - 1});
             corners.push_back({left + fw - 1, fh - 1});
         }
         for (auto [x, y] : corners)
-            EXPECT_EQ(topByte(s, x, y), 0) << spec.file << " at (" << x << ", " << y << ")";
-        if (spec.maxFrames == 1)
+            EXPECT_EQ(topByte(s, x, y), 0) << rule.file << " at (" << x << ", " << y << ")";
+        if (rule.maxFrames == 1)
             break;
     }
     SDL_UnlockSurface(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resources, PictureContract, ::testing::ValuesIn(kPictures),
-                         [](const ::testing::TestParamInfo<Spec>& info) {
+                         [](const ::testing::TestParamInfo<PictureRule>& info) {
                              std::string name;
                              for (const char* c = info.param.file; *c && *c != '.'; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c)))
