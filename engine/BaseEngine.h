@@ -11,7 +11,7 @@ class DisplayableObject;
 // drawing primitives and text. A game customises it through the virtual
 // operations only (their order is part of the class's layout).
 class BaseEngine {
-public:
+  public:
     explicit BaseEngine(int maxObjects);
     BaseEngine(const BaseEngine&) = delete;
     BaseEngine& operator=(const BaseEngine&) = delete;
@@ -97,7 +97,7 @@ public:
     Font* defaultFont = nullptr;
     bool screenLocked = false;
 
-private:
+  private:
     void lockScreen();
     void unlockScreen();
     void updateWindow(int count, SDL_Rect* rects);

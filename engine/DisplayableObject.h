@@ -5,7 +5,7 @@ class BaseEngine;
 
 // Base of everything drawn from the engine's object list.
 class DisplayableObject {
-public:
+  public:
     explicit DisplayableObject(BaseEngine* engine);
     virtual ~DisplayableObject();
     virtual void draw();

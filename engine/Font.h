@@ -4,7 +4,7 @@
 
 // One cached font: a path and a point size, open once TrueType is ready.
 class Font {
-public:
+  public:
     Font(const char* path, int pointSize);
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

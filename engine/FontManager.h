@@ -3,7 +3,7 @@
 
 // The engine's font cache. Owns every Font it hands out.
 class FontManager {
-public:
+  public:
     FontManager();
     ~FontManager();
     FontManager(const FontManager&) = delete;

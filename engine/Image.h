@@ -3,7 +3,7 @@
 
 // A picture that frees its surface when it goes away (the class pictures).
 class Image : public ImageSurface {
-public:
+  public:
     Image() = default;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;

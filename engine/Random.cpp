@@ -2,7 +2,9 @@
 
 unsigned long long Random::state = 1;
 
-void Random::seed(unsigned int value) { state = value; }
+void Random::seed(unsigned int value) {
+    state = value;
+}
 
 int Random::next() {
     state = (state * 1103515245ULL + 12345ULL) & 0xFFFFFFFFULL;

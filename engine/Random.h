@@ -3,11 +3,11 @@
 // The game's one source of random numbers: 0 to 32767 inclusive, the same
 // sequence on every machine for a given seed (the platform rand() is wider).
 class Random {
-public:
+  public:
     static constexpr int max = 32767;
     static void seed(unsigned int value);
     static int next();
 
-private:
+  private:
     static unsigned long long state;
 };

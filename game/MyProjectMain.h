@@ -21,7 +21,7 @@ class Waves;
 // The game: its scene, states, stoppable clock, keys, run logic and
 // highscore log.
 class MyProjectMain : public BaseEngine {
-public:
+  public:
     MyProjectMain();
     ~MyProjectMain() override;
 

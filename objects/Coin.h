@@ -3,7 +3,7 @@
 #include "Image.h"
 
 class Coin : public GameObject {
-public:
+  public:
     Coin(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;

@@ -5,7 +5,7 @@ class StatusBar;
 
 // The game-over panel: title and the finished run's figures.
 class CrashedDialogBox : public DialogBox {
-public:
+  public:
     using DialogBox::DialogBox;
     void draw() override;
 

@@ -5,7 +5,7 @@ class MyProjectMain;
 
 // A translucent panel centred in the window, rendered once.
 class DialogBox : public DisplayableObject {
-public:
+  public:
     DialogBox(BaseEngine* engine, int width, int height, Uint32 colour);
     ~DialogBox() override;
     DialogBox(const DialogBox&) = delete;
@@ -15,7 +15,7 @@ public:
 
     SDL_Surface* panel = nullptr;
 
-protected:
+  protected:
     // Text helpers for the panels: white, game font, at the given size.
     void drawLabel(int x, int y, const char* text, int pointSize);
     int centredX(const char* text, int pointSize);

@@ -4,7 +4,7 @@
 
 // The player's decoy: sinks, drifts, burns for 3 s and burns out.
 class Flare : public GameObject {
-public:
+  public:
     Flare(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;

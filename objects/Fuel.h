@@ -3,7 +3,7 @@
 #include "Image.h"
 
 class Fuel : public GameObject {
-public:
+  public:
     Fuel(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;

@@ -5,7 +5,7 @@
 // Base of the moving game items: a kind, an exact position and the class
 // picture used for pixel-exact collisions.
 class GameObject : public DisplayableObject {
-public:
+  public:
     explicit GameObject(BaseEngine* engine) : DisplayableObject(engine) {}
     virtual SDL_Surface* getImageSurface() = 0;
     virtual int getX();

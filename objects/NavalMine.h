@@ -5,7 +5,7 @@
 // A moored mine: body, seven blinking lights, a chain to the bottom of the
 // window, and an explosion when a torpedo detonates it.
 class NavalMine : public GameObject {
-public:
+  public:
     NavalMine(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;
@@ -28,7 +28,7 @@ public:
     static Image lightsImage;
     static Image explosionImage;
 
-protected:
+  protected:
     // The steps shared by both kinds of mine.
     void advanceLights(int elapsed);
     void advanceExplosion(int elapsed);

@@ -2,7 +2,7 @@
 #include "DialogBox.h"
 
 class PausedDialogBox : public DialogBox {
-public:
+  public:
     using DialogBox::DialogBox;
     void draw() override;
 };

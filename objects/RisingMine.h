@@ -3,7 +3,7 @@
 
 // A mine that, once in view, rises on its lengthening chain.
 class RisingMine : public NavalMine {
-public:
+  public:
     RisingMine(BaseEngine* engine, int x, int y);
     void update(int elapsed) override;
 };

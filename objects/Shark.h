@@ -4,7 +4,7 @@
 
 // Background life: swims left and re-enters from the right at a new depth.
 class Shark : public DisplayableObject {
-public:
+  public:
     Shark(BaseEngine* engine, int x);
     ~Shark() override;
     void draw() override;

@@ -4,7 +4,7 @@
 
 // Runs right at a constant speed and steers toward its target's centre line.
 class Torpedo : public GameObject {
-public:
+  public:
     Torpedo(BaseEngine* engine, GameObject* target);
     void draw() override;
     void update(int elapsed) override;

@@ -10,7 +10,7 @@ class Torpedo;
 
 // Spawns and owns the items of a run and the one torpedo in play.
 class GameObjectManager final : public IObserver {
-public:
+  public:
     GameObjectManager(BaseEngine* engine, int capacity);
     ~GameObjectManager();
     GameObjectManager(const GameObjectManager&) = delete;

@@ -5,14 +5,14 @@ class IObserver;
 
 // A subject: keeps its observers in attach order and notifies them.
 class IObservable {
-public:
+  public:
     virtual void attach(IObserver* observer);
     virtual void detach(IObserver* observer);
     virtual void notifyObservers();
 
     std::vector<IObserver*> observers;
 
-protected:
+  protected:
     // Never deleted through this interface.
     ~IObservable() = default;
 };

@@ -4,10 +4,10 @@ class IObservable;
 
 // Receives notifications from an IObservable it is attached to.
 class IObserver {
-public:
+  public:
     virtual void onNotify(IObservable* subject) = 0;
 
-protected:
+  protected:
     // Never deleted through this interface.
     ~IObserver() = default;
 };

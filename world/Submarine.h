@@ -8,7 +8,7 @@ class Flare;
 // The player's vessel: steered with inertia by the arrow keys, burns fuel,
 // carries one flare.
 class Submarine : public GameObject, public IObservable {
-public:
+  public:
     Submarine(BaseEngine* engine, int x, int y);
     ~Submarine() override;
     void draw() override;
@@ -20,7 +20,7 @@ public:
 
     static bool loadImages();
 
-    Flare* flare;  // made here, released by the game at program end
+    Flare* flare; // made here, released by the game at program end
     double fuel = 100.0;
     double velocityX = 0.0;
     double velocityY = 0.0;

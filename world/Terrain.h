@@ -8,7 +8,7 @@
 // One endless sea-floor layer: two chunks of generated landscape, each
 // rendered once into its own surface and blitted every frame.
 class Terrain : public DisplayableObject, public IObservable {
-public:
+  public:
     Terrain(BaseEngine* engine, Uint32 viewWidth, int layerHeight, Uint32 colour);
     ~Terrain() override;
     Terrain(const Terrain&) = delete;

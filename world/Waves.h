@@ -4,7 +4,7 @@
 
 // The sea surface: a 202-pixel wave tile repeated across rows 100 to 119.
 class Waves : public DisplayableObject {
-public:
+  public:
     Waves(BaseEngine* engine, double speed);
     ~Waves() override;
     void draw() override;

@@ -19,8 +19,7 @@ struct GameSession {
         Random::seed(seed);
         game.highscorePath =
             highscorePath.empty() ? harness::tempPath("highscore.log") : highscorePath;
-        startResult =
-            game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20);
+        startResult = game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20);
     }
     ~GameSession() { game.shutDown(); }
     GameSession(const GameSession&) = delete;

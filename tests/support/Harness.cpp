@@ -11,7 +11,9 @@ namespace harness {
 
 namespace {
 Uint32 controlledTicks = 0;
-Uint32 readControlledTicks() { return controlledTicks; }
+Uint32 readControlledTicks() {
+    return controlledTicks;
+}
 int tempCounter = 0;
 } // namespace
 
@@ -21,10 +23,18 @@ void initVideo() {
         SDL_Init(SDL_INIT_VIDEO);
 }
 
-void useControlledClock() { BaseEngine::setTickSource(readControlledTicks); }
-void setTicks(Uint32 ms) { controlledTicks = ms; }
-void advance(int ms) { controlledTicks += ms; }
-Uint32 ticks() { return controlledTicks; }
+void useControlledClock() {
+    BaseEngine::setTickSource(readControlledTicks);
+}
+void setTicks(Uint32 ms) {
+    controlledTicks = ms;
+}
+void advance(int ms) {
+    controlledTicks += ms;
+}
+Uint32 ticks() {
+    return controlledTicks;
+}
 
 static void pushKey(Uint8 type, int sym) {
     SDL_Event e;
@@ -36,8 +46,12 @@ static void pushKey(Uint8 type, int sym) {
     SDL_PushEvent(&e);
 }
 
-void pushKeyDown(int sym) { pushKey(SDL_KEYDOWN, sym); }
-void pushKeyUp(int sym) { pushKey(SDL_KEYUP, sym); }
+void pushKeyDown(int sym) {
+    pushKey(SDL_KEYDOWN, sym);
+}
+void pushKeyUp(int sym) {
+    pushKey(SDL_KEYUP, sym);
+}
 
 void pushQuit() {
     SDL_Event e;
@@ -53,8 +67,8 @@ void drainEvents() {
 }
 
 std::string tempPath(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("fathomdrift-test-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("fathomdrift-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     return (dir / (std::to_string(tempCounter++) + "-" + name)).string();
 }
