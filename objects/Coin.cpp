@@ -13,12 +13,7 @@ bool Coin::loadImages() {
 }
 
 Coin::Coin(BaseEngine* engine, int x, int y) : GameObject(engine) {
-    kind = ObjectKind::Coin;
-    currentScreenX = previousScreenX = x;
-    currentScreenY = previousScreenY = y;
-    drawOffsetX = drawOffsetY = 0;
-    this->x = x;
-    this->y = y;
+    placeAt(ObjectKind::Coin, x, y);
     visible = true;
     if (!image.loaded)
         image.load(coinPath);
@@ -29,10 +24,7 @@ Coin::Coin(BaseEngine* engine, int x, int y) : GameObject(engine) {
 
 void Coin::update(int elapsed) {
     // Drifts with the near sea floor, collected or not.
-    previousScreenX = currentScreenX;
-    x -= elapsed * 70.0 / 1000.0;
-    currentScreenX = static_cast<int>(x);
-    markRedrawArea();
+    driftLeft(elapsed);
 }
 
 void Coin::draw() {

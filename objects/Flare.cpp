@@ -17,12 +17,7 @@ bool Flare::loadImages() {
 }
 
 Flare::Flare(BaseEngine* engine, int x, int y) : GameObject(engine) {
-    kind = ObjectKind::Flare;
-    currentScreenX = previousScreenX = x;
-    currentScreenY = previousScreenY = y;
-    drawOffsetX = drawOffsetY = 0;
-    this->x = x;
-    this->y = y;
+    placeAt(ObjectKind::Flare, x, y);
     visible = false;
     speed = restSpeed;
     sinking = false;

@@ -13,12 +13,7 @@ bool Fuel::loadImages() {
 }
 
 Fuel::Fuel(BaseEngine* engine, int x, int y) : GameObject(engine) {
-    kind = ObjectKind::Fuel;
-    currentScreenX = previousScreenX = x;
-    currentScreenY = previousScreenY = y;
-    drawOffsetX = drawOffsetY = 0;
-    this->x = x;
-    this->y = y;
+    placeAt(ObjectKind::Fuel, x, y);
     visible = true;
     if (!image.loaded)
         image.load(fuelPath);
@@ -29,10 +24,7 @@ Fuel::Fuel(BaseEngine* engine, int x, int y) : GameObject(engine) {
 
 void Fuel::update(int elapsed) {
     // Drifts with the near sea floor, collected or not.
-    previousScreenX = currentScreenX;
-    x -= elapsed * 70.0 / 1000.0;
-    currentScreenX = static_cast<int>(x);
-    markRedrawArea();
+    driftLeft(elapsed);
 }
 
 void Fuel::draw() {

@@ -64,3 +64,19 @@ bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int a
     }
     return false;
 }
+
+void GameObject::placeAt(ObjectKind itemKind, int startX, int startY) {
+    kind = itemKind;
+    currentScreenX = previousScreenX = startX;
+    currentScreenY = previousScreenY = startY;
+    drawOffsetX = drawOffsetY = 0;
+    x = startX;
+    y = startY;
+}
+
+void GameObject::driftLeft(int elapsed) {
+    previousScreenX = currentScreenX;
+    x -= elapsed * 70.0 / 1000.0;
+    currentScreenX = static_cast<int>(x);
+    markRedrawArea();
+}

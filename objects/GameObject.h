@@ -14,6 +14,13 @@ class GameObject : public DisplayableObject {
     ObjectKind kind{};
     double x = 0.0;
     double y = 0.0;
+
+  protected:
+    // The construction every item shares: kind, both screen positions and
+    // the exact position at (startX, startY), no draw offset.
+    void placeAt(ObjectKind itemKind, int startX, int startY);
+    // Drifts left with the near sea floor (70 px/s) and marks the area.
+    void driftLeft(int elapsed);
 };
 
 bool boundsOverlap(DisplayableObject& a, DisplayableObject& b);

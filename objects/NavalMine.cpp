@@ -38,12 +38,7 @@ bool NavalMine::loadImages() {
 }
 
 NavalMine::NavalMine(BaseEngine* engine, int x, int y) : GameObject(engine) {
-    kind = ObjectKind::Mine;
-    currentScreenX = previousScreenX = x;
-    currentScreenY = previousScreenY = y;
-    drawOffsetX = drawOffsetY = 0;
-    this->x = x;
-    this->y = y;
+    placeAt(ObjectKind::Mine, x, y);
     visible = true;
     chainTop = y + 97;
     loadIfNeeded(mineImage, minePath);
