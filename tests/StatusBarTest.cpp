@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BaseEngine.h"
+#include "Colours.h"
 #include "GameHarness.h"
 #include "Harness.h"
 #include "IObservable.h"
@@ -16,31 +17,10 @@ const int W = 1100;
 const Uint32 sky = 0x3990C6;
 const Uint32 line = 0x292929;
 
-int channel(Uint32 c, int shift) {
-    return static_cast<int>((c >> shift) & 0xFF);
-}
-
-// src blended over dst with a per-surface alpha, per channel.
-Uint32 blend(Uint32 src, Uint32 dst, int alpha) {
-    Uint32 out = 0;
-    for (int shift : {16, 8, 0}) {
-        int s = channel(src, shift), d = channel(dst, shift);
-        out |= static_cast<Uint32>(d + (s - d) * alpha / 255) << shift;
-    }
-    return out;
-}
-
-::testing::AssertionResult closeTo(Uint32 actual, Uint32 expected, int tolerance = 2) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance)
-            return ::testing::AssertionFailure()
-                   << std::hex << "0x" << (actual & 0xFFFFFF) << " is not close to 0x" << expected;
-    return ::testing::AssertionSuccess();
-}
-
-bool bright(Uint32 c) {
-    return channel(c, 16) > 0xB0 && channel(c, 8) > 0xB0 && channel(c, 0) > 0xB0;
-}
+using harness::blend;
+using harness::bright;
+using harness::channel;
+using harness::closeTo;
 
 // A started plain engine: the bar draws on it without a game around it.
 class StatusBarOnEngine : public ::testing::Test {
