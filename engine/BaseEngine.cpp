@@ -591,21 +591,46 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
     const double right = xb;
     int first = rounded(left);
     int last = rounded(right);
+    // Inside drawPolygon the columns go to its mask (see there).
+    const bool masked = coverage.active() && coverage.target() == target;
+    auto column = [&](int x, int y1, int y2) {
+        if (!masked || !coverage.mark(x, y1, y2))
+            writeColumn(target, x, y1, y2, colour);
+    };
     if (first == last) {
-        writeColumn(target, first, rounded(ya1), rounded(yb1), colour);
+        column(first, rounded(ya1), rounded(yb1));
         return;
     }
     int a1 = rounded(ya1);
     int a2 = rounded(ya2);
-    writeColumn(target, first, std::min(a1, a2), std::max(a1, a2), colour);
-    for (int x = first + 1; x < last; ++x) {
-        double e1 = (yb1 - ya1) * (x - left) / (right - left) + ya1;
-        double e2 = (yb2 - ya2) * (x - left) / (right - left) + ya2;
-        writeColumn(target, x, rounded(std::min(e1, e2)), rounded(std::max(e1, e2)), colour);
+    column(first, std::min(a1, a2), std::max(a1, a2));
+    // Columns off the surface write nothing, so only the visible ones are
+    // worked out; they are computed a block at a time, apart from the
+    // writing, so that the compiler can do several at once.
+    const int rowLength = target->pitch / 4;
+    const int from = first < 0 ? 0 : std::min(first, rowLength - 1) + 1;
+    const int to = std::min(last, rowLength) - 1;
+    const double span = right - left;
+    const double rise1 = yb1 - ya1;
+    const double rise2 = yb2 - ya2;
+    constexpr int block = 64;
+    int tops[block];
+    int bottoms[block];
+    for (int x0 = from; x0 <= to; x0 += block) {
+        const int n = std::min(block, to - x0 + 1);
+        for (int k = 0; k < n; ++k) {
+            const double along = (x0 + k) - left;
+            const double e1 = rise1 * along / span + ya1;
+            const double e2 = rise2 * along / span + ya2;
+            tops[k] = static_cast<int>(std::min(e1, e2) + 0.5);
+            bottoms[k] = static_cast<int>(std::max(e1, e2) + 0.5);
+        }
+        for (int k = 0; k < n; ++k)
+            column(x0 + k, tops[k], bottoms[k]);
     }
     int b1 = rounded(yb1);
     int b2 = rounded(yb2);
-    writeColumn(target, last, std::min(b1, b2), std::max(b1, b2), colour);
+    column(last, std::min(b1, b2), std::max(b1, b2));
 }
 
 // Ear clipping: cuts off one clockwise ear at a time and rescans from the
@@ -625,18 +650,67 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
     }
     if (count <= 0)
         return;
-    // The directions between vertices repeat from one ear test to the next
-    // (the scan restarts at the first vertex after every ear), so each is
-    // computed once, by the vertices' places in the caller's list; the same
-    // function of the same coordinates gives the same values.
+    // The ears are thin slivers, many reaching across the whole shape: drawn
+    // column by column straight into the surface, nearly every pixel is a
+    // cache miss. They are gathered in a mask instead and written row by
+    // row when the scan ends, however it ends. Every pixel lies within the
+    // rounded bounding box of the vertices (rounding is monotonic); a box
+    // too large or not finite is drawn straight.
+    struct MaskScope {
+        CoverageMask& mask;
+        Uint32 colour;
+        ~MaskScope() { mask.finish(colour); }
+    } maskScope{coverage, colour};
+    {
+        double minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
+        for (int k = 1; k < count; ++k) {
+            minX = std::min(minX, xs[k]);
+            maxX = std::max(maxX, xs[k]);
+            minY = std::min(minY, ys[k]);
+            maxY = std::max(maxY, ys[k]);
+        }
+        constexpr double limit = 1e9;
+        if (minX > -limit && maxX < limit && minY > -limit && maxY < limit)
+            coverage.begin(target, rounded(minX) - 1, rounded(minY) - 1, rounded(maxX) + 1,
+                           rounded(maxY) + 1);
+    }
+
+    // The scan restarts at the first vertex after every ear, so it meets the
+    // same corners again and again. A vertex keeps its coordinates while it
+    // moves down the arrays, so everything below is kept by the vertices'
+    // places in the caller's list (ids): the direction between two vertices,
+    // and for each corner (id of P with the ids of Q and R) its turn test and
+    // a vertex found inside it, which rejects the corner for as long as it
+    // is still in the polygon. The same function of the same coordinates
+    // gives the same values, so the outcome is the plain scan's.
     constexpr int largestCached = 512;
+    struct Corner {
+        int q = -1, r = -1;
+        bool turns = false;
+        int inside = -1;
+    };
     thread_local std::vector<double> directions;
+    thread_local std::vector<unsigned> directionStamps;
+    thread_local unsigned stamp = 0;
     thread_local std::vector<int> ids;
+    thread_local std::vector<Corner> corners;
+    thread_local std::vector<char> present;
     const int n = count;
     const bool cached = n <= largestCached;
     if (cached) {
-        directions.assign(static_cast<size_t>(n) * n, -1.0);
+        const size_t cells = static_cast<size_t>(n) * n;
+        if (directions.size() < cells) {
+            directions.resize(cells);
+            directionStamps.assign(cells, 0);
+            stamp = 0;
+        }
+        if (++stamp == 0) {
+            std::fill(directionStamps.begin(), directionStamps.end(), 0);
+            stamp = 1;
+        }
         ids.resize(n);
+        corners.assign(n, Corner{});
+        present.assign(n, 1);
         for (int k = 0; k < n; ++k)
             ids[k] = k;
     }
@@ -644,10 +718,12 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
     auto direction = [&](int from, int to) {
         if (!cached)
             return wrap(angle(xs[from], ys[from], xs[to], ys[to]));
-        double& d = directions[static_cast<size_t>(ids[from]) * n + ids[to]];
-        if (d < 0)
-            d = wrap(angle(xs[from], ys[from], xs[to], ys[to]));
-        return d;
+        const size_t cell = static_cast<size_t>(ids[from]) * n + ids[to];
+        if (directionStamps[cell] != stamp) {
+            directions[cell] = wrap(angle(xs[from], ys[from], xs[to], ys[to]));
+            directionStamps[cell] = stamp;
+        }
+        return directions[cell];
     };
 
     int i = 0;
@@ -662,34 +738,75 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
         const double qx = xs[b], qy = ys[b];
         const double rx = xs[c], ry = ys[c];
 
-        const double gx = (px + qx + rx) / 3;
-        const double gy = (py + qy + ry) / 3;
-        const double aP = angle(gx, gy, px, py);
-        const double aQ = angle(gx, gy, qx, qy);
-        const double aR = angle(gx, gy, rx, ry);
-        if (!(wrap(aQ - aP) < wrap(aR - aP))) {
-            ++i;
-            continue;
+        Corner* corner = nullptr;
+        if (cached) {
+            corner = &corners[ids[i]];
+            if (corner->q != ids[b] || corner->r != ids[c]) {
+                corner->q = ids[b];
+                corner->r = ids[c];
+                const double gx = (px + qx + rx) / 3;
+                const double gy = (py + qy + ry) / 3;
+                const double aP = angle(gx, gy, px, py);
+                const double aQ = angle(gx, gy, qx, qy);
+                const double aR = angle(gx, gy, rx, ry);
+                corner->turns = wrap(aQ - aP) < wrap(aR - aP);
+                corner->inside = -1;
+            }
+            if (!corner->turns) {
+                ++i;
+                continue;
+            }
+        } else {
+            const double gx = (px + qx + rx) / 3;
+            const double gy = (py + qy + ry) / 3;
+            const double aP = angle(gx, gy, px, py);
+            const double aQ = angle(gx, gy, qx, qy);
+            const double aR = angle(gx, gy, rx, ry);
+            if (!(wrap(aQ - aP) < wrap(aR - aP))) {
+                ++i;
+                continue;
+            }
         }
 
         if (count > 3) {
-            const double eP = direction(i, b);
-            const double eQ = direction(b, c);
-            const double eR = direction(c, i);
-            // One vertex inside is enough to reject the ear.
-            bool anyInside = false;
-            for (int v = c + 1 == count ? 0 : c + 1; v != i && !anyInside;
-                 v = v + 1 == count ? 0 : v + 1) {
-                anyInside = wrap(direction(i, v) - eP) < pi && wrap(direction(b, v) - eQ) < pi &&
-                            wrap(direction(c, v) - eR) < pi;
+            if (corner && corner->inside >= 0 && present[corner->inside]) {
+                ++i;
+                continue;
             }
-            if (anyInside) {
+            // Whether vertex v lies less than half a turn on from the edge
+            // from -> to, seen from `from`: wrap(direction(from, v) -
+            // direction(from, to)) < pi. Unless v is nearly on the edge's
+            // line, the sign of the cross product answers the same without
+            // any angle: the angles' rounding errors (about 1e-15) are far
+            // below the margin demanded of the cross product.
+            auto beyondEdge = [&](int from, int to, int v) {
+                const double ax = xs[to] - xs[from], ay = ys[to] - ys[from];
+                const double bx = xs[v] - xs[from], by = ys[v] - ys[from];
+                const double cross = ax * by - ay * bx;
+                const double scale =
+                    (std::fabs(ax) + std::fabs(ay)) * (std::fabs(bx) + std::fabs(by));
+                if (std::fabs(cross) > 1e-9 * scale)
+                    return cross > 0;
+                return wrap(direction(from, v) - direction(from, to)) < pi;
+            };
+            // One vertex inside is enough to reject the ear.
+            int inside = -1;
+            for (int v = c + 1 == count ? 0 : c + 1; v != i && inside < 0;
+                 v = v + 1 == count ? 0 : v + 1) {
+                if (beyondEdge(i, b, v) && beyondEdge(b, c, v) && beyondEdge(c, i, v))
+                    inside = v;
+            }
+            if (inside >= 0) {
+                if (corner)
+                    corner->inside = ids[inside];
                 ++i;
                 continue;
             }
         }
 
         fillTriangle(px, py, qx, qy, rx, ry, colour, target);
+        if (cached)
+            present[ids[b]] = 0;
         for (int k = b; k < count - 1; ++k) {
             xs[k] = xs[k + 1];
             ys[k] = ys[k + 1];

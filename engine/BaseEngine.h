@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "CoverageMask.h"
 #include "FontManager.h"
 
 class DisplayableObject;
@@ -117,5 +118,7 @@ class BaseEngine {
     std::vector<int> eraseEdges;
     std::vector<SDL_Rect> bandSpans;
     std::vector<SDL_Rect> openPieces;
+    // Gathers a polygon's ears while drawPolygon runs.
+    CoverageMask coverage;
     static Uint32 (*tickSource)();
 };

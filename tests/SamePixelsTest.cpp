@@ -2,6 +2,7 @@
 // plain SDL calls they replace would, top bytes included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -212,6 +213,67 @@ TEST_F(PictureBlit, EveryAlphaValueBlendsAsSdlBlendsIt) {
     SDL_FreeSurface(picture.surface);
 }
 
+// The triangle fill written the plain way: column by column, every pixel
+// clipped on its own against the row length the pitch gives.
+void plainPixel(SDL_Surface* s, int x, int y, Uint32 colour) {
+    const int rowLength = s->pitch / 4;
+    if (x >= 0 && x < rowLength && y >= 0 && y < s->h)
+        static_cast<Uint32*>(s->pixels)[y * rowLength + x] = colour;
+}
+int plainRound(double v) {
+    return static_cast<int>(v + 0.5);
+}
+void plainColumn(SDL_Surface* s, int x, int y1, int y2, Uint32 colour) {
+    for (int y = y1; y <= y2; ++y)
+        plainPixel(s, x, y, colour);
+}
+void plainBetweenEdges(double xa, double xb, double ya1, double yb1, double ya2, double yb2,
+                       Uint32 colour, SDL_Surface* s) {
+    if (xa > xb) {
+        std::swap(xa, xb);
+        std::swap(ya1, yb1);
+        std::swap(ya2, yb2);
+    }
+    const int first = plainRound(xa), last = plainRound(xb);
+    if (first == last) {
+        plainColumn(s, first, plainRound(ya1), plainRound(yb1), colour);
+        return;
+    }
+    plainColumn(s, first, std::min(plainRound(ya1), plainRound(ya2)),
+                std::max(plainRound(ya1), plainRound(ya2)), colour);
+    for (int x = first + 1; x < last; ++x) {
+        double y1 = (yb1 - ya1) * (x - xa) / (xb - xa) + ya1;
+        double y2 = (yb2 - ya2) * (x - xa) / (xb - xa) + ya2;
+        plainColumn(s, x, plainRound(std::min(y1, y2)), plainRound(std::max(y1, y2)), colour);
+    }
+    plainColumn(s, last, std::min(plainRound(yb1), plainRound(yb2)),
+                std::max(plainRound(yb1), plainRound(yb2)), colour);
+}
+void plainTriangle(double x1, double y1, double x2, double y2, double x3, double y3, Uint32 colour,
+                   SDL_Surface* s) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x2 > x3) {
+        std::swap(x2, x3);
+        std::swap(y2, y3);
+    }
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x1 == x2) {
+        plainBetweenEdges(x1, x3, y1, y3, y2, y3, colour, s);
+    } else if (x2 == x3) {
+        plainBetweenEdges(x1, x3, y1, y2, y1, y3, colour, s);
+    } else {
+        double m = (x2 - x1) * (y3 - y1) / (x3 - x1) + y1;
+        plainBetweenEdges(x1, x2, y1, y2, y1, m, colour, s);
+        plainBetweenEdges(x2, x3, y2, y3, m, y3, colour, s);
+    }
+}
+
 // Ear clipping written the plain way: every direction computed with atan
 // when needed, every other vertex tested for every candidate.
 double plainAngle(double fx, double fy, double tx, double ty) {
@@ -223,8 +285,7 @@ double plainAngle(double fx, double fy, double tx, double ty) {
 double plainWrap(double a) {
     return a < 0 ? a + 6.283185307179586 : a;
 }
-void plainPolygon(BaseEngine& e, int count, double* xs, double* ys, Uint32 colour,
-                  SDL_Surface* target) {
+void plainPolygon(int count, double* xs, double* ys, Uint32 colour, SDL_Surface* target) {
     const double pi = 3.141592653589793;
     int i = 0;
     while (i < count) {
@@ -248,7 +309,7 @@ void plainPolygon(BaseEngine& e, int count, double* xs, double* ys, Uint32 colou
             ++i;
             continue;
         }
-        e.fillTriangle(xs[i], ys[i], xs[b], ys[b], xs[c], ys[c], colour, target);
+        plainTriangle(xs[i], ys[i], xs[b], ys[b], xs[c], ys[c], colour, target);
         for (int k = b; k < count - 1; ++k) {
             xs[k] = xs[k + 1];
             ys[k] = ys[k + 1];
@@ -260,16 +321,65 @@ void plainPolygon(BaseEngine& e, int count, double* xs, double* ys, Uint32 colou
     }
 }
 
+// A surface whose rows are longer than its width: the primitives clip to
+// the row length the pitch gives, not to the width.
+struct PaddedSurface {
+    std::vector<Uint32> memory;
+    SDL_Surface* surface;
+    PaddedSurface(int w, int h, int rowLength) : memory(static_cast<size_t>(rowLength) * h) {
+        surface = SDL_CreateRGBSurfaceFrom(memory.data(), w, h, 32, rowLength * 4, 0x00FF0000,
+                                           0x0000FF00, 0x000000FF, 0);
+    }
+    ~PaddedSurface() { SDL_FreeSurface(surface); }
+};
+
+int rawDifferences(const PaddedSurface& a, const PaddedSurface& b) {
+    int n = 0;
+    for (size_t k = 0; k < a.memory.size(); ++k)
+        n += a.memory[k] != b.memory[k];
+    return n;
+}
+
+TEST(Polygon, TrianglesFillTheSameColumnsAsThePlainFill) {
+    harness::initVideo();
+    BaseEngine engine{10};
+    PaddedSurface ours(300, 200, 320), plain(300, 200, 320);
+    Random::seed(5);
+    auto coordinate = [](double low, double high) {
+        double v = low + (high - low) * Random::next() / 32767.0;
+        // Half the time on a half pixel, where rounding decides.
+        return Random::next() % 2 ? std::floor(v) + 0.5 : v;
+    };
+    for (int trial = 0; trial < 400; ++trial) {
+        SCOPED_TRACE(trial);
+        double v[6];
+        for (int k = 0; k < 6; k += 2) {
+            v[k] = coordinate(-60, 380);
+            v[k + 1] = coordinate(-60, 260);
+        }
+        if (trial % 7 == 0)
+            v[2] = v[0]; // two vertices in one column
+        if (trial % 11 == 0)
+            v[2] = v[4] = v[0]; // all three
+        std::fill(ours.memory.begin(), ours.memory.end(), 0);
+        std::fill(plain.memory.begin(), plain.memory.end(), 0);
+        engine.fillTriangle(v[0], v[1], v[2], v[3], v[4], v[5], 0x123456, ours.surface);
+        plainTriangle(v[0], v[1], v[2], v[3], v[4], v[5], 0x123456, plain.surface);
+        ASSERT_EQ(rawDifferences(ours, plain), 0);
+    }
+}
+
 TEST(Polygon, SamePixelsAndLeftoverArraysAsThePlainEarClipping) {
     harness::initVideo();
     BaseEngine engine{10};
-    SDL_Surface* ours = harness::makeSurface(1270, 700);
-    SDL_Surface* plain = harness::makeSurface(1270, 700);
+    PaddedSurface ours(1270, 700, 1290), plain(1270, 700, 1290);
     Random::seed(8);
     auto unit = [] { return Random::next() / 32767.0; };
     // Terrain-like profiles over a bottom edge (the game's shape, and one
     // longer than any chunk), and star shapes of random radii, in both
-    // turning directions, concave ones included.
+    // turning directions, concave ones included; some reach past the edges
+    // of the surface, and some have vertices on one line or on one another,
+    // where the turn and inside tests are decided by the angles alone.
     std::vector<std::vector<double>> xsCases, ysCases;
     for (int points : {130, 700}) {
         std::vector<double> xs, ys;
@@ -284,32 +394,43 @@ TEST(Polygon, SamePixelsAndLeftoverArraysAsThePlainEarClipping) {
         xsCases.push_back(xs);
         ysCases.push_back(ys);
     }
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 90; ++trial) {
         const int points = 3 + Random::next() % 40;
         const double direction = trial % 5 == 4 ? -1.0 : 1.0;
+        const double centreX = trial % 3 == 0 ? 1200 * unit() : 600;
+        const double centreY = trial % 3 == 0 ? 650 * unit() : 350;
         std::vector<double> xs, ys;
         for (int k = 0; k < points; ++k) {
             double a = direction * 6.283185307179586 * (k + unit() * 0.5) / points;
             double r = 30 + unit() * 250;
-            xs.push_back(600 + r * std::cos(a));
-            ys.push_back(350 + r * std::sin(a));
+            xs.push_back(centreX + r * std::cos(a));
+            ys.push_back(centreY + r * std::sin(a));
+        }
+        if (trial % 4 == 1) {
+            // Snap to a coarse grid: repeated points and straight runs.
+            for (size_t k = 0; k < xs.size(); ++k) {
+                xs[k] = std::round(xs[k] / 40) * 40;
+                ys[k] = std::round(ys[k] / 40) * 40;
+            }
         }
         xsCases.push_back(xs);
         ysCases.push_back(ys);
     }
+    // A rectangle with extra points along its sides.
+    xsCases.push_back({0, 100, 200, 300, 300, 300, 200, 100, 0, 0});
+    ysCases.push_back({0, 0, 0, 0, 100, 200, 200, 200, 200, 100});
     for (size_t t = 0; t < xsCases.size(); ++t) {
         SCOPED_TRACE(t);
-        SDL_FillRect(ours, nullptr, 0);
-        SDL_FillRect(plain, nullptr, 0);
+        std::fill(ours.memory.begin(), ours.memory.end(), 0);
+        std::fill(plain.memory.begin(), plain.memory.end(), 0);
         std::vector<double> xa = xsCases[t], ya = ysCases[t], xb = xa, yb = ya;
-        engine.drawPolygon(static_cast<int>(xa.size()), xa.data(), ya.data(), 0xABCDEF, ours);
-        plainPolygon(engine, static_cast<int>(xb.size()), xb.data(), yb.data(), 0xABCDEF, plain);
-        EXPECT_EQ(differences(ours, plain), 0);
+        engine.drawPolygon(static_cast<int>(xa.size()), xa.data(), ya.data(), 0xABCDEF,
+                           ours.surface);
+        plainPolygon(static_cast<int>(xb.size()), xb.data(), yb.data(), 0xABCDEF, plain.surface);
+        EXPECT_EQ(rawDifferences(ours, plain), 0);
         EXPECT_EQ(xa, xb);
         EXPECT_EQ(ya, yb);
     }
-    SDL_FreeSurface(ours);
-    SDL_FreeSurface(plain);
 }
 
 // An object whose erase paints a rectangle after restoring its area, so the
