@@ -136,6 +136,12 @@ bool Terrain::createChunkSurface(SDL_Surface*& surface) {
     const int depth = engine && engine->screen ? engine->screen->format->BitsPerPixel : 32;
     surface = SDL_CreateRGBSurface(SDL_ANYFORMAT, static_cast<int>(chunkWidth), layerHeight, depth,
                                    0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+    // SDL hands out fresh zero pages untouched; the open water above the
+    // profile would first be written when the surface is cleared for reuse,
+    // hundreds of page faults in the middle of play. Writing the zeros now
+    // takes them while the layer is made.
+    if (surface && surface->pixels)
+        std::memset(surface->pixels, 0, static_cast<size_t>(surface->h) * surface->pitch);
     return surface != nullptr;
 }
 
