@@ -613,17 +613,42 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
     const double span = right - left;
     const double rise1 = yb1 - ya1;
     const double rise2 = yb2 - ya2;
+    // Multiplying by 1 / span lands within 1e-9 of dividing by it while the
+    // ends lie within 1e5 of the origin; a column is taken from the product
+    // only when a margin of 1e-7 on either side rounds the same way, so it
+    // is the column the division gives. Other blocks are divided.
+    constexpr double near = 1e5;
+    constexpr double margin = 1e-7;
+    const bool multiply = std::fabs(ya1) < near && std::fabs(yb1) < near && std::fabs(ya2) < near &&
+                          std::fabs(yb2) < near && span > 0 && span < near;
+    const double inverse = 1.0 / span;
     constexpr int block = 64;
     int tops[block];
     int bottoms[block];
     for (int x0 = from; x0 <= to; x0 += block) {
         const int n = std::min(block, to - x0 + 1);
-        for (int k = 0; k < n; ++k) {
-            const double along = (x0 + k) - left;
-            const double e1 = rise1 * along / span + ya1;
-            const double e2 = rise2 * along / span + ya2;
-            tops[k] = static_cast<int>(std::min(e1, e2) + 0.5);
-            bottoms[k] = static_cast<int>(std::max(e1, e2) + 0.5);
+        int unsure = !multiply;
+        if (multiply) {
+            for (int k = 0; k < n; ++k) {
+                const double along = (x0 + k) - left;
+                const double e1 = rise1 * along * inverse + ya1;
+                const double e2 = rise2 * along * inverse + ya2;
+                const double low = std::min(e1, e2) + 0.5;
+                const double high = std::max(e1, e2) + 0.5;
+                tops[k] = static_cast<int>(low);
+                bottoms[k] = static_cast<int>(high);
+                unsure |= (static_cast<int>(low - margin) != static_cast<int>(low + margin)) |
+                          (static_cast<int>(high - margin) != static_cast<int>(high + margin));
+            }
+        }
+        if (unsure) {
+            for (int k = 0; k < n; ++k) {
+                const double along = (x0 + k) - left;
+                const double e1 = rise1 * along / span + ya1;
+                const double e2 = rise2 * along / span + ya2;
+                tops[k] = static_cast<int>(std::min(e1, e2) + 0.5);
+                bottoms[k] = static_cast<int>(std::max(e1, e2) + 0.5);
+            }
         }
         for (int k = 0; k < n; ++k)
             column(x0 + k, tops[k], bottoms[k]);
@@ -805,8 +830,9 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
         }
 
         fillTriangle(px, py, qx, qy, rx, ry, colour, target);
+        const int removed = cached ? ids[b] : -1;
         if (cached)
-            present[ids[b]] = 0;
+            present[removed] = 0;
         for (int k = b; k < count - 1; ++k) {
             xs[k] = xs[k + 1];
             ys[k] = ys[k + 1];
@@ -816,7 +842,20 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
         if (count == 3)
             return;
         --count;
-        i = 0;
+        // The scan starts again from the first vertex. The corners before
+        // i - 1 are the ones it has just rejected, unchanged, and they stay
+        // rejected unless the vertex inside them was the one removed; so it
+        // may go on from the first of those, or from i - 1.
+        int restart = 0;
+        if (cached && b > i) {
+            restart = std::max(i - 1, 0);
+            for (int p = 0; p < restart; ++p)
+                if (corners[ids[p]].inside == removed) {
+                    restart = p;
+                    break;
+                }
+        }
+        i = restart;
     }
 }
 
