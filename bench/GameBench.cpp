@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameHarness.h"
@@ -176,6 +178,60 @@ BENCHMARK(BM_SDLFillRect500)->Unit(benchmark::kMicrosecond);
 
 SDL_Surface* makeChunkLikeSurface() {
     return SDL_CreateRGBSurface(0, 1270, 400, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+}
+
+// Two operations timed in turn, call after call, so that both see the same
+// load on a shared machine (one after the other, minutes apart, they can
+// differ by half); the medians of each.
+std::pair<double, double> pairedMedians(const std::function<void()>& ours,
+                                        const std::function<void()>& reference, int rounds) {
+    std::vector<double> a, b;
+    for (int i = 0; i < rounds; ++i) {
+        double start = threadNanos();
+        ours();
+        a.push_back(threadNanos() - start);
+        start = threadNanos();
+        reference();
+        b.push_back(threadNanos() - start);
+    }
+    return {percentile(a, 0.5), percentile(b, 0.5)};
+}
+
+// The near chunk's polygon drawn by the engine against SDL_gfx.
+std::pair<double, double> pairedPolygon(int rounds) {
+    Terrain& t = *session->game.nearTerrain;
+    SDL_Surface* ours = makeChunkLikeSurface();
+    SDL_Surface* theirs = makeChunkLikeSurface();
+    std::vector<double> xs(t.pointCount), ys(t.pointCount);
+    std::vector<Sint16> xi(t.pointCount), yi(t.pointCount);
+    for (int i = 0; i < t.pointCount; ++i) {
+        xi[i] = static_cast<Sint16>(std::lround(t.pointX[i]));
+        yi[i] = static_cast<Sint16>(std::lround(t.currentPointY[i]));
+    }
+    const Uint32 gfxColour = ((t.colour & 0xFFFFFF) << 8) | 0xFF;
+    auto result = pairedMedians(
+        [&] {
+            std::copy(t.pointX.begin(), t.pointX.end(), xs.begin());
+            std::copy(t.currentPointY.begin(), t.currentPointY.end(), ys.begin());
+            session->game.drawPolygon(t.pointCount, xs.data(), ys.data(), t.colour, ours);
+        },
+        [&] { filledPolygonColor(theirs, xi.data(), yi.data(), t.pointCount, gfxColour); }, rounds);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+    return result;
+}
+
+// fillRectangle against SDL_FillRect, 500 x 500.
+std::pair<double, double> pairedFill(int rounds) {
+    SDL_Surface* ours = makeChunkLikeSurface();
+    SDL_Surface* theirs = makeChunkLikeSurface();
+    SDL_Rect r = {100, 0, 500, 500};
+    auto result =
+        pairedMedians([&] { session->game.fillRectangle(100, 0, 599, 499, 0x123456, ours); },
+                      [&] { SDL_FillRect(theirs, &r, 0x123456); }, rounds);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+    return result;
 }
 
 void BM_DrawPolygonChunk(benchmark::State& state) {
@@ -352,6 +408,8 @@ int main(int argc, char** argv) {
         session = &s;
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
+        const auto [fill, sdlFill] = pairedFill(2000);
+        const auto [polygon, gfxPolygon] = pairedPolygon(2000);
         session = nullptr;
 
         std::vector<double> startups;
@@ -369,10 +427,6 @@ int main(int argc, char** argv) {
         const double steadyP99 = percentile(passes.steady, 0.99);
         const double regenMedian = percentile(passes.regeneration, 0.5);
         const double regenMax = percentile(passes.regeneration, 1.0);
-        const double fill = ns("BM_FillRectangle500");
-        const double sdlFill = ns("BM_SDLFillRect500");
-        const double polygon = ns("BM_DrawPolygonChunk");
-        const double gfxPolygon = ns("BM_GfxFilledPolygonChunk");
         const double collide = ns("BM_PixelsCollideSubmarineChunk");
         const double startup = percentile(startups, 0.5);
 
@@ -409,7 +463,8 @@ int main(int argc, char** argv) {
         std::printf("%-48s %9.1f MB %9s %9s  %s\n", "  peak resident memory, one-minute run",
                     minute.peakMegabytes, "", "<= 64 MB",
                     verdict(minute.ok && minute.peakMegabytes <= 64));
-        std::printf("(ratios 2, 3, 6 against row 1; 4 against SDL_FillRect; 5 against SDL_gfx)\n");
+        std::printf("(ratios 2, 3, 6 against row 1; 4 against SDL_FillRect; 5 against SDL_gfx;\n"
+                    " 4 and 5 are medians of 2000 calls timed in turn with their reference)\n");
     }
     benchmark::Shutdown();
     return 0;
