@@ -69,6 +69,32 @@ double wrap(double a) {
     return a < 0 ? a + twoPi : a;
 }
 
+// The rounded edge rows of n columns from x0 on, from products with the
+// inverse span; nonzero when a column lies too near a rounding boundary to
+// be sure. On x86-64 it is also built for AVX2, picked when the processor
+// has it: the same operations in the same order on wider registers (AVX2
+// brings no fused multiply-add), so the same results.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+int edgeRowsByProduct(int x0, int n, double left, double rise1, double rise2, double ya1,
+                      double ya2, double inverse, int* tops, int* bottoms) {
+    constexpr double margin = 1e-7;
+    int unsure = 0;
+    for (int k = 0; k < n; ++k) {
+        const double along = (x0 + k) - left;
+        const double e1 = rise1 * along * inverse + ya1;
+        const double e2 = rise2 * along * inverse + ya2;
+        const double low = std::min(e1, e2) + 0.5;
+        const double high = std::max(e1, e2) + 0.5;
+        tops[k] = static_cast<int>(low);
+        bottoms[k] = static_cast<int>(high);
+        unsure |= (static_cast<int>(low - margin) != static_cast<int>(low + margin)) |
+                  (static_cast<int>(high - margin) != static_cast<int>(high + margin));
+    }
+    return unsure;
+}
+
 } // namespace
 
 Uint32 (*BaseEngine::tickSource)() = SDL_GetTicks;
@@ -618,7 +644,6 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
     // only when a margin of 1e-7 on either side rounds the same way, so it
     // is the column the division gives. Other blocks are divided.
     constexpr double near = 1e5;
-    constexpr double margin = 1e-7;
     const bool multiply = std::fabs(ya1) < near && std::fabs(yb1) < near && std::fabs(ya2) < near &&
                           std::fabs(yb2) < near && span > 0 && span < near;
     const double inverse = 1.0 / span;
@@ -628,19 +653,8 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
     for (int x0 = from; x0 <= to; x0 += block) {
         const int n = std::min(block, to - x0 + 1);
         int unsure = !multiply;
-        if (multiply) {
-            for (int k = 0; k < n; ++k) {
-                const double along = (x0 + k) - left;
-                const double e1 = rise1 * along * inverse + ya1;
-                const double e2 = rise2 * along * inverse + ya2;
-                const double low = std::min(e1, e2) + 0.5;
-                const double high = std::max(e1, e2) + 0.5;
-                tops[k] = static_cast<int>(low);
-                bottoms[k] = static_cast<int>(high);
-                unsure |= (static_cast<int>(low - margin) != static_cast<int>(low + margin)) |
-                          (static_cast<int>(high - margin) != static_cast<int>(high + margin));
-            }
-        }
+        if (multiply)
+            unsure = edgeRowsByProduct(x0, n, left, rise1, rise2, ya1, ya2, inverse, tops, bottoms);
         if (unsure) {
             for (int k = 0; k < n; ++k) {
                 const double along = (x0 + k) - left;
