@@ -203,11 +203,12 @@ main_panel "$shot" || e2e_fail "back from help: main panel not seen"
 e2e_log "ok: back in the menu"
 
 # --- A run: about five seconds to the right passes 100 m; then P at once.
-# A mine in the way ends the run early; then it is restarted and tried again.
+# A mine or the torpedo in the way ends the run early; then it is restarted
+# and tried again.
 e2e_key p
 play_begins
 sleep 0.3
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
     hold Right 5
     play_shot=$(screenshot play)
     paused_at=$SECONDS
@@ -216,7 +217,7 @@ for attempt in 1 2 3; do
     shot=$(screenshot paused)
     crashed_panel "$shot" || break
     e2e_log "run $attempt ended before the pause; restarting"
-    [ "$attempt" -lt 3 ] || e2e_fail "three runs in a row ended within five seconds"
+    [ "$attempt" -lt 5 ] || e2e_fail "five runs in a row ended within five seconds"
     e2e_key r
     play_begins
     sleep 0.3
