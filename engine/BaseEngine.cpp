@@ -74,6 +74,41 @@ double wrap(double a) {
 // be sure. On x86-64 it is also built for AVX2, picked when the processor
 // has it: the same operations in the same order on wider registers (AVX2
 // brings no fused multiply-add), so the same results.
+// Marks the vertices that may lie inside the triangle of the vertices at
+// p, q and r: all but those that the cross product with some edge puts
+// clearly outside, the very test drawPolygon's inside check makes first
+// (same operations in the same order), so the others need no more look.
+// Returns how many are marked.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+int mayLieInside(const double* xs, const double* ys, int count, int p, int q, int r,
+                 unsigned char* marks) {
+    const double px = xs[p], py = ys[p], qx = xs[q], qy = ys[q], rx = xs[r], ry = ys[r];
+    const double ax1 = qx - px, ay1 = qy - py;
+    const double ax2 = rx - qx, ay2 = ry - qy;
+    const double ax3 = px - rx, ay3 = py - ry;
+    const double n1 = std::fabs(ax1) + std::fabs(ay1);
+    const double n2 = std::fabs(ax2) + std::fabs(ay2);
+    const double n3 = std::fabs(ax3) + std::fabs(ay3);
+    int marked = 0;
+    for (int v = 0; v < count; ++v) {
+        const double b1x = xs[v] - px, b1y = ys[v] - py;
+        const double b2x = xs[v] - qx, b2y = ys[v] - qy;
+        const double b3x = xs[v] - rx, b3y = ys[v] - ry;
+        const double c1 = ax1 * b1y - ay1 * b1x;
+        const double c2 = ax2 * b2y - ay2 * b2x;
+        const double c3 = ax3 * b3y - ay3 * b3x;
+        const bool out1 = c1 < -(1e-9 * (n1 * (std::fabs(b1x) + std::fabs(b1y))));
+        const bool out2 = c2 < -(1e-9 * (n2 * (std::fabs(b2x) + std::fabs(b2y))));
+        const bool out3 = c3 < -(1e-9 * (n3 * (std::fabs(b3x) + std::fabs(b3y))));
+        const unsigned char mark = !(out1 | out2 | out3);
+        marks[v] = mark;
+        marked += mark;
+    }
+    return marked;
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
@@ -734,6 +769,7 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
     thread_local std::vector<int> ids;
     thread_local std::vector<Corner> corners;
     thread_local std::vector<char> present;
+    thread_local std::vector<unsigned char> marks;
     const int n = count;
     const bool cached = n <= largestCached;
     if (cached) {
@@ -828,12 +864,23 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
                     return cross > 0;
                 return wrap(direction(from, v) - direction(from, to)) < pi;
             };
-            // One vertex inside is enough to reject the ear.
+            // One vertex inside is enough to reject the ear. Those clearly
+            // outside are sorted out first, all at once.
             int inside = -1;
-            for (int v = c + 1 == count ? 0 : c + 1; v != i && inside < 0;
-                 v = v + 1 == count ? 0 : v + 1) {
-                if (beyondEdge(i, b, v) && beyondEdge(b, c, v) && beyondEdge(c, i, v))
-                    inside = v;
+            const bool sifted = cached;
+            if (sifted) {
+                marks.resize(count);
+                if (mayLieInside(xs, ys, count, i, b, c, marks.data()) == 0)
+                    marks.clear();
+            }
+            if (!sifted || !marks.empty()) {
+                for (int v = c + 1 == count ? 0 : c + 1; v != i && inside < 0;
+                     v = v + 1 == count ? 0 : v + 1) {
+                    if (sifted && !marks[v])
+                        continue;
+                    if (beyondEdge(i, b, v) && beyondEdge(b, c, v) && beyondEdge(c, i, v))
+                        inside = v;
+                }
             }
             if (inside >= 0) {
                 if (corner)

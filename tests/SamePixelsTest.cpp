@@ -406,11 +406,14 @@ TEST(Polygon, SamePixelsAndLeftoverArraysAsThePlainEarClipping) {
             xs.push_back(centreX + r * std::cos(a));
             ys.push_back(centreY + r * std::sin(a));
         }
-        if (trial % 4 == 1) {
-            // Snap to a coarse grid: repeated points and straight runs.
+        if (trial % 4 == 1 || trial % 4 == 3) {
+            // Snap to a coarse grid: repeated points and straight runs. A
+            // grid step that binary fractions cannot hold leaves points on
+            // one line a rounding error off it, either side.
+            const double step = trial % 4 == 1 ? 40.0 : 40.0 / 3.0 + 0.1;
             for (size_t k = 0; k < xs.size(); ++k) {
-                xs[k] = std::round(xs[k] / 40) * 40;
-                ys[k] = std::round(ys[k] / 40) * 40;
+                xs[k] = std::round(xs[k] / step) * step;
+                ys[k] = std::round(ys[k] / step) * step;
             }
         }
         xsCases.push_back(xs);
