@@ -699,6 +699,8 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
                 bottoms[k] = static_cast<int>(std::max(e1, e2) + 0.5);
             }
         }
+        if (masked && coverage.coversColumns(x0, n) && coverage.markBlock(x0, n, tops, bottoms))
+            continue;
         for (int k = 0; k < n; ++k)
             column(x0 + k, tops[k], bottoms[k]);
     }

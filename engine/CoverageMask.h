@@ -20,6 +20,12 @@ class CoverageMask {
     // false (nothing marked) when part of it lies beyond the covered
     // rectangle while on the target, so that the caller writes it itself.
     inline bool mark(int x, int y1, int y2);
+    // Marks columns x0 to x0 + n - 1, all within the covered columns, column
+    // k from row tops[k] to row bottoms[k]; false when some column reached
+    // beyond the covered rows while on the target (the caller then goes
+    // through the block again with mark, which marks nothing twice).
+    inline bool markBlock(int x0, int n, const int* tops, const int* bottoms);
+    bool coversColumns(int x0, int n) const { return x0 >= left && x0 + n <= left + columns; }
     // Writes every marked pixel in `colour` and forgets them.
     void finish(Uint32 colour);
     bool active() const { return surface != nullptr; }
@@ -60,4 +66,36 @@ inline bool CoverageMask::mark(int x, int y1, int y2) {
         column[w] = allBits;
     column[lastWord] |= tail;
     return true;
+}
+
+inline bool CoverageMask::markBlock(int x0, int n, const int* tops, const int* bottoms) {
+    const int lastRow = surface->h - 1;
+    const int end = top + rows;
+    bool whole = true;
+    std::uint64_t* column = byColumn.data() + static_cast<std::size_t>(x0 - left) * wordsPerColumn;
+    for (int k = 0; k < n; ++k, column += wordsPerColumn) {
+        const int y1 = std::max(tops[k], 0);
+        const int y2 = std::min(bottoms[k], lastRow);
+        if (y1 > y2)
+            continue;
+        if (y1 < top || y2 >= end) {
+            whole = false;
+            continue;
+        }
+        const int from = y1 - top;
+        const int to = y2 - top;
+        const int firstWord = from >> 6;
+        const int lastWord = to >> 6;
+        const std::uint64_t head = allBits << (from & 63);
+        const std::uint64_t tail = allBits >> (63 - (to & 63));
+        if (firstWord == lastWord) {
+            column[firstWord] |= head & tail;
+            continue;
+        }
+        column[firstWord] |= head;
+        for (int w = firstWord + 1; w < lastWord; ++w)
+            column[w] = allBits;
+        column[lastWord] |= tail;
+    }
+    return whole;
 }
