@@ -754,11 +754,12 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
     // The scan restarts at the first vertex after every ear, so it meets the
     // same corners again and again. A vertex keeps its coordinates while it
     // moves down the arrays, so everything below is kept by the vertices'
-    // places in the caller's list (ids): the direction between two vertices,
-    // and for each corner (id of P with the ids of Q and R) its turn test and
-    // a vertex found inside it, which rejects the corner for as long as it
-    // is still in the polygon. The same function of the same coordinates
-    // gives the same values, so the outcome is the plain scan's.
+    // places in the caller's list (ids): for each corner (id of P with the
+    // ids of Q and R) its turn test and a vertex found inside it, which
+    // rejects the corner for as long as it is still in the polygon, and,
+    // up to a size, the direction between two vertices. The same function
+    // of the same coordinates gives the same values, so the outcome is the
+    // plain scan's.
     constexpr int largestCached = 512;
     struct Corner {
         int q = -1, r = -1;
@@ -785,12 +786,13 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
             std::fill(directionStamps.begin(), directionStamps.end(), 0);
             stamp = 1;
         }
-        ids.resize(n);
-        corners.assign(n, Corner{});
-        present.assign(n, 1);
-        for (int k = 0; k < n; ++k)
-            ids[k] = k;
     }
+    ids.resize(n);
+    for (int k = 0; k < n; ++k)
+        ids[k] = k;
+    corners.assign(n, Corner{});
+    present.assign(n, 1);
+    marks.resize(n);
     // wrap(angle(vertex from, vertex to)), both given by their current places.
     auto direction = [&](int from, int to) {
         if (!cached)
@@ -801,6 +803,20 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
             directionStamps[cell] = stamp;
         }
         return directions[cell];
+    };
+    // Whether vertex v lies less than half a turn on from the edge from ->
+    // to, seen from `from`: wrap(direction(from, v) - direction(from, to)) <
+    // pi. Unless v is nearly on the edge's line, the sign of the cross
+    // product answers the same without any angle: the angles' rounding
+    // errors (about 1e-15) are far below the margin demanded of it.
+    auto beyondEdge = [&](int from, int to, int v) {
+        const double ax = xs[to] - xs[from], ay = ys[to] - ys[from];
+        const double bx = xs[v] - xs[from], by = ys[v] - ys[from];
+        const double cross = ax * by - ay * bx;
+        const double scale = (std::fabs(ax) + std::fabs(ay)) * (std::fabs(bx) + std::fabs(by));
+        if (std::fabs(cross) > 1e-9 * scale)
+            return cross > 0;
+        return wrap(direction(from, v) - direction(from, to)) < pi;
     };
 
     int i = 0;
@@ -815,92 +831,53 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
         const double qx = xs[b], qy = ys[b];
         const double rx = xs[c], ry = ys[c];
 
-        Corner* corner = nullptr;
-        if (cached) {
-            corner = &corners[ids[i]];
-            if (corner->q != ids[b] || corner->r != ids[c]) {
-                corner->q = ids[b];
-                corner->r = ids[c];
-                const double gx = (px + qx + rx) / 3;
-                const double gy = (py + qy + ry) / 3;
-                const double aP = angle(gx, gy, px, py);
-                const double aQ = angle(gx, gy, qx, qy);
-                const double aR = angle(gx, gy, rx, ry);
-                corner->turns = wrap(aQ - aP) < wrap(aR - aP);
-                corner->inside = -1;
-            }
-            if (!corner->turns) {
-                ++i;
-                continue;
-            }
-        } else {
+        Corner& corner = corners[ids[i]];
+        if (corner.q != ids[b] || corner.r != ids[c]) {
+            corner.q = ids[b];
+            corner.r = ids[c];
             const double gx = (px + qx + rx) / 3;
             const double gy = (py + qy + ry) / 3;
             const double aP = angle(gx, gy, px, py);
             const double aQ = angle(gx, gy, qx, qy);
             const double aR = angle(gx, gy, rx, ry);
-            if (!(wrap(aQ - aP) < wrap(aR - aP))) {
-                ++i;
-                continue;
-            }
+            corner.turns = wrap(aQ - aP) < wrap(aR - aP);
+            corner.inside = -1;
+        }
+        if (!corner.turns) {
+            ++i;
+            continue;
         }
 
         if (count > 3) {
-            if (corner && corner->inside >= 0 && present[corner->inside]) {
+            if (corner.inside >= 0 && present[corner.inside]) {
                 ++i;
                 continue;
             }
-            // Whether vertex v lies less than half a turn on from the edge
-            // from -> to, seen from `from`: wrap(direction(from, v) -
-            // direction(from, to)) < pi. Unless v is nearly on the edge's
-            // line, the sign of the cross product answers the same without
-            // any angle: the angles' rounding errors (about 1e-15) are far
-            // below the margin demanded of the cross product.
-            auto beyondEdge = [&](int from, int to, int v) {
-                const double ax = xs[to] - xs[from], ay = ys[to] - ys[from];
-                const double bx = xs[v] - xs[from], by = ys[v] - ys[from];
-                const double cross = ax * by - ay * bx;
-                const double scale =
-                    (std::fabs(ax) + std::fabs(ay)) * (std::fabs(bx) + std::fabs(by));
-                if (std::fabs(cross) > 1e-9 * scale)
-                    return cross > 0;
-                return wrap(direction(from, v) - direction(from, to)) < pi;
-            };
             // One vertex inside is enough to reject the ear. Those clearly
             // outside are sorted out first, all at once.
             int inside = -1;
-            const bool sifted = cached;
-            if (sifted) {
-                marks.resize(count);
-                if (mayLieInside(xs, ys, count, i, b, c, marks.data()) == 0)
-                    marks.clear();
-            }
-            if (!sifted || !marks.empty()) {
+            if (mayLieInside(xs, ys, count, i, b, c, marks.data()) > 0) {
                 for (int v = c + 1 == count ? 0 : c + 1; v != i && inside < 0;
                      v = v + 1 == count ? 0 : v + 1) {
-                    if (sifted && !marks[v])
-                        continue;
-                    if (beyondEdge(i, b, v) && beyondEdge(b, c, v) && beyondEdge(c, i, v))
+                    if (marks[v] && beyondEdge(i, b, v) && beyondEdge(b, c, v) &&
+                        beyondEdge(c, i, v))
                         inside = v;
                 }
             }
             if (inside >= 0) {
-                if (corner)
-                    corner->inside = ids[inside];
+                corner.inside = ids[inside];
                 ++i;
                 continue;
             }
         }
 
         fillTriangle(px, py, qx, qy, rx, ry, colour, target);
-        const int removed = cached ? ids[b] : -1;
-        if (cached)
-            present[removed] = 0;
+        const int removed = ids[b];
+        present[removed] = 0;
         for (int k = b; k < count - 1; ++k) {
             xs[k] = xs[k + 1];
             ys[k] = ys[k + 1];
-            if (cached)
-                ids[k] = ids[k + 1];
+            ids[k] = ids[k + 1];
         }
         if (count == 3)
             return;
@@ -910,7 +887,7 @@ void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
         // rejected unless the vertex inside them was the one removed; so it
         // may go on from the first of those, or from i - 1.
         int restart = 0;
-        if (cached && b > i) {
+        if (b > i) {
             restart = std::max(i - 1, 0);
             for (int p = 0; p < restart; ++p)
                 if (corners[ids[p]].inside == removed) {

@@ -33,6 +33,9 @@ class CoverageMask {
 
   private:
     static constexpr std::uint64_t allBits = ~std::uint64_t{0};
+    // Sets the bits of rows from to to (inclusive, counted from `top`) in
+    // one column's words.
+    inline void setRows(std::uint64_t* column, int from, int to);
     SDL_Surface* surface = nullptr;
     int left = 0, top = 0, columns = 0, rows = 0;
     int wordsPerColumn = 0, wordsPerRow = 0;
@@ -40,6 +43,21 @@ class CoverageMask {
     std::vector<std::uint64_t> byColumn;
     std::vector<std::uint64_t> byRow;
 };
+
+inline void CoverageMask::setRows(std::uint64_t* column, int from, int to) {
+    const int firstWord = from >> 6;
+    const int lastWord = to >> 6;
+    const std::uint64_t head = allBits << (from & 63);
+    const std::uint64_t tail = allBits >> (63 - (to & 63));
+    if (firstWord == lastWord) {
+        column[firstWord] |= head & tail;
+        return;
+    }
+    column[firstWord] |= head;
+    for (int w = firstWord + 1; w < lastWord; ++w)
+        column[w] = allBits;
+    column[lastWord] |= tail;
+}
 
 inline bool CoverageMask::mark(int x, int y1, int y2) {
     if (x < 0 || x >= rowLength)
@@ -51,20 +69,7 @@ inline bool CoverageMask::mark(int x, int y1, int y2) {
     if (x < left || x >= left + columns || y1 < top || y2 >= top + rows)
         return false;
     std::uint64_t* column = byColumn.data() + static_cast<std::size_t>(x - left) * wordsPerColumn;
-    const int from = y1 - top;
-    const int to = y2 - top;
-    const int firstWord = from >> 6;
-    const int lastWord = to >> 6;
-    const std::uint64_t head = allBits << (from & 63);
-    const std::uint64_t tail = allBits >> (63 - (to & 63));
-    if (firstWord == lastWord) {
-        column[firstWord] |= head & tail;
-        return true;
-    }
-    column[firstWord] |= head;
-    for (int w = firstWord + 1; w < lastWord; ++w)
-        column[w] = allBits;
-    column[lastWord] |= tail;
+    setRows(column, y1 - top, y2 - top);
     return true;
 }
 
@@ -82,20 +87,7 @@ inline bool CoverageMask::markBlock(int x0, int n, const int* tops, const int* b
             whole = false;
             continue;
         }
-        const int from = y1 - top;
-        const int to = y2 - top;
-        const int firstWord = from >> 6;
-        const int lastWord = to >> 6;
-        const std::uint64_t head = allBits << (from & 63);
-        const std::uint64_t tail = allBits >> (63 - (to & 63));
-        if (firstWord == lastWord) {
-            column[firstWord] |= head & tail;
-            continue;
-        }
-        column[firstWord] |= head;
-        for (int w = firstWord + 1; w < lastWord; ++w)
-            column[w] = allBits;
-        column[lastWord] |= tail;
+        setRows(column, y1 - top, y2 - top);
     }
     return whole;
 }
