@@ -221,7 +221,10 @@ TEST(RecordFileFaults, WhatIsNoPlainFileIsNeitherReadNorReplaced) {
         std::set<std::string> names = entries(dir);
 
         ChildResult r = runChild([&] { return readThenSave(path); }, 1000);
-        ASSERT_TRUE(r.finished) << "still reading after " << r.seconds << " s";
+        if (!r.finished) {
+            ADD_FAILURE() << "still reading after " << r.seconds << " s";
+            continue;
+        }
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, std::to_string(kUntouched) + "\n"); // best stays 0
         std::vector<std::string> said = lines(r.err);
@@ -237,7 +240,7 @@ TEST(RecordFileFaults, WhatIsNoPlainFileIsNeitherReadNorReplaced) {
         EXPECT_EQ(after.st_size, before.st_size);
         EXPECT_EQ(entries(dir), names); // no scratch file either
         if (S_ISREG(after.st_mode)) {
-            EXPECT_EQ(readFile(path), huge);
+            EXPECT_TRUE(readFile(path) == huge) << "the over-long log changed";
         }
     }
 }
