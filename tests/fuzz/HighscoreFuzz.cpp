@@ -200,8 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Values old = reference(data, size, Values{0, 0, ""});
         bool kept = old.points > p && old.points > 0;
         compare(kept ? old : Values{d, p, t}, rd, rp, rt);
-        if (!strayFiles().empty())
-            mismatch("scratch file", "absent", strayFiles().front());
+        const std::vector<std::string> stray = strayFiles();
+        if (!stray.empty())
+            ::mismatch("scratch file", "absent", stray.front());
     }
     return 0;
 }
