@@ -33,12 +33,12 @@ std::string directoryOf(const std::string& path) {
 
 // A name for a temporary file; O_EXCL makes it safe, this only makes a clash
 // unlikely. Not the game's generator: saving must not change its sequence.
-std::string temporarySuffix() {
-    static unsigned long long counter = 0;
+std::string temporarySuffix(int attempt) {
     unsigned long long x = static_cast<unsigned long long>(
                                std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                           (static_cast<unsigned long long>(getpid()) << 32) ^ ++counter;
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+                           (static_cast<unsigned long long>(getpid()) << 32) ^
+                           static_cast<unsigned long long>(attempt);
+    constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix;
     for (std::size_t i = 0; i < kSuffixLength; ++i) {
         // splitmix64 step
@@ -218,7 +218,7 @@ bool RecordFile::writeTemporary(int directoryFd, const std::string& name,
                                 const std::string& content, int mode, std::string& temporary) {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = name + ".tmp." + temporarySuffix();
+        temporary = name + ".tmp." + temporarySuffix(attempt);
         // Made here and now, never through a link someone planted.
         fd = openat(directoryFd, temporary.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
