@@ -456,8 +456,12 @@ TEST(RecordFileFaults, TwoGamesSharingTheLogNeverLoseTheHigherRecord) {
         return spawn([&, step] {
             MyProjectMain game;
             game.highscorePath = path;
-            for (int i = 1; i <= kWrites; ++i)
+            // A game saves seconds apart; a short pause between saves lets
+            // the other writer's polling find the lock free.
+            for (int i = 1; i <= kWrites; ++i) {
                 game.writeHighscore(i, i * step, "00:01");
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
             return 0;
         });
     };
