@@ -3,15 +3,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
 
 #include "Coin.h"
 #include "CrashedDialogBox.h"
@@ -19,6 +12,7 @@
 #include "Fuel.h"
 #include "GameObjectManager.h"
 #include "HelpDialogBox.h"
+#include "HighscoreFile.h"
 #include "ImageSurface.h"
 #include "MainDialogBox.h"
 #include "NavalMine.h"
@@ -48,7 +42,6 @@ constexpr int kFlareFrameWidth = 26;
 constexpr double kNearSpeed = 70.0;
 constexpr double kFarSpeed = 20.0;
 constexpr double kWavesSpeed = 80.0;
-const char* const kHeader = "[HIGHSCORE]";
 
 // Pixel test of a picture at (x, y) against one chunk surface of the near
 // layer. A layer that is not ready has no surfaces and touches nothing.
@@ -68,36 +61,6 @@ bool picturesTouch(GameObject* a, GameObject* b) {
     if (!sa || !sb)
         return false;
     return pixelsCollide(2, sa, sb, a->getX(), a->getY(), b->getX(), b->getY());
-}
-
-// Decimal integer as the log holds it: leading blanks, optional sign,
-// digits; the rest is ignored. No digits, or a value outside int, leaves
-// the destination as it was.
-void parseInteger(const std::string& text, int& destination) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    long long value = 0;
-    bool digits = false;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        digits = true;
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            return;
-        ++i;
-    }
-    if (!digits)
-        return;
-    if (negative)
-        value = -value;
-    if (value < INT_MIN || value > INT_MAX)
-        return;
-    destination = static_cast<int>(value);
 }
 
 } // namespace
@@ -164,6 +127,9 @@ int MyProjectMain::setUpGame() {
     int distance = 0;
     std::string time;
     readHighscore(distance, bestPoints, time);
+    // A negative record is a damaged one: shown as none, so any run beats it.
+    if (bestPoints < 0)
+        bestPoints = 0;
     statusBar->highscore = bestPoints;
     prepareBackground();
     return 0;
@@ -345,55 +311,11 @@ void MyProjectMain::resumeClock() {
 // ---------------------------------------------------------------- highscore
 
 void MyProjectMain::writeHighscore(int distance, int points, const char* time) {
-    // Written beside the log and renamed over it, so a failed or interrupted
-    // write never loses the previous record.
-    const std::string temporary = highscorePath + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file)
-        return;
-    bool ok = std::fprintf(file, "%s\n", kHeader) >= 0 && std::fflush(file) == 0 &&
-              std::fprintf(file, "distance=%d\n", distance) >= 0 && std::fflush(file) == 0 &&
-              std::fprintf(file, "points=%d\n", points) >= 0 && std::fflush(file) == 0 &&
-              std::fprintf(file, "time=%s\n", time ? time : "") >= 0 && std::fflush(file) == 0;
-#if defined(__unix__) || defined(__APPLE__)
-    if (ok && fsync(fileno(file)) != 0)
-        ok = false;
-#endif
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (!ok || std::rename(temporary.c_str(), highscorePath.c_str()) != 0)
-        std::remove(temporary.c_str());
+    HighscoreFile(highscorePath).write(distance, points, time);
 }
 
 void MyProjectMain::readHighscore(int& distance, int& points, std::string& time) {
-    std::ifstream in(highscorePath);
-    if (!in)
-        return;
-    std::string line;
-    bool headerSeen = false;
-    while (std::getline(in, line)) {
-        // A log edited on another system may end its lines with CR LF.
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!headerSeen) {
-            headerSeen = line == kHeader;
-            continue;
-        }
-        size_t equals = line.find('=');
-        std::string key = line.substr(0, equals);
-        std::string value;
-        if (equals != std::string::npos) {
-            size_t end = line.find('=', equals + 1);
-            value = line.substr(equals + 1,
-                                end == std::string::npos ? std::string::npos : end - equals - 1);
-        }
-        if (key == "distance")
-            parseInteger(value, distance);
-        else if (key == "points")
-            parseInteger(value, points);
-        else if (key == "time")
-            time = value;
-    }
+    HighscoreFile(highscorePath).read(distance, points, time);
 }
 
 // ---------------------------------------------------------------- keys

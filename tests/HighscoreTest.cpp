@@ -98,40 +98,71 @@ TEST(HighscoreReader, ReadsWhatTheRulesAllow) {
 }
 
 TEST(HighscoreWriter, WritesFourLinesThatReadBack) {
+    namespace fs = std::filesystem;
     MyProjectMain game;
     game.highscorePath = harness::tempPath("writer.log");
     writeFile(game.highscorePath, "old content that is longer than the new log\n\n\n\n\n\n");
     game.writeHighscore(815, 12, "01:05");
     EXPECT_EQ(readFile(game.highscorePath), log(815, 12, "01:05"));
-    EXPECT_FALSE(std::filesystem::exists(game.highscorePath + ".tmp"));
 
-    game.writeHighscore(-3, 0, "100:00");
-    EXPECT_EQ(readFile(game.highscorePath), log(-3, 0, "100:00"));
+    // The same points again: the later figures replace the earlier.
+    game.writeHighscore(-3, 12, "100:00");
+    EXPECT_EQ(readFile(game.highscorePath), log(-3, 12, "100:00"));
     int distance = 0;
     int points = 9;
     std::string time;
     game.readHighscore(distance, points, time);
     EXPECT_EQ(distance, -3);
-    EXPECT_EQ(points, 0);
+    EXPECT_EQ(points, 12);
     EXPECT_EQ(time, "100:00");
+    // Nothing but the log is left beside it.
+    for (auto& entry : fs::directory_iterator(fs::path(game.highscorePath).parent_path()))
+        EXPECT_EQ(entry.path().string().find(game.highscorePath + "."), std::string::npos)
+            << entry.path();
 }
 
-TEST(HighscoreWriter, AFailedWriteLeavesTheOldLogIntact) {
+TEST(HighscoreWriter, TheHigherRecordOnFileIsKept) {
+    // Another game sharing the log saved more points meanwhile.
+    const struct {
+        const char* onFile;
+        int points;
+        bool written;
+    } rows[] = {
+        {"[HIGHSCORE]\ndistance=40\npoints=2\ntime=00:20\n", 1, false},
+        {"[HIGHSCORE]\ndistance=40\npoints=2\ntime=00:20\n", 2, true},
+        {"[HIGHSCORE]\ndistance=40\npoints=2\ntime=00:20\n", 3, true},
+        {"[HIGHSCORE]\npoints=-5\n", 0, true}, // a damaged record counts as none
+        {"[HIGHSCORE]\npoints=x\n", 0, true},
+        {"no record at all", 0, true},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.onFile);
+        MyProjectMain game;
+        game.highscorePath = harness::tempPath("shared.log");
+        writeFile(game.highscorePath, row.onFile);
+        game.writeHighscore(7, row.points, "00:07");
+        EXPECT_EQ(readFile(game.highscorePath),
+                  row.written ? log(7, row.points, "00:07") : row.onFile);
+    }
+}
+
+TEST(HighscoreWriter, PlantedNamesAndOddPlaces) {
     namespace fs = std::filesystem;
-    // The temporary file cannot be created: something else is in its place.
+    // The old fixed temporary name taken by a directory does not stop a save.
     MyProjectMain game;
     game.highscorePath = harness::tempPath("kept.log");
     writeFile(game.highscorePath, log(10, 2, "00:30"));
     fs::create_directory(game.highscorePath + ".tmp");
     game.writeHighscore(500, 9, "02:00");
-    EXPECT_EQ(readFile(game.highscorePath), log(10, 2, "00:30"));
+    EXPECT_EQ(readFile(game.highscorePath), log(500, 9, "02:00"));
+    EXPECT_TRUE(fs::is_directory(game.highscorePath + ".tmp"));
 
-    // The log cannot be replaced: the temporary file is cleaned up.
+    // A log that is a directory is left alone.
     game.highscorePath = harness::tempPath("adirectory.log");
     fs::create_directory(game.highscorePath);
     game.writeHighscore(500, 9, "02:00");
     EXPECT_TRUE(fs::is_directory(game.highscorePath));
-    EXPECT_FALSE(fs::exists(game.highscorePath + ".tmp"));
+    EXPECT_TRUE(fs::is_empty(game.highscorePath));
 
     // No such directory: nothing is written, and nothing breaks.
     game.highscorePath = harness::tempPath("none") + "/missing/highscore.log";
@@ -145,7 +176,7 @@ TEST(HighscoreStartUp, TheBestPointsComeFromTheLog) {
         int expected;
     } rows[] = {{nullptr, 0},
                 {"[HIGHSCORE]\ndistance=90\npoints=7\ntime=00:41\n", 7},
-                {"[HIGHSCORE]\npoints=-3\n", -3},
+                {"[HIGHSCORE]\npoints=-3\n", 0}, // damaged: no record
                 {"points=7\n", 0}};
     for (auto& row : rows) {
         std::string path = harness::tempPath("startup.log");
@@ -251,16 +282,18 @@ TEST_F(RecordRun, EscapeWritesNothing) {
     EXPECT_EQ(readFile(path), before);
 }
 
-TEST(HighscoreRecord, ANegativeRecordIsNeverBeaten) {
+TEST(HighscoreRecord, ANegativeRecordCountsAsNone) {
     std::string path = harness::tempPath("negative.log");
-    writeFile(path, "[HIGHSCORE]\npoints=-1\n");
+    writeFile(path, "[HIGHSCORE]\ndistance=9\npoints=-5\ntime=00:09\n");
     GameSession s(3, path);
+    EXPECT_EQ(s.game.bestPoints, 0);
+    EXPECT_EQ(s.game.statusBar->highscore, 0);
     s.tap(kP, 0);
-    s.game.statusBar->points = 50;
+    s.game.statusBar->points = 1;
     s.pass(0);
-    EXPECT_EQ(s.game.statusBar->highscore, -1);
+    EXPECT_EQ(s.game.statusBar->highscore, 1);
     s.tap(kP, 0);
-    EXPECT_EQ(readFile(path), "[HIGHSCORE]\npoints=-1\n");
+    EXPECT_EQ(readFile(path), log(0, 1, "00:00"));
 }
 
 TEST(HighscoreRecord, TheFirstRecordCreatesTheLog) {

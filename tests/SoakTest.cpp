@@ -352,7 +352,9 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
     harness::drainEvents();
     g.windowUpdateObserver = nullptr;
     // The safe writer leaves no scratch file behind.
-    EXPECT_FALSE(std::filesystem::exists(logPath + ".tmp"));
+    for (auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(logPath).parent_path()))
+        EXPECT_NE(entry.path().string().rfind(logPath + ".tmp", 0), 0u) << entry.path();
 }
 
 TEST(Soak, MonkeyPlayKeepsEveryInvariant) {

@@ -8,10 +8,14 @@
 #             picture missing, truncated or not a PNG: the game runs without it
 #   font      the font missing: "Font loading failed." once per font, the
 #             game runs through every state without texts, Escape gives 0
-#   logs      a highscore log that is a directory, empty, huge or binary:
-#             best 0 (a one-point run writes a new log), the game runs
+#   logs      a highscore log that is empty or binary: best 0, a one-point
+#             run writes a new log; one that is a directory, a FIFO, a link
+#             to /dev/zero or /dev/urandom, or over 64 KiB: start-up does not
+#             wait, best 0, one line on stderr, and a record run leaves it as
+#             it was and says in one line that the record was not saved
 #   readonly  resources/ mounted read-only at a game over that beats the
-#             record: the write fails, the game goes on, the old log stays
+#             record: the write fails and says so, the game goes on, the old
+#             log stays
 #   kill      the game killed (SIGKILL) at random moments while pausing
 #             rewrites the log, many times: the log is always whole
 # Usage: faults_test.sh path/to/fathomdrift [group...]   (default: all)
@@ -266,34 +270,54 @@ group_font() {
 
 # --------------------------------------------------------------- logs
 
+# Scratch files a save left beside log $1.
+scratch_files() { compgen -G "$1.tmp*" || true; }
+
 group_logs() {
-    local kind dir log
-    for kind in directory empty huge binary; do
+    local kind dir log before said
+    local no_log="Highscore log ../resources/highscore.log not used ("
+    local not_saved="Highscore not saved to ../resources/highscore.log: "
+    for kind in empty binary directory fifo zero urandom huge; do
         dir=$(make_layout)
         log="$dir/resources/highscore.log"
         case $kind in
-        directory) mkdir "$log" && echo "points=9" >"$log/points" ;;
         empty) : >"$log" ;;
-        # A header and a 50 MB points value, far too big for any int.
+        binary) cp "$repo/resources/mine.png" "$log" ;; # 8 KiB, within the bound
+        directory) mkdir "$log" && echo "points=9" >"$log/points" ;;
+        fifo) mkfifo "$log" ;;
+        zero) ln -s /dev/zero "$log" ;;
+        urandom) ln -s /dev/urandom "$log" ;;
+        # A header and a 50 MB points value: far over the 64 KiB a log may have.
         huge) { printf '[HIGHSCORE]\npoints='; head -c 50000000 /dev/zero | tr '\0' '9'; printf '\n'; } >"$log" ;;
-        binary) cp "$repo/resources/explosion.png" "$log" ;;
         esac
+        before=$(stat -c '%F %s %i' "$log"; listing "$dir/resources")
         faults_tried=$((faults_tried + 1))
+        # A start-up that waited on the log would show no window here.
         start_in "$dir"
         record_run "log $kind"
         e2e_game_running || e2e_fail "log $kind: the game ended at the game over"
-        if [ "$kind" = directory ]; then
-            [ -d "$log" ] && [ "$(cat "$log/points")" = "points=9" ] ||
-                e2e_fail "log $kind: the directory was changed"
-            [ ! -e "$log.tmp" ] || e2e_fail "log $kind: a scratch file was left behind"
-        else
+        [ -z "$(scratch_files "$log")" ] || e2e_fail "log $kind: scratch files left: $(scratch_files "$log")"
+        said=$(grep '^Highscore ' "$E2E_TMP/game.err")
+        case $kind in
+        empty | binary)
             # Best 0 was read, so the one-point run was a record and was written.
-            whole_new_log "$log" || e2e_fail "log $kind: no whole new log after a record: $(head -c 200 "$log")"
-        fi
+            whole_new_log "$log" || e2e_fail "log $kind: no whole new log after a record: $(head -c 200 "$log" | od -c | head -n 5)"
+            [ -z "$said" ] || e2e_fail "log $kind: unexpected stderr: $said"
+            ;;
+        *)
+            [ "$(stat -c '%F %s %i' "$log"; listing "$dir/resources")" = "$before" ] ||
+                e2e_fail "log $kind: the log was changed"
+            # One line at start-up, then one for each record the game tried to save.
+            [ "$(grep -cF "$no_log" <<<"$said")" = 1 ] && [[ "$(head -n 1 <<<"$said")" == "$no_log"* ]] ||
+                e2e_fail "log $kind: no single start-up line: $said"
+            grep -qF "$not_saved" <<<"$said" || e2e_fail "log $kind: no line saying the record was not saved: $said"
+            [ -z "$(grep -vF -e "$no_log" -e "$not_saved" <<<"$said")" ] || e2e_fail "log $kind: stderr: $said"
+            ;;
+        esac
         e2e_key r
         sleep 1
         quit_game "log $kind"
-        e2e_log "ok: log $kind: best 0, the game ran on"
+        e2e_log "ok: log $kind: best 0, the game ran on${said:+; said: $(tr '\n' ' ' <<<"$said")}"
     done
 }
 
@@ -344,7 +368,7 @@ group_readonly() {
     e2e_pointer_over "$win"
     sleep 1.5
     record_run "read-only resources"
-    grep -q 'highscore\.log\.tmp".*O_CREAT.*= -1 EROFS' "$trace" ||
+    grep -q 'highscore\.log\.tmp\.[A-Za-z0-9]*".*O_CREAT.*= -1 EROFS' "$trace" ||
         e2e_fail "read-only resources: no failed write of the log at the game over: $(grep highscore "$trace")"
     e2e_log "ok: the record's write failed with EROFS"
     e2e_game_running || e2e_fail "read-only resources: the game ended at the game over"
@@ -352,7 +376,9 @@ group_readonly() {
     sleep 1
     quit_game "read-only resources"
     cmp -s "$log" "$old" || e2e_fail "read-only resources: the old log changed"
-    [ ! -e "$log.tmp" ] || e2e_fail "read-only resources: a scratch file appeared"
+    [ -z "$(scratch_files "$log")" ] || e2e_fail "read-only resources: a scratch file appeared"
+    grep -qx 'Highscore not saved to \.\./resources/highscore\.log: Read-only file system' "$E2E_TMP/game.err" ||
+        e2e_fail "read-only resources: no line saying the record was not saved: $(cat "$E2E_TMP/game.err")"
     e2e_log "ok: read-only resources: the game went on and the old log is intact"
 }
 
@@ -397,7 +423,7 @@ group_kill() {
         wait "$tapper" 2>/dev/null
         killed=$((killed + 1))
         faults_tried=$((faults_tried + 1))
-        [ -e "$log.tmp" ] && mid_write=$((mid_write + 1))
+        [ -n "$(scratch_files "$log")" ] && mid_write=$((mid_write + 1))
         whole_new_log "$log" ||
             e2e_fail "kill $i after ${delay}s: the log is not whole: $(od -c "$log" | head)"
     done

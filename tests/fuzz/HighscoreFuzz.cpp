@@ -1,14 +1,17 @@
 // Fuzzes the highscore log reader with arbitrary file contents and compares
 // what it reads with a small reference reader written straight from the
-// log's rules. Then writes a log from the input's bytes and reads it back.
+// log's rules. Then writes a log from the input's bytes over that content
+// and reads it back: the new log, or the old one when it holds more points.
 #include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "MyProjectMain.h"
 
@@ -17,9 +20,24 @@ namespace {
 std::string scratchDir;
 std::string logPath;
 
+// What the scratch directory holds besides the log (a save's leftovers).
+std::vector<std::string> strayFiles() {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(scratchDir.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && name != "highscore.log")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
 void removeScratch() {
     std::remove(logPath.c_str());
-    std::remove((logPath + ".tmp").c_str());
+    for (const std::string& name : strayFiles())
+        std::remove((scratchDir + "/" + name).c_str());
     rmdir(scratchDir.c_str());
 }
 
@@ -83,6 +101,9 @@ struct Values {
 };
 
 Values reference(const uint8_t* data, size_t size, Values v) {
+    // A file over 64 KiB is no log at all.
+    if (size > 64 * 1024)
+        return v;
     std::string text(reinterpret_cast<const char*>(data), size);
     bool header = false;
     size_t start = 0;
@@ -158,8 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g.readHighscore(distance, points, time);
     compare(reference(data, size, before), distance, points, time);
 
-    // 2. What the writer writes is read back unchanged: numbers from the
-    // first bytes, the time text from the rest up to a line end, "=" or NUL.
+    // 2. What the writer writes over that content is read back unchanged,
+    // unless the content held more points: numbers from the first bytes, the
+    // time text from the rest up to a line end, "=" or NUL.
     if (size >= 8) {
         int d = 0;
         int p = 0;
@@ -175,9 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The reader takes a carriage return before the line end for part of it.
         if (!t.empty() && t.back() == '\r')
             t.pop_back();
-        compare(Values{d, p, t}, rd, rp, rt);
-        if (access((logPath + ".tmp").c_str(), F_OK) == 0)
-            mismatch("scratch file", "absent", "left behind");
+        const Values old = reference(data, size, Values{0, 0, ""});
+        bool kept = old.points > p && old.points > 0;
+        compare(kept ? old : Values{d, p, t}, rd, rp, rt);
+        const std::vector<std::string> stray = strayFiles();
+        if (!stray.empty())
+            ::mismatch("scratch file", "absent", stray.front());
     }
     return 0;
 }

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// A small file that is read whole and replaced whole, such as the highscore
+// log. It is only ever read when it is a regular file within a size bound, so
+// a FIFO, a device or a huge file can neither block nor swamp the game; and it
+// is replaced by a fresh file renamed over it, under a lock on its directory,
+// so two games never lose each other's writes and no reader sees half a file.
+class RecordFile {
+  public:
+    // Far more than any record needs; anything longer is not one.
+    static constexpr std::size_t maxSize = 64 * 1024;
+    // How long a save waits for another program's lock before giving up.
+    static constexpr int lockWaitMs = 2000;
+
+    enum class Status {
+        Read,    // a regular file within the bound: its whole content
+        Missing, // no file there: a new one may be made
+        Refused, // something else, or unreadable: never to be replaced
+    };
+    enum class Outcome { Written, Kept, Failed };
+
+    // Given what is on file, says whether to replace it and with what.
+    using Decision =
+        std::function<bool(Status status, const std::string& current, std::string& replacement)>;
+
+    explicit RecordFile(std::string path);
+
+    // Reads the whole file into content (emptied first). Refused leaves the
+    // reason in why().
+    Status read(std::string& content);
+
+    // Locks the directory of the file (the final target of a symbolic link),
+    // reads the file again and asks decide for its replacement. A file that
+    // would be Refused is never replaced. Failed leaves the reason in why().
+    Outcome replace(const Decision& decide);
+
+    const std::string& why() const { return reason; }
+    const std::string& path() const { return filePath; }
+
+  private:
+    Status readOpen(int fd, std::string& content, int* mode);
+    Status openFailed(int error);
+    Outcome replaceIn(int directoryFd, const std::string& name, const Decision& decide);
+    bool resolve(std::string& directory, std::string& name);
+    bool lockDirectory(int directoryFd);
+    void removeLeftovers(int directoryFd, const std::string& name);
+    bool writeTemporary(int directoryFd, const std::string& name, const std::string& content,
+                        int mode, std::string& temporary);
+    Outcome fail(const std::string& why);
+
+    std::string filePath;
+    std::string reason;
+};
