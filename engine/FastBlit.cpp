@@ -1,5 +1,7 @@
 #include "FastBlit.h"
 
+#include "SurfaceDeleter.h"
+
 namespace {
 
 enum class Kind { None, ClearOrOpaque, Picture };
@@ -79,10 +81,13 @@ bool sameAsSdl(Kind kind) {
     const int w = 256, h = 32;
     const Uint32 r = kind == Kind::Picture ? 0x000000FFu : 0x00FF0000u;
     const Uint32 b = kind == Kind::Picture ? 0x00FF0000u : 0x000000FFu;
-    SDL_Surface* source = SDL_CreateRGBSurface(0, w, h, 32, r, 0x0000FF00u, b, 0xFF000000u);
-    SDL_Surface* ours = SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
-    SDL_Surface* theirs =
-        SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+    SurfacePtr sourcePtr(SDL_CreateRGBSurface(0, w, h, 32, r, 0x0000FF00u, b, 0xFF000000u));
+    SurfacePtr oursPtr(SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0));
+    SurfacePtr theirsPtr(
+        SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0));
+    SDL_Surface* source = sourcePtr.get();
+    SDL_Surface* ours = oursPtr.get();
+    SDL_Surface* theirs = theirsPtr.get();
     bool same = source && ours && theirs;
     Uint32 seed = 12345;
     auto next = [&] {
@@ -107,9 +112,6 @@ bool sameAsSdl(Kind kind) {
             for (int x = 0; same && x < w; ++x)
                 same = *rowOf(ours, x, y) == *rowOf(theirs, x, y);
     }
-    SDL_FreeSurface(source);
-    SDL_FreeSurface(ours);
-    SDL_FreeSurface(theirs);
     return same;
 }
 
