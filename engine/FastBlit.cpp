@@ -124,19 +124,12 @@ bool usable(Kind kind) {
     return known == 1;
 }
 
-} // namespace
-
-int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at) {
-    const Kind kind = kindOf(source, target);
-    if (kind == Kind::None || !usable(kind))
-        return SDL_BlitSurface(source, sourceRect, target, at);
-
-    // SDL's clipping, step by step and in its field types: the source
-    // rectangle against the source, then the destination against the
-    // target's clip rectangle.
-    SDL_Rect whole = {0, 0, 0, 0};
-    SDL_Rect* d = at ? at : &whole;
-    int sx, sy, w, h;
+// The part of the source that SDL would copy, and where: SDL's clipping,
+// step by step and in its field types, the source rectangle against the
+// source, then the destination against the target's clip rectangle. Sets
+// d's size as SDL does; false when nothing is left.
+bool clipAsSdl(const SDL_Surface* source, const SDL_Rect* sourceRect, const SDL_Surface* target,
+               SDL_Rect* d, int& sx, int& sy, int& w, int& h) {
     if (sourceRect) {
         sx = sourceRect->x;
         w = sourceRect->w;
@@ -182,10 +175,25 @@ int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL
         h -= cut;
     if (w <= 0 || h <= 0) {
         d->w = d->h = 0;
-        return 0;
+        return false;
     }
     d->w = static_cast<Uint16>(w);
     d->h = static_cast<Uint16>(h);
+    return true;
+}
+
+} // namespace
+
+int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at) {
+    const Kind kind = kindOf(source, target);
+    if (kind == Kind::None || !usable(kind))
+        return SDL_BlitSurface(source, sourceRect, target, at);
+
+    SDL_Rect whole = {0, 0, 0, 0};
+    SDL_Rect* d = at ? at : &whole;
+    int sx, sy, w, h;
+    if (!clipAsSdl(source, sourceRect, target, d, sx, sy, w, h))
+        return 0;
 
     for (int r = 0; r < h; ++r) {
         const Uint32* from = rowOf(source, sx, sy + r);
