@@ -1,12 +1,13 @@
 #pragma once
 #include <SDL.h>
 #include <functional>
-#include <vector>
+#include <memory>
 
-#include "CoverageMask.h"
 #include "FontManager.h"
 
 class DisplayableObject;
+class EarClipper;
+class EraseBatch;
 
 // The framework class: window, main loop, event dispatch, object list,
 // drawing primitives and text. A game customises it through the virtual
@@ -106,19 +107,11 @@ class BaseEngine {
     void placeWindow();
     // Copies that erasing asks for are gathered over the erase walk and
     // made once per pixel at its end; anything drawn meanwhile goes first.
-    void copyPendingErases();
-    void flushErases() {
-        if (!pendingErases.empty())
-            copyPendingErases();
-    }
+    void flushErases();
 
     SDL_Rect* clippedRects;
-    bool collectingErases = false;
-    std::vector<SDL_Rect> pendingErases;
-    std::vector<int> eraseEdges;
-    std::vector<SDL_Rect> bandSpans;
-    std::vector<SDL_Rect> openPieces;
-    // Gathers a polygon's ears while drawPolygon runs.
-    CoverageMask coverage;
+    std::unique_ptr<EraseBatch> erases;
+    // Cuts drawPolygon's ears; its mask gathers them while it runs.
+    std::unique_ptr<EarClipper> earClipper;
     static Uint32 (*tickSource)();
 };

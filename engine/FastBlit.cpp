@@ -1,5 +1,7 @@
 #include "FastBlit.h"
 
+#include "SurfaceDeleter.h"
+
 namespace {
 
 enum class Kind { None, ClearOrOpaque, Picture };
@@ -79,10 +81,13 @@ bool sameAsSdl(Kind kind) {
     const int w = 256, h = 32;
     const Uint32 r = kind == Kind::Picture ? 0x000000FFu : 0x00FF0000u;
     const Uint32 b = kind == Kind::Picture ? 0x00FF0000u : 0x000000FFu;
-    SDL_Surface* source = SDL_CreateRGBSurface(0, w, h, 32, r, 0x0000FF00u, b, 0xFF000000u);
-    SDL_Surface* ours = SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
-    SDL_Surface* theirs =
-        SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
+    SurfacePtr sourcePtr(SDL_CreateRGBSurface(0, w, h, 32, r, 0x0000FF00u, b, 0xFF000000u));
+    SurfacePtr oursPtr(SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0));
+    SurfacePtr theirsPtr(
+        SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0));
+    SDL_Surface* source = sourcePtr.get();
+    SDL_Surface* ours = oursPtr.get();
+    SDL_Surface* theirs = theirsPtr.get();
     bool same = source && ours && theirs;
     Uint32 seed = 12345;
     auto next = [&] {
@@ -107,9 +112,6 @@ bool sameAsSdl(Kind kind) {
             for (int x = 0; same && x < w; ++x)
                 same = *rowOf(ours, x, y) == *rowOf(theirs, x, y);
     }
-    SDL_FreeSurface(source);
-    SDL_FreeSurface(ours);
-    SDL_FreeSurface(theirs);
     return same;
 }
 
@@ -122,19 +124,12 @@ bool usable(Kind kind) {
     return known == 1;
 }
 
-} // namespace
-
-int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at) {
-    const Kind kind = kindOf(source, target);
-    if (kind == Kind::None || !usable(kind))
-        return SDL_BlitSurface(source, sourceRect, target, at);
-
-    // SDL's clipping, step by step and in its field types: the source
-    // rectangle against the source, then the destination against the
-    // target's clip rectangle.
-    SDL_Rect whole = {0, 0, 0, 0};
-    SDL_Rect* d = at ? at : &whole;
-    int sx, sy, w, h;
+// The part of the source that SDL would copy, and where: SDL's clipping,
+// step by step and in its field types, the source rectangle against the
+// source, then the destination against the target's clip rectangle. Sets
+// d's size as SDL does; false when nothing is left.
+bool clipAsSdl(const SDL_Surface* source, const SDL_Rect* sourceRect, const SDL_Surface* target,
+               SDL_Rect* d, int& sx, int& sy, int& w, int& h) {
     if (sourceRect) {
         sx = sourceRect->x;
         w = sourceRect->w;
@@ -180,10 +175,25 @@ int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL
         h -= cut;
     if (w <= 0 || h <= 0) {
         d->w = d->h = 0;
-        return 0;
+        return false;
     }
     d->w = static_cast<Uint16>(w);
     d->h = static_cast<Uint16>(h);
+    return true;
+}
+
+} // namespace
+
+int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at) {
+    const Kind kind = kindOf(source, target);
+    if (kind == Kind::None || !usable(kind))
+        return SDL_BlitSurface(source, sourceRect, target, at);
+
+    SDL_Rect whole = {0, 0, 0, 0};
+    SDL_Rect* d = at ? at : &whole;
+    int sx, sy, w, h;
+    if (!clipAsSdl(source, sourceRect, target, d, sx, sy, w, h))
+        return 0;
 
     for (int r = 0; r < h; ++r) {
         const Uint32* from = rowOf(source, sx, sy + r);

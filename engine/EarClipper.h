@@ -1,0 +1,69 @@
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+#include "CoverageMask.h"
+
+class BaseEngine;
+
+// drawPolygon's ear clipping: cuts off one clockwise ear at a time, has the
+// engine fill it, and rescans from the first vertex after each ear. The
+// scan meets the same corners again and again, so what it learns about a
+// corner is kept for the call; the ears are gathered in a coverage mask
+// and written row by row at the end.
+class EarClipper {
+  public:
+    // Fills the polygon of count (at least 3) vertices on target. The
+    // arrays are working storage: the ears' tips are removed from them.
+    void fill(BaseEngine& engine, int count, double* xs, double* ys, Uint32 colour,
+              SDL_Surface* target);
+    // The mask gathering the ears while fill draws on target, else none.
+    CoverageMask* maskFor(const SDL_Surface* target) {
+        return coverage.active() && coverage.target() == target ? &coverage : nullptr;
+    }
+
+  private:
+    // What the scan learnt about the corner at a vertex, valid while the
+    // next two vertices are still q and r (all by id).
+    struct Corner {
+        int q = -1, r = -1;
+        bool turns = false;
+        int inside = -1;
+    };
+
+    void beginMask(SDL_Surface* target);
+    void prepare();
+    void scan(BaseEngine& engine, Uint32 colour, SDL_Surface* target);
+    // The turn test of the corner at place i with the places b and c after it.
+    bool turns(int i, int b, int c);
+    // Whether some other vertex lies inside the triangle of the places i, b
+    // and c, which then is no ear.
+    bool holdsVertex(int i, int b, int c);
+    int findInside(int i, int b, int c);
+    double direction(int from, int to);
+    bool beyondEdge(int from, int to, int v);
+    // Takes the vertex at place b out of the arrays; one vertex fewer.
+    void removeVertex(int b);
+    // Where the scan goes on after the ear at i with tip b was cut off.
+    int restartAfterEar(int i, int b, int removed) const;
+
+    // The polygon of the current call: its arrays, its vertex count now
+    // and at the start.
+    double* xs = nullptr;
+    double* ys = nullptr;
+    int count = 0;
+    int initialCount = 0;
+    // Directions between vertices by the ids' pair, kept for polygons up
+    // to a size; a stamp tells this call's entries from old ones.
+    bool cached = false;
+    std::vector<double> directions;
+    std::vector<unsigned> directionStamps;
+    unsigned stamp = 0;
+    // A vertex's id is its place in the caller's list.
+    std::vector<int> ids;
+    std::vector<Corner> corners;
+    std::vector<char> present;
+    std::vector<unsigned char> marks;
+    CoverageMask coverage;
+};
