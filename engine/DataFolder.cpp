@@ -1,0 +1,64 @@
+#include "DataFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool holds(const std::string& folder, const char* probeFile) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(folder + probeFile, error);
+}
+
+// The folder of the running executable, empty where /proc is not mounted.
+std::string executableFolder() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::string();
+    return exe.parent_path().string();
+}
+
+} // namespace
+
+const char* const DataFolder::buildTreeFolder = "../resources/";
+std::string DataFolder::current = DataFolder::buildTreeFolder;
+
+std::string DataFolder::locate(const char* overrideVariable, const char* probeFile,
+                               const char* name, const char* configuredFolder) {
+    const char* chosen = overrideVariable ? std::getenv(overrideVariable) : nullptr;
+    if (chosen && *chosen)
+        return withSlash(chosen);
+    if (holds(buildTreeFolder, probeFile))
+        return buildTreeFolder;
+    std::string exeFolder = executableFolder();
+    if (!exeFolder.empty()) {
+        std::string installed = exeFolder + "/../share/" + name + "/";
+        if (holds(installed, probeFile))
+            return installed;
+    }
+    return withSlash(configuredFolder ? configuredFolder : "");
+}
+
+void DataFolder::use(const std::string& folder) {
+    current = withSlash(folder);
+}
+
+const std::string& DataFolder::folder() {
+    return current;
+}
+
+bool DataFolder::isBuildTree() {
+    return current == buildTreeFolder;
+}
+
+std::string DataFolder::file(const char* name) {
+    return current + name;
+}
