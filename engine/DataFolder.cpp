@@ -40,7 +40,8 @@ std::string DataFolder::locate(const char* overrideVariable, const char* probeFi
         return buildTreeFolder;
     std::string exeFolder = executableFolder();
     if (!exeFolder.empty()) {
-        std::string installed = exeFolder + "/../share/" + name + "/";
+        std::filesystem::path prefix = std::filesystem::path(exeFolder).parent_path();
+        std::string installed = (prefix / "share" / name).string() + "/";
         if (holds(installed, probeFile))
             return installed;
     }
