@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -12,9 +13,12 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
-bool holds(const std::string& folder, const char* probeFile) {
+bool holdsAny(const std::string& folder, const std::vector<std::string>& probeFiles) {
     std::error_code error;
-    return std::filesystem::is_regular_file(folder + probeFile, error);
+    for (const std::string& probe : probeFiles)
+        if (std::filesystem::is_regular_file(folder + probe, error))
+            return true;
+    return false;
 }
 
 // The folder of the running executable, empty where /proc is not mounted.
@@ -31,18 +35,19 @@ std::string executableFolder() {
 const char* const DataFolder::buildTreeFolder = "../resources/";
 std::string DataFolder::current = DataFolder::buildTreeFolder;
 
-std::string DataFolder::locate(const char* overrideVariable, const char* probeFile,
-                               const char* name, const char* configuredFolder) {
+std::string DataFolder::locate(const char* overrideVariable,
+                               const std::vector<std::string>& probeFiles, const char* name,
+                               const char* configuredFolder) {
     const char* chosen = overrideVariable ? std::getenv(overrideVariable) : nullptr;
     if (chosen && *chosen)
         return withSlash(chosen);
-    if (holds(buildTreeFolder, probeFile))
+    if (holdsAny(buildTreeFolder, probeFiles))
         return buildTreeFolder;
     std::string exeFolder = executableFolder();
     if (!exeFolder.empty()) {
         std::filesystem::path prefix = std::filesystem::path(exeFolder).parent_path();
         std::string installed = (prefix / "share" / name).string() + "/";
-        if (holds(installed, probeFile))
+        if (holdsAny(installed, probeFiles))
             return installed;
     }
     return withSlash(configuredFolder ? configuredFolder : "");

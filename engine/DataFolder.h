@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Where the program's read-only files are: decided once at start-up, then
 // every picture and font path is built from it. Until then it is the
@@ -8,10 +9,13 @@
 class DataFolder {
   public:
     // The choice, in order: the folder named by the environment variable
-    // overrideVariable; ../resources/ when it holds probeFile (the build
-    // tree); <executable's folder>/../share/<name>/ when it holds probeFile
-    // (an install under any prefix); otherwise configuredFolder.
-    static std::string locate(const char* overrideVariable, const char* probeFile, const char* name,
+    // overrideVariable; ../resources/ when it holds any of probeFiles (the
+    // build tree); <executable's folder>/../share/<name>/ when it holds any
+    // of them (an install under any prefix); otherwise configuredFolder.
+    // Any one file is enough, so a damaged folder is still the one used and
+    // its missing files are reported by their own paths.
+    static std::string locate(const char* overrideVariable,
+                              const std::vector<std::string>& probeFiles, const char* name,
                               const char* configuredFolder);
 
     // Makes folder (with or without a trailing slash) the one used from now on.

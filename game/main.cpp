@@ -1,12 +1,20 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "UserDataFolder.h"
+
+namespace {
+// The pictures by which a data folder is recognised.
+const std::vector<std::string> pictures = {
+    "sub.png",  "sun.png",   "torpedo.png",    "shark.png", "coin.png",      "fuel-can.png",
+    "mine.png", "chain.png", "lights-red.png", "flare.png", "explosion.png", "waves.png"};
+} // namespace
 
 #ifndef FATHOMDRIFT_DATADIR
 #define FATHOMDRIFT_DATADIR "/usr/local/share/fathomdrift"
@@ -30,7 +38,7 @@ int main(int argc, char** argv) {
     }
 
     DataFolder::use(
-        DataFolder::locate("FATHOMDRIFT_DATA", "sub.png", "fathomdrift", FATHOMDRIFT_DATADIR));
+        DataFolder::locate("FATHOMDRIFT_DATA", pictures, "fathomdrift", FATHOMDRIFT_DATADIR));
 
     MyProjectMain game;
     game.fontPath = DataFolder::file("NotoSans-Regular.ttf");

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "DataFolder.h"
 #include "Harness.h"
@@ -76,38 +77,38 @@ TEST(DataFolder, LocatePrefersOverrideThenBuildTreeThenBesideTheExecutableThenCo
     const std::string name = "datafolder-test-" + std::to_string(getpid());
     const fs::path installed = fs::path(executableFolder()).parent_path() / "share" / name;
     touch(installed / "only-installed.png");
+    fs::create_directories(installed / "folder.png");
+    const std::string installedFolder = installed.string() + "/";
     const char* configured = "/usr/share/configured";
     const char* variable = "DATAFOLDER_TEST_OVERRIDE";
 
-    {
-        ScopedEnv env(variable, nullptr);
-        EXPECT_EQ(DataFolder::locate(variable, "sub.png", name.c_str(), configured),
-                  "../resources/");
-        EXPECT_EQ(DataFolder::locate(variable, "only-installed.png", name.c_str(), configured),
-                  installed.string() + "/");
-        EXPECT_EQ(DataFolder::locate(variable, "nowhere.png", name.c_str(), configured),
-                  "/usr/share/configured/");
-        EXPECT_EQ(DataFolder::locate(nullptr, "nowhere.png", name.c_str(), configured),
-                  "/usr/share/configured/");
+    const struct {
+        const char* why;
+        const char* override; // null: unset
+        std::vector<std::string> probes;
+        std::string expected;
+    } rows[] = {
+        {"build tree", nullptr, {"sub.png"}, "../resources/"},
+        {"one of the probes is enough", nullptr, {"gone.png", "coin.png"}, "../resources/"},
+        {"build tree before the installed folder",
+         nullptr,
+         {"only-installed.png", "sub.png"},
+         "../resources/"},
+        {"beside the executable", nullptr, {"gone.png", "only-installed.png"}, installedFolder},
+        {"a folder is no probe", nullptr, {"folder.png"}, "/usr/share/configured/"},
+        {"nowhere: the configured folder", nullptr, {"gone.png"}, "/usr/share/configured/"},
+        {"no probes", nullptr, {}, "/usr/share/configured/"},
+        {"an empty override counts as unset", "", {"sub.png"}, "../resources/"},
+        {"the override wins", "/my/data", {"sub.png"}, "/my/data/"},
+        {"the override is taken as it is", "/my/data/", {"only-installed.png"}, "/my/data/"},
+    };
+    for (const auto& row : rows) {
+        ScopedEnv env(variable, row.override);
+        EXPECT_EQ(DataFolder::locate(variable, row.probes, name.c_str(), configured), row.expected)
+            << row.why;
     }
-    {
-        ScopedEnv env(variable, "");
-        EXPECT_EQ(DataFolder::locate(variable, "sub.png", name.c_str(), configured),
-                  "../resources/");
-    }
-    {
-        ScopedEnv env(variable, "/my/data");
-        EXPECT_EQ(DataFolder::locate(variable, "sub.png", name.c_str(), configured), "/my/data/");
-        EXPECT_EQ(DataFolder::locate(variable, "only-installed.png", name.c_str(), configured),
-                  "/my/data/");
-    }
-    // The probe must be a file; a folder of that name does not count.
-    fs::create_directories(installed / "folder.png");
-    {
-        ScopedEnv env(variable, nullptr);
-        EXPECT_EQ(DataFolder::locate(variable, "folder.png", name.c_str(), configured),
-                  "/usr/share/configured/");
-    }
+    EXPECT_EQ(DataFolder::locate(nullptr, {"gone.png"}, name.c_str(), configured),
+              "/usr/share/configured/");
     fs::remove_all(installed);
 }
 
