@@ -10,10 +10,12 @@
 #include "UserDataFolder.h"
 
 namespace {
-// The pictures by which a data folder is recognised.
-const std::vector<std::string> pictures = {
-    "sub.png",  "sun.png",   "torpedo.png",    "shark.png", "coin.png",      "fuel-can.png",
-    "mine.png", "chain.png", "lights-red.png", "flare.png", "explosion.png", "waves.png"};
+// The files by which a data folder is recognised, any one of them: the
+// pictures and the font.
+const std::vector<std::string> dataFiles = {
+    "sub.png",       "sun.png",   "torpedo.png",         "shark.png",      "coin.png",
+    "fuel-can.png",  "mine.png",  "chain.png",           "lights-red.png", "flare.png",
+    "explosion.png", "waves.png", "NotoSans-Regular.ttf"};
 } // namespace
 
 #ifndef FATHOMDRIFT_DATADIR
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     }
 
     DataFolder::use(
-        DataFolder::locate("FATHOMDRIFT_DATA", pictures, "fathomdrift", FATHOMDRIFT_DATADIR));
+        DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, "fathomdrift", FATHOMDRIFT_DATADIR));
 
     MyProjectMain game;
     game.fontPath = DataFolder::file("NotoSans-Regular.ttf");
