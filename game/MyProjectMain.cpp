@@ -126,7 +126,8 @@ int MyProjectMain::setUpGame() {
     rebuildObjectList();
     int distance = 0;
     std::string time;
-    readHighscore(distance, bestPoints, time);
+    if (!highscorePath.empty())
+        readHighscore(distance, bestPoints, time);
     // A negative record is a damaged one: shown as none, so any run beats it.
     if (bestPoints < 0)
         bestPoints = 0;
@@ -171,7 +172,7 @@ int MyProjectMain::createObjects() {
 void MyProjectMain::prepareBackground() {
     fillRectangle(0, 0, width, 120, 0x3990C6, background);
     ImageSurface sun;
-    if (sun.load("../resources/sun.png")) {
+    if (sun.load(DataFolder::file("sun.png").c_str())) {
         sun.blitTo(background, 0, 0, width - sun.surface->w, 0, sun.surface->w, sun.surface->h);
         SDL_FreeSurface(sun.surface);
         sun.surface = nullptr;
@@ -262,6 +263,7 @@ void MyProjectMain::setState(GameState newState) {
     submarine->frozen = newState != GameState::Playing;
 
     if ((newState == GameState::GameOver || newState == GameState::Paused) &&
+        !highscorePath.empty() &&
         static_cast<unsigned>(statusBar->highscore) > static_cast<unsigned>(bestPoints)) {
         double playTime = statusBar->playTime;
         char text[64];

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 #include "GameState.h"
 #include "SceneSlot.h"
 
@@ -94,6 +95,7 @@ class MyProjectMain : public BaseEngine {
     bool stepClockStarted = false;
     // Set when start-up could not build the scene (a class picture is missing).
     bool setupFailed = false;
-    std::string highscorePath = "../resources/highscore.log";
-    std::string fontPath = "../resources/NotoSans-Regular.ttf";
+    // An empty highscorePath keeps no record: nothing is read or written.
+    std::string highscorePath = DataFolder::file("highscore.log");
+    std::string fontPath = DataFolder::file("NotoSans-Regular.ttf");
 };

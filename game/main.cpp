@@ -1,12 +1,62 @@
+#include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
+#include "CommandLine.h"
+#include "DataFolder.h"
 #include "MyProjectMain.h"
 #include "Random.h"
+#include "UserDataFolder.h"
 
-int main(int, char**) {
+namespace {
+// The files by which a data folder is recognised, any one of them: the
+// pictures and the font.
+const std::vector<std::string> dataFiles = {
+    "sub.png",       "sun.png",   "torpedo.png",         "shark.png",      "coin.png",
+    "fuel-can.png",  "mine.png",  "chain.png",           "lights-red.png", "flare.png",
+    "explosion.png", "waves.png", "NotoSans-Regular.ttf"};
+} // namespace
+
+#ifndef FATHOMDRIFT_DATADIR
+#define FATHOMDRIFT_DATADIR "/usr/local/share/fathomdrift"
+#endif
+
+int main(int argc, char** argv) {
+    CommandLine options;
+    options.parse(argc, argv);
+    switch (options.action) {
+    case CommandLine::Action::Help:
+        std::fputs(options.usage().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::fputs(options.version().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::fputs(options.errorText().c_str(), stderr);
+        return CommandLine::usageErrorCode;
+    case CommandLine::Action::Play:
+        break;
+    }
+
+    DataFolder::use(
+        DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, "fathomdrift", FATHOMDRIFT_DATADIR));
+
     MyProjectMain game;
+    game.fontPath = DataFolder::file("NotoSans-Regular.ttf");
+    if (!DataFolder::isBuildTree()) {
+        // Installed: the record lives in the player's home, not beside the
+        // shared pictures.
+        std::string reason;
+        std::string folder = UserDataFolder::prepare("fathomdrift", reason);
+        if (folder.empty())
+            std::fprintf(stderr, "fathomdrift: the best score will not be kept: %s\n",
+                         reason.c_str());
+        game.highscorePath = folder.empty() ? std::string() : folder + "highscore.log";
+    }
+
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
-    int code = game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20);
+    int code = game.start("Fathomdrift", 1100, 750, game.fontPath.c_str(), 20);
     if (code == 0) {
         // A missing class picture: start-up ends in order without running.
         if (game.setupFailed)

@@ -1,22 +1,23 @@
 #include "Coin.h"
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 
 Image Coin::image;
 
 namespace {
-const char* const coinPath = "../resources/coin.png";
+const char* const coinFile = "coin.png";
 }
 
 bool Coin::loadImages() {
-    return image.require(coinPath);
+    return image.require(DataFolder::file(coinFile).c_str());
 }
 
 Coin::Coin(BaseEngine* engine, int x, int y) : GameObject(engine) {
     placeAt(ObjectKind::Coin, x, y);
     visible = true;
     if (!image.loaded)
-        image.load(coinPath);
+        image.load(DataFolder::file(coinFile).c_str());
     // The extra pixel only widens the erased and refreshed area.
     drawWidth = image.width() + 1;
     drawHeight = image.height() + 1;

@@ -1,10 +1,11 @@
 #include "DialogBox.h"
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 #include "MyProjectMain.h"
 
 namespace {
-const char* const gameFont = "../resources/NotoSans-Regular.ttf";
+const char* const gameFont = "NotoSans-Regular.ttf";
 const Uint32 textColour = 0xFFFFFF;
 
 Uint32 frameColourFor(Uint32 colour) {
@@ -54,7 +55,8 @@ void DialogBox::draw() {
 }
 
 void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
-    engine->drawText(x, y, text, textColour, engine->fonts.getFont(gameFont, pointSize));
+    engine->drawText(x, y, text, textColour,
+                     engine->fonts.getFont(DataFolder::file(gameFont).c_str(), pointSize));
 }
 
 int DialogBox::centredX(const char* text, int pointSize) {

@@ -1,11 +1,12 @@
 #include "Flare.h"
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 
 Image Flare::image;
 
 namespace {
-const char* const flarePath = "../resources/flare.png";
+const char* const flareFile = "flare.png";
 const int frameSize = 26;
 const double restSpeed = 50.0;
 // The drift speeds up to the near sea floor's scrolling speed.
@@ -13,7 +14,7 @@ const double fullSpeed = 70.0;
 } // namespace
 
 bool Flare::loadImages() {
-    return image.require(flarePath);
+    return image.require(DataFolder::file(flareFile).c_str());
 }
 
 Flare::Flare(BaseEngine* engine, int x, int y) : GameObject(engine) {
@@ -24,7 +25,7 @@ Flare::Flare(BaseEngine* engine, int x, int y) : GameObject(engine) {
     frameX = 0;
     burnTime = 0;
     if (!image.loaded)
-        image.load(flarePath);
+        image.load(DataFolder::file(flareFile).c_str());
     drawWidth = 28;
     drawHeight = 28;
 }

@@ -1,22 +1,23 @@
 #include "Fuel.h"
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 
 Image Fuel::image;
 
 namespace {
-const char* const fuelPath = "../resources/fuel-can.png";
+const char* const fuelFile = "fuel-can.png";
 }
 
 bool Fuel::loadImages() {
-    return image.require(fuelPath);
+    return image.require(DataFolder::file(fuelFile).c_str());
 }
 
 Fuel::Fuel(BaseEngine* engine, int x, int y) : GameObject(engine) {
     placeAt(ObjectKind::Fuel, x, y);
     visible = true;
     if (!image.loaded)
-        image.load(fuelPath);
+        image.load(DataFolder::file(fuelFile).c_str());
     // The extra pixel only widens the erased and refreshed area.
     drawWidth = image.width() + 1;
     drawHeight = image.height() + 1;

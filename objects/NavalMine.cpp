@@ -1,6 +1,7 @@
 #include "NavalMine.h"
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 
 Image NavalMine::mineImage;
 Image NavalMine::chainImage;
@@ -8,10 +9,10 @@ Image NavalMine::lightsImage;
 Image NavalMine::explosionImage;
 
 namespace {
-const char* const minePath = "../resources/mine.png";
-const char* const chainPath = "../resources/chain.png";
-const char* const lightsPath = "../resources/lights-red.png";
-const char* const explosionPath = "../resources/explosion.png";
+const char* const mineFile = "mine.png";
+const char* const chainFile = "chain.png";
+const char* const lightsFile = "lights-red.png";
+const char* const explosionFile = "explosion.png";
 
 const int lightsFrameWidth = 15;
 const int lightsFrameHeight = 14;
@@ -30,10 +31,10 @@ void loadIfNeeded(Image& image, const char* path) {
 
 bool NavalMine::loadImages() {
     // Every picture is tried, so each missing one is named.
-    bool ok = mineImage.require(minePath);
-    ok = chainImage.require(chainPath) && ok;
-    ok = lightsImage.require(lightsPath) && ok;
-    ok = explosionImage.require(explosionPath) && ok;
+    bool ok = mineImage.require(DataFolder::file(mineFile).c_str());
+    ok = chainImage.require(DataFolder::file(chainFile).c_str()) && ok;
+    ok = lightsImage.require(DataFolder::file(lightsFile).c_str()) && ok;
+    ok = explosionImage.require(DataFolder::file(explosionFile).c_str()) && ok;
     return ok;
 }
 
@@ -41,10 +42,10 @@ NavalMine::NavalMine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     placeAt(ObjectKind::Mine, x, y);
     visible = true;
     chainTop = y + 97;
-    loadIfNeeded(mineImage, minePath);
-    loadIfNeeded(chainImage, chainPath);
-    loadIfNeeded(lightsImage, lightsPath);
-    loadIfNeeded(explosionImage, explosionPath);
+    loadIfNeeded(mineImage, DataFolder::file(mineFile).c_str());
+    loadIfNeeded(chainImage, DataFolder::file(chainFile).c_str());
+    loadIfNeeded(lightsImage, DataFolder::file(lightsFile).c_str());
+    loadIfNeeded(explosionImage, DataFolder::file(explosionFile).c_str());
     // The refreshed area reaches from the mine down to the bottom of the window,
     // so the sinking chain is always repainted.
     drawWidth = explosionImage.width() + 1;

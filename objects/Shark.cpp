@@ -1,12 +1,13 @@
 #include "Shark.h"
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 #include "Random.h"
 
 Image Shark::image;
 
 namespace {
-const char* const picturePath = "../resources/shark.png";
+const char* const pictureFile = "shark.png";
 const double reentryX = 1150.0;
 } // namespace
 
@@ -24,7 +25,7 @@ Shark::Shark(BaseEngine* engine, int x) : DisplayableObject(engine), x(x) {
     y = depth;
 
     if (!image.loaded)
-        image.load(picturePath);
+        image.load(DataFolder::file(pictureFile).c_str());
     // A missing picture gives an empty drawn area instead of a crash.
     drawWidth = image.width() + 1;
     drawHeight = image.height() + 1;
@@ -35,7 +36,7 @@ Shark::Shark(BaseEngine* engine, int x) : DisplayableObject(engine), x(x) {
 Shark::~Shark() = default;
 
 bool Shark::loadImages() {
-    return image.require(picturePath);
+    return image.require(DataFolder::file(pictureFile).c_str());
 }
 
 void Shark::update(int elapsed) {

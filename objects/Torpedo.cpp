@@ -1,18 +1,19 @@
 #include "Torpedo.h"
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 #include "Random.h"
 
 Image Torpedo::image;
 
 namespace {
-const char* const torpedoPath = "../resources/torpedo.png";
+const char* const torpedoFile = "torpedo.png";
 // Half-width of the band around the target's centre line in which it holds its depth.
 const double deadBand = 0.1;
 } // namespace
 
 bool Torpedo::loadImages() {
-    return image.require(torpedoPath);
+    return image.require(DataFolder::file(torpedoFile).c_str());
 }
 
 Torpedo::Torpedo(BaseEngine* engine, GameObject* target) : GameObject(engine), target(target) {
@@ -28,7 +29,7 @@ Torpedo::Torpedo(BaseEngine* engine, GameObject* target) : GameObject(engine), t
     x = startX;
     y = startY;
     if (!image.loaded)
-        image.load(torpedoPath);
+        image.load(DataFolder::file(torpedoFile).c_str());
     drawWidth = image.width() + 2;
     drawHeight = image.height() + 2;
 }

@@ -4,7 +4,9 @@
 #     AddressSanitizer and UndefinedBehaviorSanitizer (build-asan);
 #   - the real-window soak, three minutes of random real keys in Xvfb;
 #   - the highscore reader's fuzz target for five minutes (build-fuzz);
-#   - every fault group on the sanitizer build, with 30 kills during writes.
+#   - every fault group on the sanitizer build, with 30 kills during writes;
+#   - the Debian package built, installed with dpkg, run and removed
+#     (tools/package-test.sh; needs root or sudo, skipped otherwise).
 # The soak runs in the background beside the others; the figures of every
 # part are printed at the end (and kept in build-asan/long-tests/).
 #
@@ -78,6 +80,19 @@ else
   status=1
 fi
 
+echo "== Debian package (tools/package-test.sh)"
+if [ "$(id -u)" -eq 0 ] || sudo -n true 2>/dev/null; then
+  if "$root/tools/package-test.sh" >"$out/package.log" 2>&1; then
+    grep -hE '^(package|Depends|lintian):' "$out/package.log"
+  else
+    echo "package: FAILED"
+    tail -n 20 "$out/package.log"
+    status=1
+  fi
+else
+  echo "package: skipped (needs root or sudo)"
+fi
+
 echo "== waiting for the headless soak"
 if wait "$soak_pid"; then
   grep '^soak:' "$out/soak.log"
@@ -93,5 +108,6 @@ executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/fuzz.log")
 echo "fuzz: ${executions:-?} executions in ${fuzz_seconds}s, $(find "$corpus" -type f | wc -l) new corpus entries"
 grep -h '^real soak:' "$out/real-soak.log" || true
 grep -h '^faults:' "$out/faults.log" || true
+grep -h '^package test:' "$out/package.log" 2>/dev/null || true
 echo "long tests: $((SECONDS - started))s, $([ "$status" = 0 ] && echo passed || echo FAILED)"
 exit "$status"

@@ -164,9 +164,18 @@ def make_sun():
 
 # ---------------------------------------------------------------- submarine
 
+SUB_SIZE = (96, 44)
+
+
 def make_sub():
-    w, h = 96, 44
-    s, c = canvas(w, h)
+    s, c = canvas(*SUB_SIZE)
+    draw_sub(c)
+    save(s, "sub.png")
+
+
+def draw_sub(c):
+    """The submarine in a 96 x 44 box; the application icons reuse it."""
+    w = SUB_SIZE[0]
     outline = rgb(0x4A3208)
     hull_top, hull_bot = 17.5, 40.5
     yc = (hull_top + hull_bot) / 2
@@ -279,7 +288,6 @@ def make_sub():
         c.arc(px - 0.7, yc - 1.4, 0.7, 0, 2 * math.pi)
         c.set_source_rgba(1, 1, 1, 0.9)
         c.fill()
-    save(s, "sub.png")
 
 
 # ---------------------------------------------------------------- torpedo
@@ -940,6 +948,9 @@ def main():
     for make in (make_sun, make_sub, make_torpedo, make_shark, make_coin, make_fuel,
                  make_mine, make_chain, make_lights, make_flare, make_explosion, make_waves):
         make()
+    # The application icons, drawn from the same submarine.
+    import make_icons
+    make_icons.main()
 
 
 if __name__ == "__main__":

@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev valgrind
   xvfb xdotool x11-utils imagemagick
   python3-cairo
+  # Packaging and the checks of the install files.
+  dpkg-dev lintian desktop-file-utils appstream man-db groff-base
 )
 
 missing=()

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 #include "Flare.h"
 
 Image Submarine::image;
 
 namespace {
-const char* const subPath = "../resources/sub.png";
+const char* const subFile = "sub.png";
 
 const int keyUp = 273;
 const int keyDown = 274;
@@ -31,7 +32,7 @@ void decay(double& velocity, double step) {
 } // namespace
 
 bool Submarine::loadImages() {
-    return image.require(subPath);
+    return image.require(DataFolder::file(subFile).c_str());
 }
 
 Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
@@ -49,7 +50,7 @@ Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     this->x = x;
     this->y = y;
     if (!image.loaded)
-        image.load(subPath);
+        image.load(DataFolder::file(subFile).c_str());
     drawWidth = image.width() + 2;
     drawHeight = image.height() + 2;
 }

@@ -1,11 +1,12 @@
 #include "Waves.h"
 
 #include "BaseEngine.h"
+#include "DataFolder.h"
 
 Image Waves::image;
 
 namespace {
-const char* const picturePath = "../resources/waves.png";
+const char* const pictureFile = "waves.png";
 const int tileWidth = 202;
 const int bandTop = 100;
 const int bandHeight = 20;
@@ -13,13 +14,13 @@ const int bandHeight = 20;
 
 Waves::Waves(BaseEngine* engine, double speed) : DisplayableObject(engine), speed(speed) {
     if (!image.loaded)
-        image.load(picturePath);
+        image.load(DataFolder::file(pictureFile).c_str());
 }
 
 Waves::~Waves() = default;
 
 bool Waves::loadImages() {
-    return image.require(picturePath);
+    return image.require(DataFolder::file(pictureFile).c_str());
 }
 
 void Waves::update(int elapsed) {

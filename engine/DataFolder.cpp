@@ -1,0 +1,70 @@
+#include "DataFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool holdsAny(const std::string& folder, const std::vector<std::string>& probeFiles) {
+    std::error_code error;
+    for (const std::string& probe : probeFiles)
+        if (std::filesystem::is_regular_file(folder + probe, error))
+            return true;
+    return false;
+}
+
+// The folder of the running executable, empty where /proc is not mounted.
+std::string executableFolder() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::string();
+    return exe.parent_path().string();
+}
+
+} // namespace
+
+const char* const DataFolder::buildTreeFolder = "../resources/";
+std::string DataFolder::current = DataFolder::buildTreeFolder;
+
+std::string DataFolder::locate(const char* overrideVariable,
+                               const std::vector<std::string>& probeFiles, const char* name,
+                               const char* configuredFolder) {
+    const char* chosen = overrideVariable ? std::getenv(overrideVariable) : nullptr;
+    if (chosen && *chosen)
+        return withSlash(chosen);
+    if (holdsAny(buildTreeFolder, probeFiles))
+        return buildTreeFolder;
+    std::string exeFolder = executableFolder();
+    if (!exeFolder.empty()) {
+        std::filesystem::path prefix = std::filesystem::path(exeFolder).parent_path();
+        std::string installed = (prefix / "share" / name).string() + "/";
+        if (holdsAny(installed, probeFiles))
+            return installed;
+    }
+    return withSlash(configuredFolder ? configuredFolder : "");
+}
+
+void DataFolder::use(const std::string& folder) {
+    current = withSlash(folder);
+}
+
+const std::string& DataFolder::folder() {
+    return current;
+}
+
+bool DataFolder::isBuildTree() {
+    return current == buildTreeFolder;
+}
+
+std::string DataFolder::file(const char* name) {
+    return current + name;
+}

@@ -1,0 +1,68 @@
+#include "CommandLine.h"
+
+#include <cstring>
+
+#ifndef FATHOMDRIFT_VERSION
+#define FATHOMDRIFT_VERSION "0.0.0"
+#endif
+
+void CommandLine::parse(int argc, const char* const* argv) {
+    action = Action::Play;
+    mute = false;
+    error.clear();
+    if (argc > 0 && argv[0] && *argv[0]) {
+        const char* slash = std::strrchr(argv[0], '/');
+        program = slash ? slash + 1 : argv[0];
+    }
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i] ? argv[i] : "";
+        if (argument == "--help" || argument == "-h") {
+            // The first of --help and --version wins, as in most programs.
+            if (action == Action::Play)
+                action = Action::Help;
+        } else if (argument == "--version") {
+            if (action == Action::Play)
+                action = Action::Version;
+        } else if (argument == "--mute") {
+            mute = true;
+        } else {
+            // A mistake anywhere is reported, whatever else was asked for.
+            action = Action::UsageError;
+            if (argument.size() > 1 && argument[0] == '-')
+                error = "unknown option '" + argument + "'";
+            else
+                error = "unexpected argument '" + argument + "'";
+            return;
+        }
+    }
+}
+
+std::string CommandLine::usage() const {
+    return "Usage: " + program +
+           " [--mute] [--help] [--version]\n"
+           "A side-scrolling underwater game: steer a submarine over the sea floor,\n"
+           "collect coins and fuel, keep clear of mines and the torpedo.\n"
+           "\n"
+           "Options:\n"
+           "  --mute      start with sound off for this run\n"
+           "  -h, --help  show this help and exit\n"
+           "  --version   show the version and exit\n"
+           "\n"
+           "Keys:\n"
+           "  arrows      steer the submarine\n"
+           "  P           play, pause and resume\n"
+           "  F           release a flare\n"
+           "  H           help page, and back to the menu\n"
+           "  R           restart after a run\n"
+           "  M           back to the menu after a run\n"
+           "  S           sound on and off\n"
+           "  Escape      quit\n";
+}
+
+std::string CommandLine::version() const {
+    return "fathomdrift " FATHOMDRIFT_VERSION "\n";
+}
+
+std::string CommandLine::errorText() const {
+    return program + ": " + error + "\nUsage: " + program + " [--mute] [--help] [--version]\n";
+}

@@ -1,0 +1,73 @@
+// The command line: what each argument asks for, and the texts printed.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace {
+
+CommandLine parsed(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "/usr/bin/fathomdrift");
+    CommandLine line;
+    line.parse(static_cast<int>(arguments.size()), arguments.data());
+    return line;
+}
+
+} // namespace
+
+TEST(CommandLine, EachArgumentAsksForItsAction) {
+    using Action = CommandLine::Action;
+    const struct {
+        std::vector<const char*> arguments;
+        Action action;
+        bool mute;
+        const char* error;
+    } rows[] = {
+        {{}, Action::Play, false, ""},
+        {{"--mute"}, Action::Play, true, ""},
+        {{"--mute", "--mute"}, Action::Play, true, ""},
+        {{"--help"}, Action::Help, false, ""},
+        {{"-h"}, Action::Help, false, ""},
+        {{"--version"}, Action::Version, false, ""},
+        {{"--version", "--help"}, Action::Version, false, ""},
+        {{"--mute", "--help"}, Action::Help, true, ""},
+        {{"--bogus"}, Action::UsageError, false, "unknown option '--bogus'"},
+        {{"-x"}, Action::UsageError, false, "unknown option '-x'"},
+        {{"--Mute"}, Action::UsageError, false, "unknown option '--Mute'"},
+        {{"--mute=yes"}, Action::UsageError, false, "unknown option '--mute=yes'"},
+        // A mistake is reported even beside --help.
+        {{"--help", "level2"}, Action::UsageError, false, "unexpected argument 'level2'"},
+        {{"-"}, Action::UsageError, false, "unexpected argument '-'"},
+        {{""}, Action::UsageError, false, "unexpected argument ''"},
+    };
+    for (const auto& row : rows) {
+        CommandLine line = parsed(row.arguments);
+        std::string shown;
+        for (const char* a : row.arguments)
+            shown += std::string(" '") + a + "'";
+        EXPECT_EQ(line.action, row.action) << shown;
+        EXPECT_EQ(line.mute, row.mute) << shown;
+        EXPECT_EQ(line.error, row.error) << shown;
+    }
+}
+
+TEST(CommandLine, TextsNameTheProgramTheOptionsAndTheKeys) {
+    CommandLine line = parsed({"--what"});
+    EXPECT_EQ(line.program, "fathomdrift");
+    EXPECT_EQ(line.errorText(), "fathomdrift: unknown option '--what'\n"
+                                "Usage: fathomdrift [--mute] [--help] [--version]\n");
+    EXPECT_TRUE(
+        std::regex_match(line.version(), std::regex("fathomdrift [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << line.version();
+
+    std::string usage = line.usage();
+    EXPECT_EQ(usage.rfind("Usage: fathomdrift ", 0), 0u);
+    for (const char* item :
+         {"--mute", "--help", "--version", "start with sound off for this run", "arrows", "Escape"})
+        EXPECT_NE(usage.find(item), std::string::npos) << item;
+    for (const char* key : {"P", "F", "H", "R", "M", "S"})
+        EXPECT_NE(usage.find(std::string("\n  ") + key + " "), std::string::npos) << key;
+}
