@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "GameObject.h"
 #include "ImageSurface.h"
@@ -43,6 +44,13 @@ bool inGameLayout(const SDL_Surface* s) {
 }
 
 } // namespace
+
+// SDL_image opens its format libraries for every load unless they are kept
+// open; kept open here, as a game that loads many pictures would.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
