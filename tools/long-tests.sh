@@ -7,25 +7,29 @@
 #   - the real-window soak, thirty minutes of random real keys in Xvfb on
 #     the sanitizer binary (build-asan);
 #   - ten million executions of each fuzz target (build-fuzz): the highscore
-#     reader and picture loading with the pixel collision test;
+#     reader and picture loading with the pixel collision test (this one in
+#     the background too);
 #   - every fault group on the sanitizer binary, with 30 kills during writes.
-# The soaks run in the background beside the rest; every part prints its
+# The background parts run beside the rest; every part prints its
 # progress, the figures of every part are printed at the end (and kept in
 # build-asan-long/long-tests/).
 #
-# Expected wall time on two shared cores, about 5 hours:
-#   builds about 15 minutes; the headless soak about 4.5 hours (two
-#   processes of 5 simulated hours, measured 1.1 simulated minutes a wall
-#   minute each on the optimised sanitizer build, two at once, while the
-#   rest runs beside); the fuzz targets about 2 hours
-#   (HighscoreFuzz ~2,700 executions a second, PictureFuzz slower on the
-#   larger inputs), the real soak 30 minutes and the faults 20 minutes,
-#   one after the other beside the soak. The soak is the longest part.
+# Expected wall time on two shared cores: about 6 hours. Measured on this
+# machine (two cores, load 7 to 8 from other builds): the optimised
+# sanitizer soak plays 3.0 simulated minutes a wall minute (the Debug
+# sanitizer build 1.35, so about 2.2 times slower), PictureFuzz about 230
+# executions a second, HighscoreFuzz about 2,700 on a lighter load. In CPU
+# time that is about 2.8 hours of soak, 4.6 hours of PictureFuzz (the
+# longest part), 1 hour of HighscoreFuzz, 40 minutes of real soak and 20 of
+# faults, about 9.5 core-hours on two cores, plus 15 minutes of builds.
+# So the two soaks and PictureFuzz run in the background, and HighscoreFuzz,
+# the real soak and the faults in the foreground beside them.
 #
 # Sizes can be changed through FATHOMDRIFT_SOAK_MINUTES (600, the total
 # simulated minutes), FATHOMDRIFT_SOAK_PROCESSES (2),
 # FATHOMDRIFT_REAL_SOAK_SECONDS (1800), FATHOMDRIFT_FUZZ_RUNS (10000000) and
-# FATHOMDRIFT_KILLS (30); the build directories through
+# FATHOMDRIFT_KILLS (30), the progress interval through
+# FATHOMDRIFT_PROGRESS_SECONDS (600); the build directories through
 # FATHOMDRIFT_ASAN_BUILD, FATHOMDRIFT_ASAN_LONG_BUILD and
 # FATHOMDRIFT_FUZZ_BUILD.
 set -euo pipefail
@@ -76,10 +80,14 @@ done
 
 # Prints the soaks' progress every ten minutes while the foreground parts run.
 (
-  while sleep 600; do
+  while sleep "${FATHOMDRIFT_PROGRESS_SECONDS:-600}"; do
     for ((i = 1; i <= soak_processes; i++)); do
       line=$(grep '^soak: session' "$out/soak-$i.log" 2>/dev/null | tail -n 1 || true)
       stamp "soak $i: ${line:-starting}"
+    done
+    for name in PictureFuzz HighscoreFuzz; do
+      line=$(grep -a '^#[0-9]' "$out/$name.log" 2>/dev/null | tail -n 1 | cut -d' ' -f1 || true)
+      [ -n "$line" ] && stamp "$name: ${line#\#} executions"
     done
   done
 ) &
@@ -98,11 +106,13 @@ fuzz_target() {
     stamp "$name: passed"
   else
     stamp "$name: FAILED (see $out/$name.log and the crash file in $out)"
-    status=1
+    return 1
   fi
 }
-fuzz_target HighscoreFuzz "$root/tests/fuzz/corpus"
-fuzz_target PictureFuzz "$root/tests/fuzz/picture-corpus"
+# The longest fuzz run goes to the background with the soaks.
+fuzz_target PictureFuzz "$root/tests/fuzz/picture-corpus" &
+picture_fuzz_pid=$!
+fuzz_target HighscoreFuzz "$root/tests/fuzz/corpus" || status=1
 
 stamp "real-window soak: ${real_seconds}s"
 if (cd "$asan" && bash "$root/tests/e2e/real_soak_test.sh" ./fathomdrift "$real_seconds" \
@@ -124,6 +134,8 @@ else
   status=1
 fi
 
+stamp "waiting for PictureFuzz"
+wait "$picture_fuzz_pid" || status=1
 stamp "waiting for the headless soak"
 for ((i = 1; i <= soak_processes; i++)); do
   if wait "${soak_pids[$((i - 1))]}"; then
