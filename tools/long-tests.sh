@@ -152,7 +152,7 @@ echo "== figures"
 simulated=$(sed -n 's/^soak: .* \([0-9.]*\) simulated minutes (.*/\1/p' "$out"/soak-*.log |
   awk '{ s += $1 } END { printf "%.1f", s }')
 echo "soak: $simulated simulated minutes in $soak_processes processes"
-grep -h '^soak: .*simulated minutes' "$out"/soak-*.log || true
+grep -h '^soak: [0-9].*simulated minutes' "$out"/soak-*.log || true
 for name in HighscoreFuzz PictureFuzz; do
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$name.log")
   echo "fuzz: $name ${executions:-?} executions, $(find "$out/$name-corpus" -type f | wc -l) new corpus entries"
