@@ -77,8 +77,13 @@ void BaseEngine::prepareBackground() {
 }
 
 void BaseEngine::gameStep() {
-    if (currentTime >= nextStepTime) {
-        nextStepTime = currentTime + 10;
+    // Tick differences taken modulo 2^32, so the steps go on through the
+    // sign change and the wrap of the tick count. A step due more than 10 ms
+    // ahead was never scheduled (or is stale): it is due now.
+    const Uint32 now = static_cast<Uint32>(currentTime);
+    const Uint32 due = static_cast<Uint32>(nextStepTime);
+    if (static_cast<int>(now - due) >= 0 || static_cast<int>(due - now) > 10) {
+        nextStepTime = static_cast<int>(now + 10);
         updateObjects(currentTime);
     }
 }

@@ -14,4 +14,11 @@ class ImageSurface {
     bool require(const char* path);
     int width() const { return surface ? surface->w : 0; }
     int height() const { return surface ? surface->h : 0; }
+
+    // Brings a freshly loaded picture of any pixel format to the one layout
+    // drawing and the collision test read: 32 bits, alpha in the top byte.
+    // A picture already laid out so is returned as it is. Takes the surface
+    // over: returns it or its converted copy, or frees it and returns null
+    // when it cannot be converted.
+    static SDL_Surface* toPictureLayout(SDL_Surface* picture);
 };

@@ -42,6 +42,10 @@ constexpr int kFlareFrameWidth = 26;
 constexpr double kNearSpeed = 70.0;
 constexpr double kFarSpeed = 20.0;
 constexpr double kWavesSpeed = 80.0;
+// A longer gap between two passes is a stall (a stopped process, a machine
+// asleep), not play. Ordinary passes stay far below it, even slow ones
+// under a sanitizer or a loaded machine (a few hundred ms at most).
+constexpr Uint32 kLongestPlayedGap = 1000;
 
 // Pixel test of a picture at (x, y) against one chunk surface of the near
 // layer. A layer that is not ready has no surfaces and touches nothing.
@@ -289,25 +293,36 @@ int MyProjectMain::measureTextWidth(const char* text, int pointSize) {
 
 // ---------------------------------------------------------------- clock
 
+// The tick count wraps after 49.7 days and passes the int sign after 24.8,
+// so clock differences are taken modulo 2^32.
 int MyProjectMain::gameTime() {
     if (clockFrozen)
         return frozenTime;
-    return currentTime - clockOffset;
+    return static_cast<int>(static_cast<Uint32>(currentTime) - static_cast<Uint32>(clockOffset));
 }
 
 void MyProjectMain::freezeClock() {
     if (clockFrozen)
         return;
-    frozenTime = currentTime - clockOffset;
+    frozenTime =
+        static_cast<int>(static_cast<Uint32>(currentTime) - static_cast<Uint32>(clockOffset));
     clockFrozen = true;
 }
 
 void MyProjectMain::resumeClock() {
     if (!clockFrozen)
         return;
-    clockOffset = currentTime - frozenTime;
+    clockOffset =
+        static_cast<int>(static_cast<Uint32>(currentTime) - static_cast<Uint32>(frozenTime));
     frozenTime = 0;
     clockFrozen = false;
+}
+
+void MyProjectMain::pauseRun() {
+    if (state == GameState::Playing) {
+        setState(GameState::Paused);
+        freezeClock();
+    }
 }
 
 // ---------------------------------------------------------------- highscore
@@ -355,8 +370,7 @@ void MyProjectMain::onPlayingKey(int key) {
     if (key == kKeyF) {
         releaseFlare();
     } else if (key == kKeyP) {
-        setState(GameState::Paused);
-        freezeClock();
+        pauseRun();
     }
 }
 
@@ -446,7 +460,16 @@ void MyProjectMain::gameStep() {
         stepClockStarted = true;
     }
     int now = gameTime();
-    int elapsed = now - lastStepTime;
+    const Uint32 gap = static_cast<Uint32>(now) - static_cast<Uint32>(lastStepTime);
+    int elapsed = static_cast<int>(gap);
+    if (gap > kLongestPlayedGap) {
+        // The process was stopped or the machine slept: the gap is not
+        // played; the clock skips it as it skips a pause, and a run pauses.
+        clockOffset = static_cast<int>(static_cast<Uint32>(clockOffset) + gap);
+        now = lastStepTime;
+        elapsed = 0;
+        pauseRun();
+    }
     lastStepTime = now;
     if (state == GameState::Playing)
         playStep(elapsed);

@@ -40,6 +40,8 @@ class MyProjectMain : public BaseEngine {
     void rebuildObjectList();
     void freezeClock();
     void resumeClock();
+    // Pauses a run under way as the P key does (the record written if beaten).
+    void pauseRun();
     int measureTextWidth(const char* text, int pointSize);
 
     // Highscore log.

@@ -262,6 +262,32 @@ TEST_F(EngineLoop, DefaultStepUpdatesAtMostEveryTenMilliseconds) {
     EXPECT_EQ(engine.nextStepTime, 2045);
 }
 
+// The tick count passes the int sign after 24.8 days and wraps after 49.7;
+// the pacing goes on through both as anywhere else.
+TEST_F(EngineLoop, DefaultStepPacingGoesOnThroughTheSignChangeAndTheWrap) {
+    list({probe("a")});
+    for (Uint32 base : {0x7FFFFFF0u, 0xFFFFFFF0u}) {
+        struct Step {
+            Uint32 offset;
+            bool updates;
+        };
+        // The first step of a clock far from the last one is due at once.
+        const Step steps[] = {{0, true},  {9, false},  {10, true}, {19, false},
+                              {25, true}, {34, false}, {35, true}, {600, true}};
+        for (const auto& s : steps) {
+            engine.calls.clear();
+            const Uint32 time = base + s.offset;
+            harness::setTicks(time);
+            engine.runPass();
+            bool updated = false;
+            for (const auto& c : engine.calls)
+                if (c == "update a " + std::to_string(static_cast<int>(time)))
+                    updated = true;
+            EXPECT_EQ(updated, s.updates) << "at " << base << " + " << s.offset;
+        }
+    }
+}
+
 // ---- Render paths ----
 
 TEST_F(EngineLoop, FirstPassRedrawsAndUpdatesTheWholeWindow) {

@@ -53,6 +53,12 @@ double soakMinutes() {
     return (end != text && minutes > 0.0) ? minutes : 5.0;
 }
 
+// Parallel soaks differ by this number (0 unless FATHOMDRIFT_SOAK_SEED says).
+unsigned soakSeed() {
+    const char* text = std::getenv("FATHOMDRIFT_SOAK_SEED");
+    return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 0u;
+}
+
 struct Totals {
     int sessions = 0;
     long runs = 0;
@@ -361,9 +367,11 @@ TEST(Soak, MonkeyPlayKeepsEveryInvariant) {
     const double minutes = soakMinutes();
     const long long target = static_cast<long long>(minutes * 60000.0);
     const std::string logPath = harness::tempPath("soak-highscore.log");
-    Monkey monkey(20261214);
+    const unsigned variant = soakSeed();
+    Monkey monkey(20261214 + variant);
     Totals totals;
-    unsigned seed = 1;
+    unsigned seed = 1 + variant * 100000;
+    std::printf("soak: seed %u\n", variant);
     while (totals.simulatedMs < target) {
         // Sessions of half a minute to four minutes of game clock.
         long long sessionMs = std::min<long long>(

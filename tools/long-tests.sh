@@ -1,81 +1,137 @@
 #!/usr/bin/env bash
 # The long reliability runs (the short versions are part of tools/test.sh):
-#   - the headless soak for two hours of simulated play, built with
-#     AddressSanitizer and UndefinedBehaviorSanitizer (build-asan);
-#   - the real-window soak, three minutes of random real keys in Xvfb;
-#   - the highscore reader's fuzz target for five minutes (build-fuzz);
-#   - every fault group on the sanitizer build, with 30 kills during writes;
+#   - the headless monkey soak for ten hours of simulated play, built with
+#     AddressSanitizer and UndefinedBehaviorSanitizer and optimised
+#     (RelWithDebInfo, build-asan-long), as parallel soak processes with
+#     different seeds, each its share of the simulated time;
+#   - the real-window soak, thirty minutes of random real keys in Xvfb on
+#     the sanitizer binary (build-asan);
+#   - ten million executions of each fuzz target (build-fuzz): the highscore
+#     reader and picture loading with the pixel collision test (this one in
+#     the background too);
+#   - every fault group on the sanitizer binary, with 30 kills during writes;
 #   - the Debian package built, installed with dpkg, run and removed
 #     (tools/package-test.sh; needs root or sudo, skipped otherwise).
-# The soak runs in the background beside the others; the figures of every
-# part are printed at the end (and kept in build-asan/long-tests/).
+# The background parts run beside the rest; every part prints its
+# progress, the figures of every part are printed at the end (and kept in
+# build-asan-long/long-tests/).
 #
-# Sizes can be changed through FATHOMDRIFT_SOAK_MINUTES (120),
-# FATHOMDRIFT_REAL_SOAK_SECONDS (180), FATHOMDRIFT_FUZZ_SECONDS (300) and
-# FATHOMDRIFT_KILLS (30); the build directories through FATHOMDRIFT_ASAN_BUILD
-# and FATHOMDRIFT_FUZZ_BUILD.
+# Expected wall time on two shared cores: about 6 hours. Measured on this
+# machine (two cores, load 7 to 8 from other builds): the optimised
+# sanitizer soak plays 3.0 simulated minutes a wall minute (the Debug
+# sanitizer build 1.35, so about 2.2 times slower), PictureFuzz about 230
+# executions a second, HighscoreFuzz about 2,700 on a lighter load. In CPU
+# time that is about 2.8 hours of soak, 4.6 hours of PictureFuzz (the
+# longest part), 1 hour of HighscoreFuzz, 40 minutes of real soak and 20 of
+# faults, about 9.5 core-hours on two cores, plus 15 minutes of builds.
+# So the two soaks and PictureFuzz run in the background, and HighscoreFuzz,
+# the real soak and the faults in the foreground beside them.
+#
+# Sizes can be changed through FATHOMDRIFT_SOAK_MINUTES (600, the total
+# simulated minutes), FATHOMDRIFT_SOAK_PROCESSES (2),
+# FATHOMDRIFT_REAL_SOAK_SECONDS (1800), FATHOMDRIFT_FUZZ_RUNS (10000000) and
+# FATHOMDRIFT_KILLS (30), the progress interval through
+# FATHOMDRIFT_PROGRESS_SECONDS (600); the build directories through
+# FATHOMDRIFT_ASAN_BUILD, FATHOMDRIFT_ASAN_LONG_BUILD and
+# FATHOMDRIFT_FUZZ_BUILD.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
-soak_minutes=${FATHOMDRIFT_SOAK_MINUTES:-120}
-real_seconds=${FATHOMDRIFT_REAL_SOAK_SECONDS:-180}
-fuzz_seconds=${FATHOMDRIFT_FUZZ_SECONDS:-300}
+soak_minutes=${FATHOMDRIFT_SOAK_MINUTES:-600}
+soak_processes=${FATHOMDRIFT_SOAK_PROCESSES:-2}
+real_seconds=${FATHOMDRIFT_REAL_SOAK_SECONDS:-1800}
+fuzz_runs=${FATHOMDRIFT_FUZZ_RUNS:-10000000}
 kills=${FATHOMDRIFT_KILLS:-30}
 # Build directories (children of the repository, so ../resources resolves).
 asan="${FATHOMDRIFT_ASAN_BUILD:-$root/build-asan}"
+asan_long="${FATHOMDRIFT_ASAN_LONG_BUILD:-$root/build-asan-long}"
 fuzz="${FATHOMDRIFT_FUZZ_BUILD:-$root/build-fuzz}"
 "$root/tools/setup.sh"
 
 started=$SECONDS
-echo "== build (ASan + UBSan)"
+stamp() { printf '[%3d min] %s\n' $(((SECONDS - started) / 60)) "$*"; }
+
+stamp "build (ASan + UBSan, optimised, for the headless soak)"
+cmake -S "$root" -B "$asan_long" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_SANITIZE=ON \
+  -DFATHOMDRIFT_TESTS=ON >/dev/null
+cmake --build "$asan_long" --target SoakTest -j"$jobs"
+stamp "build (ASan + UBSan, the game binary)"
 cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DFATHOMDRIFT_SANITIZE=ON \
   -DFATHOMDRIFT_TESTS=ON >/dev/null
-cmake --build "$asan" --target SoakTest fathomdrift -j"$jobs"
-echo "== build (fuzz target, clang)"
+cmake --build "$asan" --target fathomdrift -j"$jobs"
+stamp "build (fuzz targets, clang)"
 cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DFATHOMDRIFT_FUZZ=ON >/dev/null
-cmake --build "$fuzz" --target HighscoreFuzz -j"$jobs"
+cmake --build "$fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
 
-out="$asan/long-tests"
+out="$asan_long/long-tests"
 rm -rf "$out"
 mkdir -p "$out"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== headless soak: $soak_minutes simulated minutes (in the background, $out/soak.log)"
-(cd "$asan" && SDL_VIDEODRIVER=dummy FATHOMDRIFT_SOAK_MINUTES=$soak_minutes \
-  ./tests/SoakTest >"$out/soak.log" 2>&1) &
-soak_pid=$!
+# Each soak process plays its share; the last one takes what is left over.
+share=$(awk -v m="$soak_minutes" -v p="$soak_processes" 'BEGIN { printf "%.1f", m / p }')
+soak_pids=()
+for ((i = 1; i <= soak_processes; i++)); do
+  stamp "headless soak $i of $soak_processes: $share simulated minutes, seed $i ($out/soak-$i.log)"
+  (cd "$asan_long" && SDL_VIDEODRIVER=dummy FATHOMDRIFT_SOAK_MINUTES=$share \
+    FATHOMDRIFT_SOAK_SEED=$i ./tests/SoakTest >"$out/soak-$i.log" 2>&1) &
+  soak_pids+=($!)
+done
+
+# Prints the soaks' progress every ten minutes while the foreground parts run.
+(
+  while sleep "${FATHOMDRIFT_PROGRESS_SECONDS:-600}"; do
+    for ((i = 1; i <= soak_processes; i++)); do
+      line=$(grep '^soak: session' "$out/soak-$i.log" 2>/dev/null | tail -n 1 || true)
+      stamp "soak $i: ${line:-starting}"
+    done
+    for name in PictureFuzz HighscoreFuzz; do
+      line=$(grep -a '^#[0-9]' "$out/$name.log" 2>/dev/null | tail -n 1 | cut -d' ' -f1 || true)
+      [ -n "$line" ] && stamp "$name: ${line#\#} executions"
+    done
+  done
+) &
+progress_pid=$!
 
 status=0
-echo "== fuzzing the highscore reader for ${fuzz_seconds}s"
-corpus="$out/fuzz-corpus"
-mkdir -p "$corpus"
-# New inputs go to the scratch corpus; the seed corpus is only read.
-if (cd "$out" && "$fuzz/tests/fuzz/HighscoreFuzz" -max_total_time="$fuzz_seconds" \
-  -print_final_stats=1 "$corpus" "$root/tests/fuzz/corpus" >"$out/fuzz.log" 2>&1); then
-  echo "fuzz: passed"
-else
-  echo "fuzz: FAILED (see $out/fuzz.log and the crash file in $out)"
-  status=1
-fi
+fuzz_target() {
+  local name=$1 seeds=$2
+  local corpus="$out/$name-corpus"
+  mkdir -p "$corpus"
+  stamp "fuzzing $name for $fuzz_runs executions ($out/$name.log)"
+  # New inputs go to the scratch corpus; the seed corpus is only read.
+  # libFuzzer prints its progress (executions so far) to the log.
+  if (cd "$out" && "$fuzz/tests/fuzz/$name" -runs="$fuzz_runs" -print_final_stats=1 \
+    "$corpus" "$seeds" >"$out/$name.log" 2>&1); then
+    stamp "$name: passed"
+  else
+    stamp "$name: FAILED (see $out/$name.log and the crash file in $out)"
+    return 1
+  fi
+}
+# The longest fuzz run goes to the background with the soaks.
+fuzz_target PictureFuzz "$root/tests/fuzz/picture-corpus" &
+picture_fuzz_pid=$!
+fuzz_target HighscoreFuzz "$root/tests/fuzz/corpus" || status=1
 
-echo "== real-window soak: ${real_seconds}s"
+stamp "real-window soak: ${real_seconds}s"
 if (cd "$asan" && bash "$root/tests/e2e/real_soak_test.sh" ./fathomdrift "$real_seconds" \
   >"$out/real-soak.log" 2>&1); then
   tail -n 1 "$out/real-soak.log"
 else
-  echo "real soak: FAILED"
+  stamp "real soak: FAILED"
   tail -n 20 "$out/real-soak.log"
   status=1
 fi
 
-echo "== faults ($kills kills during log writes)"
+stamp "faults ($kills kills during log writes)"
 if (cd "$asan" && FATHOMDRIFT_KILLS=$kills bash "$root/tests/e2e/faults_test.sh" \
   ./fathomdrift >"$out/faults.log" 2>&1); then
   grep -E '^e2e: kills:|^faults:' "$out/faults.log"
 else
-  echo "faults: FAILED"
+  stamp "faults: FAILED"
   tail -n 20 "$out/faults.log"
   status=1
 fi
@@ -93,19 +149,29 @@ else
   echo "package: skipped (needs root or sudo)"
 fi
 
-echo "== waiting for the headless soak"
-if wait "$soak_pid"; then
-  grep '^soak:' "$out/soak.log"
-else
-  echo "soak: FAILED"
-  tail -n 30 "$out/soak.log"
-  status=1
-fi
+stamp "waiting for PictureFuzz"
+wait "$picture_fuzz_pid" || status=1
+stamp "waiting for the headless soak"
+for ((i = 1; i <= soak_processes; i++)); do
+  if wait "${soak_pids[$((i - 1))]}"; then
+    grep '^soak:' "$out/soak-$i.log" | grep -v '^soak: session'
+  else
+    stamp "soak $i: FAILED"
+    tail -n 30 "$out/soak-$i.log"
+    status=1
+  fi
+done
+kill "$progress_pid" 2>/dev/null || true
 
 echo "== figures"
-grep -h '^soak: .*simulated minutes' "$out/soak.log" || true
-executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/fuzz.log")
-echo "fuzz: ${executions:-?} executions in ${fuzz_seconds}s, $(find "$corpus" -type f | wc -l) new corpus entries"
+simulated=$(sed -n 's/^soak: .* \([0-9.]*\) simulated minutes (.*/\1/p' "$out"/soak-*.log |
+  awk '{ s += $1 } END { printf "%.1f", s }')
+echo "soak: $simulated simulated minutes in $soak_processes processes"
+grep -h '^soak: [0-9].*simulated minutes' "$out"/soak-*.log || true
+for name in HighscoreFuzz PictureFuzz; do
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$name.log")
+  echo "fuzz: $name ${executions:-?} executions, $(find "$out/$name-corpus" -type f | wc -l) new corpus entries"
+done
 grep -h '^real soak:' "$out/real-soak.log" || true
 grep -h '^faults:' "$out/faults.log" || true
 grep -h '^package test:' "$out/package.log" 2>/dev/null || true

@@ -21,8 +21,9 @@ echo "== tests under sanitizers"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$jobs")
 
-echo "== fuzz target (clang, libFuzzer): replay of the seed corpus"
+echo "== fuzz targets (clang, libFuzzer): replay of the seed corpora"
 cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DFATHOMDRIFT_FUZZ=ON >/dev/null
-cmake --build "$root/build-fuzz" --target HighscoreFuzz -j"$jobs"
+cmake --build "$root/build-fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
 "$root/build-fuzz/tests/fuzz/HighscoreFuzz" -runs=0 "$root/tests/fuzz/corpus"
+"$root/build-fuzz/tests/fuzz/PictureFuzz" -runs=0 "$root/tests/fuzz/picture-corpus"
