@@ -1,9 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "BaseEngine.h"
 #include "GameState.h"
+#include "ISoundPlayer.h"
 #include "SceneSlot.h"
+#include "SoundDirector.h"
 
 class CrashedDialogBox;
 class DisplayableObject;
@@ -32,6 +35,7 @@ class MyProjectMain : public BaseEngine {
     int createObjects() override;
     void prepareBackground() override;
     void gameStep() override;
+    void cleanUp() override;
 
     // States and scene.
     DisplayableObject* getSceneObject(SceneSlot slot);
@@ -70,6 +74,10 @@ class MyProjectMain : public BaseEngine {
     // when one is missing, so no object is ever sized from a missing picture.
     static bool loadClassImages();
 
+    // Sound: opened at set-up, closed at clean-up; S turns it on and off.
+    void setUpSound();
+    void toggleSound();
+
     GameObjectManager* gameObjectManager = nullptr;
     Terrain* farTerrain = nullptr;
     Terrain* nearTerrain = nullptr;
@@ -96,4 +104,11 @@ class MyProjectMain : public BaseEngine {
     bool setupFailed = false;
     std::string highscorePath = "../resources/highscore.log";
     std::string fontPath = "../resources/NotoSans-Regular.ttf";
+
+    SoundDirector sound;
+    // The mixer unless a test installs its own player before start.
+    std::unique_ptr<ISoundPlayer> soundPlayer;
+    std::string soundFolder = "../resources/sounds/";
+    // Silent for this run only; the remembered choice stays as it is.
+    bool muteThisRun = false;
 };
