@@ -107,6 +107,27 @@ session() {
     e2e_log "$name: $(tr '\n' ' ' <"$marks")"
 }
 
+# Faults: the game keeps running (until the timeout ends it) and says what
+# failed in one line. $1 what, $2 the audio driver, $3 a pattern for the line.
+fault() {
+    local what=$1 driver=$2 pattern=$3 code=0
+    (cd "$E2E_TMP/game/build" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=$driver \
+        SDL_DISKAUDIOFILE=/dev/null timeout 3 "$bin" >/dev/null 2>"$E2E_TMP/fault.err") || code=$?
+    grep -v -e '^WARNING: You are using the SDL disk writer' -e '^ Writing to file \[' \
+        -e '^ALSA lib ' "$E2E_TMP/fault.err" >"$E2E_TMP/fault.own"
+    [ "$code" -eq 124 ] || e2e_fail "$what: the game ended with $code: $(cat "$E2E_TMP/fault.err")"
+    [ "$(wc -l <"$E2E_TMP/fault.own")" -eq 1 ] && grep -q -e "$pattern" "$E2E_TMP/fault.own" ||
+        e2e_fail "$what: stderr is not one line naming it: $(cat "$E2E_TMP/fault.own")"
+    e2e_log "ok: $what: $(cat "$E2E_TMP/fault.own")"
+}
+sounds="$E2E_TMP/game/resources/sounds"
+fault "no audio device" nosuchdriver "^Sound off: "
+mv "$sounds/ping.wav" "$E2E_TMP/ping.wav"
+fault "a missing sound" disk "ping.wav"
+head -c 100 "$E2E_TMP/ping.wav" >"$sounds/ping.wav"
+fault "a broken sound" disk "ping.wav"
+mv "$E2E_TMP/ping.wav" "$sounds/ping.wav"
+
 session sound
 session muted --mute
 
