@@ -30,6 +30,13 @@ rm -f "$E2E_TMP/game/resources/settings.ini" "$E2E_TMP/game/resources/highscore.
 
 bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
 
+# The game's own stderr: without SDL's disk driver announcing itself, ALSA
+# probing for a card, and a sanitizer build's leak-suppression summary.
+own_stderr() {
+    grep -Ev -e '^WARNING: You are using the SDL disk writer|^ Writing to file \[|^ALSA lib ' \
+        -e '^-+$|^Suppressions used:|^ *count +bytes +template|^ +[0-9]+ +[0-9]+ [^ ]+$|^$' "$1"
+}
+
 # Mean of one colour channel over the middle of the window (where the panels are).
 mean_blue() {
     convert "$1" -crop 400x150+350+300 +repage -resize 1x1\! -format '%[fx:int(255*b)]' info:
@@ -67,8 +74,10 @@ crashed() {
 session() {
     local name=$1 raw="$E2E_TMP/$1.raw" marks="$E2E_TMP/$1.marks" win started shot response
     shift
+    # Sanitizer builds: libX11's own leaks are not the game's (as in lib.sh).
     (cd "$E2E_TMP/game/build" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk \
         SDL_DISKAUDIOFILE="$raw" SDL_DISKAUDIODELAY=10 \
+        LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
         "$bin" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
     E2E_GAME_PID=$!
     win=$(e2e_find_window Fathomdrift)
@@ -100,9 +109,7 @@ session() {
     echo "pause_ms $response" >>"$marks"
     e2e_key Escape
     e2e_wait_exit 20 || e2e_fail "$name: the game did not end on Escape"
-    # SDL's disk driver announces itself in two lines; nothing else may appear.
-    grep -v -e '^WARNING: You are using the SDL disk writer' -e '^ Writing to file \[' \
-        "$E2E_TMP/game.err" >"$E2E_TMP/own.err"
+    own_stderr "$E2E_TMP/game.err" >"$E2E_TMP/own.err"
     [ -s "$E2E_TMP/own.err" ] && e2e_fail "$name: stderr: $(cat "$E2E_TMP/own.err")"
     e2e_log "$name: $(tr '\n' ' ' <"$marks")"
 }
@@ -113,8 +120,7 @@ fault() {
     local what=$1 driver=$2 pattern=$3 code=0
     (cd "$E2E_TMP/game/build" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=$driver \
         SDL_DISKAUDIOFILE=/dev/null timeout 3 "$bin" >/dev/null 2>"$E2E_TMP/fault.err") || code=$?
-    grep -v -e '^WARNING: You are using the SDL disk writer' -e '^ Writing to file \[' \
-        -e '^ALSA lib ' "$E2E_TMP/fault.err" >"$E2E_TMP/fault.own"
+    own_stderr "$E2E_TMP/fault.err" >"$E2E_TMP/fault.own"
     [ "$code" -eq 124 ] || e2e_fail "$what: the game ended with $code: $(cat "$E2E_TMP/fault.err")"
     [ "$(wc -l <"$E2E_TMP/fault.own")" -eq 1 ] && grep -q -e "$pattern" "$E2E_TMP/fault.own" ||
         e2e_fail "$what: stderr is not one line naming it: $(cat "$E2E_TMP/fault.own")"
