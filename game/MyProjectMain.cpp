@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "Coin.h"
 #include "CrashedDialogBox.h"
@@ -15,9 +16,11 @@
 #include "HighscoreFile.h"
 #include "ImageSurface.h"
 #include "MainDialogBox.h"
+#include "MixerSoundPlayer.h"
 #include "NavalMine.h"
 #include "PausedDialogBox.h"
 #include "Shark.h"
+#include "SoundSettings.h"
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
@@ -33,6 +36,7 @@ constexpr int kKeyH = 104;
 constexpr int kKeyM = 109;
 constexpr int kKeyP = 112;
 constexpr int kKeyR = 114;
+constexpr int kKeyS = 115;
 // The near layer's chunk surfaces: top row on screen and width of one chunk.
 constexpr int kGroundTop = 350;
 constexpr int kChunkWidth = 1270;
@@ -137,6 +141,7 @@ int MyProjectMain::setUpGame() {
         bestPoints = 0;
     statusBar->highscore = bestPoints;
     prepareBackground();
+    setUpSound();
     return 0;
 }
 
@@ -256,6 +261,7 @@ void MyProjectMain::rebuildObjectList() {
 }
 
 void MyProjectMain::setState(GameState newState) {
+    GameState previous = state;
     state = newState;
     rebuildObjectList();
 
@@ -278,6 +284,7 @@ void MyProjectMain::setState(GameState newState) {
 
     redrawNeeded = true;
     wholeRedrawNeeded = true;
+    sound.stateChanged(previous, newState);
 }
 
 int MyProjectMain::measureTextWidth(const char* text, int pointSize) {
@@ -340,6 +347,8 @@ void MyProjectMain::readHighscore(int& distance, int& points, std::string& time)
 void MyProjectMain::onKeyPressed(int key) {
     if (key == kKeyEscape)
         exitCode = 0;
+    if (key == kKeyS)
+        toggleSound();
     switch (state) {
     case GameState::Menu:
         onMenuKey(key);
@@ -446,6 +455,7 @@ void MyProjectMain::releaseFlare() {
     flare->y = y;
     flare->visible = true;
     flare->sinking = true;
+    sound.flareReleased();
     if (Torpedo* torpedo = gameObjectManager->torpedo) {
         torpedo->target = flare;
         torpedo->targetPassed = false;
@@ -473,6 +483,9 @@ void MyProjectMain::gameStep() {
     lastStepTime = now;
     if (state == GameState::Playing)
         playStep(elapsed);
+    if (gameObjectManager && submarine)
+        sound.step(elapsed, state == GameState::Playing, gameObjectManager->torpedo,
+                   submarine->fuel);
     updateObjects(elapsed);
     redrawNeeded = true;
 }
@@ -490,6 +503,7 @@ void MyProjectMain::playStep(int elapsed) {
     while (std::trunc(statusBar->distance) >= nextMilestone) {
         statusBar->points += 1;
         nextMilestone += 100;
+        sound.milestoneReached();
     }
 
     checkSubmarineCollisions();
@@ -602,6 +616,7 @@ bool MyProjectMain::submarineTouches(GameObject* /*submarine*/, GameObject* item
         if (item->visible) {
             statusBar->points += 1;
             item->visible = false;
+            sound.coinCollected();
         }
         return false;
     case ObjectKind::Fuel:
@@ -609,6 +624,7 @@ bool MyProjectMain::submarineTouches(GameObject* /*submarine*/, GameObject* item
             submarine->fuel = 100.0;
             submarine->notifyObservers();
             item->visible = false;
+            sound.fuelCollected();
         }
         return false;
     default:
@@ -625,6 +641,7 @@ bool MyProjectMain::torpedoTouches(GameObject* torpedo, GameObject* item) {
         mine->exploding = true;
         mine->detonated = true;
         torpedo->visible = false;
+        sound.mineExploded();
         return true;
     }
     case ObjectKind::Coin:
@@ -643,4 +660,30 @@ void MyProjectMain::endRun(const char* title) {
         statusBar->highscore = statusBar->points;
     setState(GameState::GameOver);
     freezeClock();
+    sound.runEnded(std::string_view(title) == "OUT OF FUEL");
+}
+
+// ---------------------------------------------------------------- sound
+
+void MyProjectMain::setUpSound() {
+    if (!soundPlayer) {
+        auto mixer = std::make_unique<MixerSoundPlayer>();
+        mixer->open(soundFolder);
+        soundPlayer = std::move(mixer);
+    }
+    sound.setMuted(muteThisRun ||
+                   !SoundSettings::readSoundOn(SoundSettings::pathBeside(highscorePath)));
+    sound.attach(soundPlayer.get());
+    sound.begin();
+}
+
+void MyProjectMain::toggleSound() {
+    sound.setMuted(!sound.isMuted());
+    SoundSettings::writeSoundOn(SoundSettings::pathBeside(highscorePath), !sound.isMuted());
+}
+
+void MyProjectMain::cleanUp() {
+    // The device closes here, before SDL itself shuts down.
+    sound.attach(nullptr);
+    soundPlayer.reset();
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
 #include "GameState.h"
+#include "ISoundPlayer.h"
 #include "SceneSlot.h"
+#include "SoundDirector.h"
 
 class CrashedDialogBox;
 class DisplayableObject;
@@ -33,6 +36,7 @@ class MyProjectMain : public BaseEngine {
     int createObjects() override;
     void prepareBackground() override;
     void gameStep() override;
+    void cleanUp() override;
 
     // States and scene.
     DisplayableObject* getSceneObject(SceneSlot slot);
@@ -73,6 +77,10 @@ class MyProjectMain : public BaseEngine {
     // when one is missing, so no object is ever sized from a missing picture.
     static bool loadClassImages();
 
+    // Sound: opened at set-up, closed at clean-up; S turns it on and off.
+    void setUpSound();
+    void toggleSound();
+
     GameObjectManager* gameObjectManager = nullptr;
     Terrain* farTerrain = nullptr;
     Terrain* nearTerrain = nullptr;
@@ -100,4 +108,11 @@ class MyProjectMain : public BaseEngine {
     // An empty highscorePath keeps no record: nothing is read or written.
     std::string highscorePath = DataFolder::file("highscore.log");
     std::string fontPath = DataFolder::file("NotoSans-Regular.ttf");
+
+    SoundDirector sound;
+    // The mixer unless a test installs its own player before start.
+    std::unique_ptr<ISoundPlayer> soundPlayer;
+    std::string soundFolder = DataFolder::file("sounds/");
+    // Silent for this run only; the remembered choice stays as it is.
+    bool muteThisRun = false;
 };

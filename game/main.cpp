@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, "fathomdrift", FATHOMDRIFT_DATADIR));
 
     MyProjectMain game;
+    game.muteThisRun = options.mute;
     game.fontPath = DataFolder::file("NotoSans-Regular.ttf");
     if (!DataFolder::isBuildTree()) {
         // Installed: the record lives in the player's home, not beside the

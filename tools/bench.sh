@@ -12,5 +12,7 @@ cmake --build "$build" --target GameBench TerrainBench -j2
 
 cd "$build"
 export SDL_VIDEODRIVER=dummy
+# Start-up opens the sound device; SDL's silent driver stands in for one.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ./bench/TerrainBench --benchmark_min_time=0.2 "$@"
 ./bench/GameBench --benchmark_min_time=0.3 "$@"

@@ -11,6 +11,10 @@
 #   e2e_wait_exit 10; code=$?
 # Everything started here is stopped by the EXIT trap that e2e_start_xvfb sets.
 
+# The machines that run these have no sound card: the game mixes into SDL's
+# silent driver unless a test picks another (the sound test writes to disk).
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
 E2E_TMP=""
 E2E_XVFB_PID=""
 E2E_GAME_PID=""

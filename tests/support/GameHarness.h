@@ -1,15 +1,19 @@
 #pragma once
 // Starts the real game headless: dummy video driver, controlled clock,
-// seeded generator and a private highscore log.
+// seeded generator, a private highscore log and a recording sound player.
+#include <memory>
 #include <string>
 
 #include "Harness.h"
 #include "MyProjectMain.h"
 #include "Random.h"
+#include "RecordingSoundPlayer.h"
 
 struct GameSession {
     MyProjectMain game;
     int startResult = -1;
+    // What the game asked to hear; valid until the session ends.
+    RecordingSoundPlayer* sounds = nullptr;
 
     explicit GameSession(unsigned seed = 1, const std::string& highscorePath = "") {
         harness::initVideo();
@@ -19,6 +23,9 @@ struct GameSession {
         Random::seed(seed);
         game.highscorePath =
             highscorePath.empty() ? harness::tempPath("highscore.log") : highscorePath;
+        auto recorder = std::make_unique<RecordingSoundPlayer>();
+        sounds = recorder.get();
+        game.soundPlayer = std::move(recorder);
         startResult = game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20);
     }
     ~GameSession() { game.shutDown(); }

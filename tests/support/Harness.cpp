@@ -19,6 +19,8 @@ int tempCounter = 0;
 
 void initVideo() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // Anything that opens the real mixer here stays silent and quiet.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         SDL_Init(SDL_INIT_VIDEO);
 }

@@ -1,0 +1,156 @@
+#include "SoundDirector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ISoundPlayer.h"
+#include "Torpedo.h"
+
+namespace {
+// The loops and pings of a run: paused and resumed together.
+constexpr Sound kRunSounds[] = {Sound::RunBed, Sound::FuelLow, Sound::Ping, Sound::Flare};
+} // namespace
+
+void SoundDirector::attach(ISoundPlayer* soundPlayer) {
+    player = soundPlayer;
+    if (player)
+        player->setMuted(muted);
+}
+
+void SoundDirector::setMuted(bool mute) {
+    muted = mute;
+    if (player)
+        player->setMuted(muted);
+}
+
+void SoundDirector::send(void (ISoundPlayer::*request)(Sound), Sound sound) {
+    if (player)
+        (player->*request)(sound);
+}
+
+void SoundDirector::begin() {
+    send(&ISoundPlayer::loop, Sound::MenuBed);
+}
+
+void SoundDirector::stopRun() {
+    for (Sound sound : kRunSounds)
+        send(&ISoundPlayer::stop, sound);
+    fuelWarning = false;
+    pingedTorpedo = nullptr;
+    pingedTarget = nullptr;
+    sincePing = 0;
+}
+
+void SoundDirector::stateChanged(GameState from, GameState to) {
+    if (from == to)
+        return;
+    switch (to) {
+    case GameState::Menu:
+        stopRun();
+        send(&ISoundPlayer::play, Sound::MenuBlip);
+        send(&ISoundPlayer::loop, Sound::MenuBed);
+        break;
+    case GameState::Help:
+        send(&ISoundPlayer::play, Sound::MenuBlip);
+        break;
+    case GameState::Playing:
+        if (from == GameState::Paused) {
+            for (Sound sound : kRunSounds)
+                send(&ISoundPlayer::resume, sound);
+            send(&ISoundPlayer::play, Sound::ResumeBlip);
+        } else {
+            stopRun();
+            send(&ISoundPlayer::stop, Sound::MenuBed);
+            send(&ISoundPlayer::play, Sound::MenuBlip);
+            send(&ISoundPlayer::loop, Sound::RunBed);
+        }
+        break;
+    case GameState::Paused:
+        for (Sound sound : kRunSounds)
+            send(&ISoundPlayer::pause, sound);
+        send(&ISoundPlayer::play, Sound::PauseBlip);
+        break;
+    case GameState::GameOver:
+        stopRun();
+        break;
+    }
+}
+
+void SoundDirector::coinCollected() {
+    send(&ISoundPlayer::play, Sound::Coin);
+}
+
+void SoundDirector::fuelCollected() {
+    send(&ISoundPlayer::play, Sound::Fuel);
+}
+
+void SoundDirector::milestoneReached() {
+    send(&ISoundPlayer::play, Sound::Milestone);
+}
+
+void SoundDirector::flareReleased() {
+    send(&ISoundPlayer::play, Sound::Flare);
+}
+
+void SoundDirector::mineExploded() {
+    send(&ISoundPlayer::play, Sound::MineBoom);
+}
+
+void SoundDirector::runEnded(bool outOfFuel) {
+    pendingEnding = outOfFuel ? 2 : 1;
+}
+
+int SoundDirector::pingInterval(double distance) {
+    // About 2.5 ms per pixel: a ping a second and a half apart far off,
+    // racing toward six a second just before impact.
+    return std::clamp(static_cast<int>(distance * 2.5), 160, 1500);
+}
+
+void SoundDirector::trackTorpedo(int elapsed, const Torpedo* torpedo) {
+    if (!torpedo || !torpedo->visible || !torpedo->target) {
+        if (pingedTorpedo)
+            send(&ISoundPlayer::stop, Sound::Ping);
+        pingedTorpedo = nullptr;
+        pingedTarget = nullptr;
+        return;
+    }
+    const GameObject* target = torpedo->target;
+    double noseX = torpedo->x + Torpedo::image.width();
+    double noseY = torpedo->y + Torpedo::image.height() / 2.0;
+    double centreX = target->drawWidth / 2 + target->drawOffsetX + target->currentScreenX;
+    double centreY = target->drawHeight / 2 + target->drawOffsetY + target->currentScreenY;
+    // Past its target it is no longer closing in: the pings end there.
+    if (centreX <= noseX) {
+        pingedTorpedo = nullptr;
+        pingedTarget = nullptr;
+        return;
+    }
+    int interval = pingInterval(std::hypot(centreX - noseX, centreY - noseY));
+    // A new torpedo, or one turned to a new target, pings at once.
+    if (torpedo != pingedTorpedo || target != pingedTarget) {
+        pingedTorpedo = torpedo;
+        pingedTarget = target;
+        sincePing = interval;
+    } else {
+        sincePing += elapsed;
+    }
+    if (sincePing >= interval) {
+        sincePing = 0;
+        send(&ISoundPlayer::play, Sound::Ping);
+    }
+}
+
+void SoundDirector::step(int elapsed, bool playing, const Torpedo* torpedo, double fuel) {
+    if (pendingEnding) {
+        send(&ISoundPlayer::play, pendingEnding == 2 ? Sound::OutOfFuel : Sound::Crash);
+        pendingEnding = 0;
+    }
+    if (!playing)
+        return;
+    trackTorpedo(elapsed, torpedo);
+    bool low = fuel < kFuelLow;
+    if (low != fuelWarning) {
+        fuelWarning = low;
+        send(low ? &ISoundPlayer::loop : &ISoundPlayer::stop, Sound::FuelLow);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "GameState.h"
+#include "Sound.h"
+
+class GameObject;
+class ISoundPlayer;
+class Torpedo;
+
+// What the game sounds like: turns the game's events and states into
+// requests to a sound player. It only listens; nothing here changes play.
+class SoundDirector {
+  public:
+    void attach(ISoundPlayer* soundPlayer);
+    void setMuted(bool mute);
+    bool isMuted() const { return muted; }
+
+    // The menu's loop at start-up.
+    void begin();
+    void stateChanged(GameState from, GameState to);
+
+    void coinCollected();
+    void fuelCollected();
+    void milestoneReached();
+    void flareReleased();
+    void mineExploded();
+    // The game may end a run more than once in a pass; the last ending
+    // is the one shown, so it is the one heard, at the end of the pass.
+    void runEnded(bool outOfFuel);
+
+    // Once per pass: the torpedo's pings, the low-fuel warning and a
+    // pending ending. The torpedo may be none.
+    void step(int elapsed, bool playing, const Torpedo* torpedo, double fuel);
+
+    // Milliseconds between pings for a torpedo this far (pixels) from its target.
+    static int pingInterval(double distance);
+    // The gauge's warning level.
+    static constexpr double kFuelLow = 20.0;
+
+  private:
+    void send(void (ISoundPlayer::*request)(Sound), Sound sound);
+    void stopRun();
+    void trackTorpedo(int elapsed, const Torpedo* torpedo);
+
+    ISoundPlayer* player = nullptr;
+    bool muted = false;
+    bool fuelWarning = false;
+    int pendingEnding = 0; // 0 none, 1 crash, 2 out of fuel
+    // The torpedo and target the pings follow, and time since the last ping.
+    const Torpedo* pingedTorpedo = nullptr;
+    const GameObject* pingedTarget = nullptr;
+    int sincePing = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+// The player's sound choice, kept in a small "settings.ini" beside the
+// highscore log: one line "sound=on" or "sound=off".
+class SoundSettings {
+  public:
+    // The settings file in the folder of the given file.
+    static std::string pathBeside(const std::string& file);
+    // True (sound on) when the file is missing or says anything but "off".
+    static bool readSoundOn(const std::string& path);
+    // Written beside and renamed over the old file; false when that failed.
+    static bool writeSoundOn(const std::string& path, bool on);
+};

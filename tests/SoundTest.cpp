@@ -1,0 +1,311 @@
+// What the game asks to hear: each event's sound once, the torpedo's pings
+// speeding up, the loops following the states, the low-fuel warning, and
+// S muting with the choice kept in the settings file. The recording player
+// stands in for the mixer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Coin.h"
+#include "Flare.h"
+#include "Fuel.h"
+#include "GameHarness.h"
+#include "GameObjectManager.h"
+#include "NavalMine.h"
+#include "SoundSettings.h"
+#include "StatusBar.h"
+#include "Submarine.h"
+#include "Torpedo.h"
+
+namespace {
+
+constexpr int kF = 102;
+constexpr int kH = 104;
+constexpr int kM = 109;
+constexpr int kP = 112;
+constexpr int kS = 115;
+
+using Request = RecordingSoundPlayer::Request;
+
+// The sounds that answer one event each.
+const Sound kEventSounds[] = {Sound::Coin,     Sound::Fuel,  Sound::Milestone, Sound::Flare,
+                              Sound::MineBoom, Sound::Crash, Sound::OutOfFuel};
+
+enum class Loop { Stopped, Running, Paused };
+
+// Where each looped sound stands after the requests so far.
+Loop loopState(const RecordingSoundPlayer& player, Sound sound) {
+    Loop state = Loop::Stopped;
+    for (const auto& e : player.log) {
+        if (e.sound != sound)
+            continue;
+        if (e.request == Request::Loop && state == Loop::Stopped)
+            state = Loop::Running;
+        else if (e.request == Request::Stop)
+            state = Loop::Stopped;
+        else if (e.request == Request::Pause && state == Loop::Running)
+            state = Loop::Paused;
+        else if (e.request == Request::Resume && state == Loop::Paused)
+            state = Loop::Running;
+    }
+    return state;
+}
+
+void centreOn(GameObject* object, int cx, int cy) {
+    SDL_Surface* picture = object->getImageSurface();
+    ASSERT_NE(picture, nullptr);
+    object->x = 0.0;
+    object->y = 0.0;
+    const int offsetX = object->getX();
+    const int offsetY = object->getY();
+    object->x = cx - picture->w / 2 - offsetX;
+    object->y = cy - picture->h / 2 - offsetY;
+    object->currentScreenX = object->previousScreenX = static_cast<int>(object->x);
+    object->currentScreenY = object->previousScreenY = static_cast<int>(object->y);
+    object->markRedrawArea();
+}
+
+// A run under way with no items in the water, so only what a test places
+// can be touched; the torpedo is still coming from behind.
+struct QuietRun {
+    GameSession s{23};
+    MyProjectMain& g = s.game;
+    RecordingSoundPlayer& sounds = *s.sounds;
+
+    void begin() {
+        s.tap(kP);
+        s.passes(2);
+        ASSERT_EQ(g.state, GameState::Playing);
+        auto& m = *g.gameObjectManager;
+        for (auto* list : {&m.currentList, &m.nextList})
+            for (GameObject* item : *list)
+                if (item)
+                    item->visible = false;
+        ASSERT_NE(torpedo(), nullptr);
+    }
+
+    Torpedo* torpedo() { return g.gameObjectManager->torpedo; }
+    int subCentreX() { return g.submarine->getX() + Submarine::image.width() / 2; }
+    int subCentreY() { return g.submarine->getY() + Submarine::image.height() / 2; }
+
+    template <class T> T* add(int cx, int cy) {
+        auto* item = new T(&g, 0, 0);
+        centreOn(item, cx, cy);
+        auto& m = *g.gameObjectManager;
+        m.currentList[0] = item;
+        m.currentList[1] = nullptr;
+        m.currentCount = 2;
+        return item;
+    }
+};
+
+struct SoundRun : ::testing::Test, QuietRun {
+    void SetUp() override { begin(); }
+};
+
+} // namespace
+
+TEST(SoundEvents, EachEventAsksForItsSoundOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(QuietRun&)> act;
+        Sound expected;
+    };
+    const Case cases[] = {
+        {"coin", [](QuietRun& t) { t.add<Coin>(t.subCentreX(), t.subCentreY()); }, Sound::Coin},
+        {"fuel can", [](QuietRun& t) { t.add<Fuel>(t.subCentreX(), t.subCentreY()); }, Sound::Fuel},
+        {"milestone", [](QuietRun& t) { t.g.statusBar->distance = 100.0; }, Sound::Milestone},
+        {"flare", [](QuietRun& t) { t.s.tap(kF, 0); }, Sound::Flare},
+        {"mine hit by the torpedo",
+         [](QuietRun& t) {
+             t.torpedo()->visible = true;
+             centreOn(t.torpedo(), 700, 150);
+             t.add<NavalMine>(700, 150);
+         },
+         Sound::MineBoom},
+        {"crash", [](QuietRun& t) { t.add<NavalMine>(t.subCentreX(), t.subCentreY()); },
+         Sound::Crash},
+        {"running dry", [](QuietRun& t) { t.g.submarine->fuel = 0.5; }, Sound::OutOfFuel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuietRun run;
+        run.begin();
+        c.act(run);
+        run.s.pass(0);
+        run.s.pass(0);
+        for (Sound sound : kEventSounds)
+            EXPECT_EQ(run.sounds.plays(sound), sound == c.expected ? 1 : 0)
+                << "sound " << static_cast<int>(sound);
+    }
+}
+
+TEST_F(SoundRun, TheTorpedoPingsFasterAsItClosesInAndStopsWhenItHits) {
+    Torpedo* t = torpedo();
+    t->visible = true;
+    centreOn(t, subCentreX() - 450, subCentreY());
+    std::vector<int> pingTimes;
+    int time = 0;
+    for (int i = 0; i < 1000 && g.state == GameState::Playing; ++i) {
+        int before = sounds.plays(Sound::Ping);
+        s.pass(20);
+        time += 20;
+        if (sounds.plays(Sound::Ping) > before)
+            pingTimes.push_back(time);
+    }
+    ASSERT_EQ(g.state, GameState::GameOver);
+    EXPECT_EQ(sounds.plays(Sound::Crash), 1);
+    ASSERT_GE(pingTimes.size(), 5u);
+    std::vector<int> gaps;
+    for (size_t i = 1; i < pingTimes.size(); ++i)
+        gaps.push_back(pingTimes[i] - pingTimes[i - 1]);
+    for (size_t i = 1; i < gaps.size(); ++i)
+        EXPECT_LE(gaps[i], gaps[i - 1]) << "gap " << i;
+    EXPECT_LT(gaps.back() * 3, gaps.front());
+    // Hit: the ping is cut and no more follow on the game-over screen.
+    EXPECT_GE(sounds.count(Request::Stop, Sound::Ping), 1);
+    int pings = sounds.plays(Sound::Ping);
+    s.passes(100, 20);
+    EXPECT_EQ(sounds.plays(Sound::Ping), pings);
+}
+
+TEST_F(SoundRun, AFlareTurnsThePingsToItself) {
+    Torpedo* t = torpedo();
+    t->visible = true;
+    centreOn(t, subCentreX() - 400, subCentreY());
+    s.passes(5, 20);
+    int pings = sounds.plays(Sound::Ping);
+    // Aimed somewhere new: a ping at once, at the new distance.
+    s.tap(kF, 0);
+    ASSERT_EQ(t->target, g.submarine->flare);
+    EXPECT_EQ(sounds.plays(Sound::Ping), pings + 1);
+}
+
+TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
+    const Sound runLoops[] = {Sound::RunBed, Sound::FuelLow};
+    g.submarine->fuel = 15.0;
+    s.pass(0);
+    EXPECT_EQ(loopState(sounds, Sound::RunBed), Loop::Running);
+    EXPECT_EQ(loopState(sounds, Sound::MenuBed), Loop::Stopped);
+    EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Running);
+
+    s.tap(kP);
+    ASSERT_EQ(g.state, GameState::Paused);
+    for (Sound sound : runLoops)
+        EXPECT_EQ(loopState(sounds, sound), Loop::Paused);
+    EXPECT_GE(sounds.count(Request::Pause, Sound::Ping), 1);
+    EXPECT_GE(sounds.count(Request::Pause, Sound::Flare), 1);
+    EXPECT_EQ(sounds.plays(Sound::PauseBlip), 1);
+
+    s.tap(kP);
+    ASSERT_EQ(g.state, GameState::Playing);
+    for (Sound sound : runLoops)
+        EXPECT_EQ(loopState(sounds, sound), Loop::Running);
+    EXPECT_GE(sounds.count(Request::Resume, Sound::Ping), 1);
+    EXPECT_EQ(sounds.plays(Sound::ResumeBlip), 1);
+
+    add<NavalMine>(subCentreX(), subCentreY());
+    s.pass(0);
+    ASSERT_EQ(g.state, GameState::GameOver);
+    for (Sound sound : runLoops)
+        EXPECT_EQ(loopState(sounds, sound), Loop::Stopped);
+    EXPECT_GE(sounds.count(Request::Stop, Sound::Flare), 1);
+
+    s.tap(kM);
+    ASSERT_EQ(g.state, GameState::Menu);
+    EXPECT_EQ(loopState(sounds, Sound::MenuBed), Loop::Running);
+    EXPECT_EQ(loopState(sounds, Sound::RunBed), Loop::Stopped);
+    s.tap(kH);
+    s.tap(kH);
+    // The start of the run, the menu, help and the menu again.
+    EXPECT_EQ(sounds.plays(Sound::MenuBlip), 4);
+    EXPECT_EQ(loopState(sounds, Sound::MenuBed), Loop::Running);
+}
+
+TEST_F(SoundRun, TheFuelWarningRunsOnlyWhileTheGaugeIsUnderAFifth) {
+    g.submarine->fuel = 20.5;
+    s.pass(0);
+    EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Stopped);
+    g.submarine->fuel = 19.5;
+    s.passes(10, 0);
+    EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Running);
+    EXPECT_EQ(sounds.count(Request::Loop, Sound::FuelLow), 1);
+    add<Fuel>(subCentreX(), subCentreY());
+    s.pass(0);
+    EXPECT_EQ(g.submarine->fuel, 100.0);
+    s.pass(0);
+    EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Stopped);
+}
+
+TEST(SoundSetting, STogglesInEveryStateAndIsRememberedAcrossRestarts) {
+    std::string folder = harness::tempPath("settings");
+    std::filesystem::create_directories(folder);
+    std::string log = folder + "/highscore.log";
+    std::string settings = folder + "/settings.ini";
+    auto fileText = [&] {
+        std::ifstream in(settings);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+        GameSession s{5, log};
+        EXPECT_FALSE(s.sounds->muted);
+        s.tap(kS);
+        EXPECT_TRUE(s.sounds->muted);
+        EXPECT_EQ(fileText(), "sound=off\n");
+        s.tap(kP);
+        ASSERT_EQ(s.game.state, GameState::Playing);
+        s.tap(kS);
+        EXPECT_FALSE(s.sounds->muted);
+        EXPECT_EQ(fileText(), "sound=on\n");
+        s.tap(kP);
+        ASSERT_EQ(s.game.state, GameState::Paused);
+        s.tap(kS);
+        EXPECT_TRUE(s.sounds->muted);
+        EXPECT_FALSE(std::filesystem::exists(settings + ".tmp"));
+    }
+    GameSession again{5, log};
+    EXPECT_TRUE(again.sounds->muted);
+    EXPECT_EQ(again.game.state, GameState::Menu);
+}
+
+TEST(SoundSetting, ReadsWhatWasWrittenAndDefaultsToOn) {
+    std::string folder = harness::tempPath("read");
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/settings.ini";
+    const struct {
+        const char* text; // none: no file
+        bool on;
+    } rows[] = {
+        {nullptr, true},           {"sound=off\n", false},  {"sound=on\n", true},
+        {"sound=off\r\n", false},  {"sound=maybe\n", true}, {"", true},
+        {"x=1\nsound=off", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text ? row.text : "(none)");
+        std::filesystem::remove(path);
+        if (row.text)
+            std::ofstream(path) << row.text;
+        EXPECT_EQ(SoundSettings::readSoundOn(path), row.on);
+    }
+    for (bool on : {false, true}) {
+        ASSERT_TRUE(SoundSettings::writeSoundOn(path, on));
+        EXPECT_EQ(SoundSettings::readSoundOn(path), on);
+    }
+    EXPECT_EQ(SoundSettings::pathBeside("../resources/highscore.log"), "../resources/settings.ini");
+    EXPECT_EQ(SoundSettings::pathBeside("highscore.log"), "settings.ini");
+    EXPECT_FALSE(SoundSettings::writeSoundOn(folder + "/missing/settings.ini", true));
+}
+
+TEST(PingRhythm, QuickensWithNearnessWithinBounds) {
+    const struct {
+        double distance;
+        int interval;
+    } rows[] = {{2000, 1500}, {600, 1500}, {400, 1000}, {200, 500}, {64, 160}, {0, 160}};
+    for (const auto& row : rows)
+        EXPECT_EQ(SoundDirector::pingInterval(row.distance), row.interval) << row.distance;
+}
