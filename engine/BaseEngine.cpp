@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DisplayableObject.h"
+#include "WindowLossWatch.h"
 
 // Last: the window-manager record pulls in Xlib, whose Font type would
 // clash with the engine's.
@@ -173,6 +174,8 @@ int BaseEngine::setUpGame() {
 
 void BaseEngine::cleanUp() {}
 
+void BaseEngine::onFocusChanged(bool, int) {}
+
 int BaseEngine::createObjects() {
     destroyObjects();
     return 0;
@@ -227,6 +230,7 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
     screen = SDL_SetVideoMode(width, height, 32, 0);
     SDL_WM_SetCaption(caption, nullptr);
     placeWindow();
+    WindowLossWatch::watch();
     if (background)
         SDL_FreeSurface(background);
     background = SDL_CreateRGBSurface(0, width, height, 32, 0, 0, 0, 0);
@@ -303,12 +307,18 @@ bool BaseEngine::runPass() {
             mouseUpY = event.button.y;
             onMouseButtonReleased(event.button.button, mouseUpX, mouseUpY);
             break;
+        case SDL_ACTIVEEVENT:
+            onFocusChanged(event.active.gain != 0, event.active.state);
+            break;
         case SDL_QUIT:
             return false;
         default:
             break;
         }
     }
+    // A window destroyed by another client ends the loop as closing it does.
+    if (WindowLossWatch::windowLost())
+        return false;
     gameStep();
     render();
     return true;

@@ -295,14 +295,8 @@ void MyProjectMain::setState(GameState newState) {
     waves->speed = moving ? kWavesSpeed : 0.0;
     submarine->frozen = newState != GameState::Playing;
 
-    if ((newState == GameState::GameOver || newState == GameState::Paused) &&
-        static_cast<unsigned>(statusBar->highscore) > static_cast<unsigned>(bestPoints)) {
-        double playTime = statusBar->playTime;
-        char text[64];
-        std::snprintf(text, sizeof text, "%02.0f:%02.0f", std::floor(playTime / 60),
-                      std::fmod(std::floor(playTime), 60));
-        writeHighscore(static_cast<int>(std::trunc(statusBar->distance)), statusBar->points, text);
-    }
+    if (newState == GameState::GameOver || newState == GameState::Paused)
+        writeRecordIfBeaten();
 
     redrawNeeded = true;
     wholeRedrawNeeded = true;
@@ -334,6 +328,19 @@ void MyProjectMain::freezeClock() {
     clockFrozen = true;
 }
 
+void MyProjectMain::pauseRun() {
+    if (state != GameState::Playing)
+        return;
+    setState(GameState::Paused);
+    freezeClock();
+}
+
+void MyProjectMain::onFocusChanged(bool gained, int what) {
+    // A run left alone without the keyboard would go on unsteered.
+    if (!gained && (what & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
+        pauseRun();
+}
+
 void MyProjectMain::resumeClock() {
     if (!clockFrozen)
         return;
@@ -343,6 +350,24 @@ void MyProjectMain::resumeClock() {
 }
 
 // ---------------------------------------------------------------- highscore
+
+void MyProjectMain::writeRecordIfBeaten() {
+    // Unsigned, so a negative best on record is never beaten.
+    if (static_cast<unsigned>(statusBar->highscore) <= static_cast<unsigned>(bestPoints))
+        return;
+    double playTime = statusBar->playTime;
+    char text[64];
+    std::snprintf(text, sizeof text, "%02.0f:%02.0f", std::floor(playTime / 60),
+                  std::fmod(std::floor(playTime), 60));
+    writeHighscore(static_cast<int>(std::trunc(statusBar->distance)), statusBar->points, text);
+}
+
+void MyProjectMain::cleanUp() {
+    // Quitting mid-run keeps a record as a pause would; Paused and GameOver
+    // have written it already.
+    if (state == GameState::Playing && statusBar)
+        writeRecordIfBeaten();
+}
 
 void MyProjectMain::writeHighscore(int distance, int points, const char* time) {
     // Written beside the log and renamed over it, so a failed or interrupted
@@ -431,8 +456,7 @@ void MyProjectMain::onPlayingKey(int key) {
     if (key == kKeyF) {
         releaseFlare();
     } else if (key == kKeyP) {
-        setState(GameState::Paused);
-        freezeClock();
+        pauseRun();
     }
 }
 
