@@ -21,6 +21,20 @@ case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
 
 highscore_area=200x35+350+5
 
+# Takes screenshots until the check $1 holds for one (up to 15 s, for a
+# loaded machine); prints the last one's path.
+shot_until() {
+    local check=$1 name=$2 started=$SECONDS shot
+    while :; do
+        shot=$(screenshot "$name")
+        "$check" "$shot" && break
+        [ $((SECONDS - started)) -lt 15 ] || break
+        sleep 0.3
+    done
+    echo "$shot"
+}
+no_paused_panel() { ! paused_panel "$1"; }
+
 log_value() { sed -n "s/^$2=//p" "$1" | tr -d '\r'; }
 
 start_in() {
@@ -171,8 +185,7 @@ coproc thief { exec "$E2E_TMP/x_client" focus 1180 900 60; }
 thief_pid=$thief_PID
 read -r -t 10 answer <&"${thief[0]}" || answer=""
 [ "$answer" = focused ] || e2e_fail "focus: the second client did not take the focus"
-sleep 0.7
-shot=$(screenshot focus-lost)
+shot=$(shot_until paused_panel focus-lost)
 paused_panel "$shot" || e2e_fail "focus: no paused panel after the focus was taken"
 sleep 1
 again=$(screenshot still-paused)
@@ -188,8 +201,7 @@ shot=$(screenshot focus-back)
 paused_panel "$shot" || e2e_fail "focus: the run resumed by itself"
 e2e_log "ok: focus back: still paused"
 e2e_key p
-sleep 0.7
-shot=$(screenshot resumed)
+shot=$(shot_until no_paused_panel resumed)
 sleep 0.5
 again=$(screenshot resumed-later)
 paused_panel "$shot" && e2e_fail "focus: the paused panel is still shown after P"
