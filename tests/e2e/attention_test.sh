@@ -175,6 +175,9 @@ expect_record_kept "$closed" "close request"
 
 # --- 3. The keyboard focus taken by another window during a run.
 start_in "$closed"
+# SDL only reports a loss of a focus it has seen arrive; a window mapped
+# under a pointer that never moves may not have.
+xdotool windowfocus --sync "$win" || e2e_fail "focus: cannot focus the game"
 e2e_key p
 sleep 1.5
 shot=$(screenshot focused-run)
