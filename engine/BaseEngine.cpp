@@ -11,6 +11,7 @@
 #include "EraseBatch.h"
 #include "ScreenUnlock.h"
 #include "SurfaceDeleter.h"
+#include "WindowLossWatch.h"
 
 // Last: the window-manager record pulls in Xlib, whose Font type would
 // clash with the engine's.
@@ -66,6 +67,8 @@ int BaseEngine::setUpGame() {
 }
 
 void BaseEngine::cleanUp() {}
+
+void BaseEngine::onFocusChanged(bool, int) {}
 
 int BaseEngine::createObjects() {
     destroyObjects();
@@ -126,6 +129,7 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
     screen = SDL_SetVideoMode(width, height, 32, 0);
     SDL_WM_SetCaption(caption, nullptr);
     placeWindow();
+    WindowLossWatch::watch();
     if (background)
         SDL_FreeSurface(background);
     background = SDL_CreateRGBSurface(0, width, height, 32, 0, 0, 0, 0);
@@ -202,12 +206,18 @@ bool BaseEngine::runPass() {
             mouseUpY = event.button.y;
             onMouseButtonReleased(event.button.button, mouseUpX, mouseUpY);
             break;
+        case SDL_ACTIVEEVENT:
+            onFocusChanged(event.active.gain != 0, event.active.state);
+            break;
         case SDL_QUIT:
             return false;
         default:
             break;
         }
     }
+    // A window destroyed by another client ends the loop as closing it does.
+    if (WindowLossWatch::windowLost())
+        return false;
     gameStep();
     render();
     return true;

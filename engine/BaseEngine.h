@@ -39,6 +39,9 @@ class BaseEngine {
     virtual void drawObjects();
     virtual void updateObjects(int time);
     virtual void fillBackground(Uint32 colour);
+    // The window gained or lost focus; what holds SDL_APPMOUSEFOCUS,
+    // SDL_APPINPUTFOCUS and/or SDL_APPACTIVE.
+    virtual void onFocusChanged(bool gained, int what);
 
     // Life cycle.
     int start(const char* caption, int width, int height, const char* fontPath, int fontSize);

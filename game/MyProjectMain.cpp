@@ -273,14 +273,8 @@ void MyProjectMain::setState(GameState newState) {
     submarine->frozen = newState != GameState::Playing;
 
     if ((newState == GameState::GameOver || newState == GameState::Paused) &&
-        !highscorePath.empty() &&
-        static_cast<unsigned>(statusBar->highscore) > static_cast<unsigned>(bestPoints)) {
-        double playTime = statusBar->playTime;
-        char text[64];
-        std::snprintf(text, sizeof text, "%02.0f:%02.0f", std::floor(playTime / 60),
-                      std::fmod(std::floor(playTime), 60));
-        writeHighscore(static_cast<int>(std::trunc(statusBar->distance)), statusBar->points, text);
-    }
+        !highscorePath.empty())
+        writeRecordIfBeaten();
 
     redrawNeeded = true;
     wholeRedrawNeeded = true;
@@ -316,6 +310,19 @@ void MyProjectMain::freezeClock() {
     clockFrozen = true;
 }
 
+void MyProjectMain::pauseRun() {
+    if (state != GameState::Playing)
+        return;
+    setState(GameState::Paused);
+    freezeClock();
+}
+
+void MyProjectMain::onFocusChanged(bool gained, int what) {
+    // A run left alone without the keyboard would go on unsteered.
+    if (!gained && (what & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
+        pauseRun();
+}
+
 void MyProjectMain::resumeClock() {
     if (!clockFrozen)
         return;
@@ -325,14 +332,18 @@ void MyProjectMain::resumeClock() {
     clockFrozen = false;
 }
 
-void MyProjectMain::pauseRun() {
-    if (state == GameState::Playing) {
-        setState(GameState::Paused);
-        freezeClock();
-    }
-}
-
 // ---------------------------------------------------------------- highscore
+
+void MyProjectMain::writeRecordIfBeaten() {
+    // Unsigned, so a negative best on record is never beaten.
+    if (static_cast<unsigned>(statusBar->highscore) <= static_cast<unsigned>(bestPoints))
+        return;
+    double playTime = statusBar->playTime;
+    char text[64];
+    std::snprintf(text, sizeof text, "%02.0f:%02.0f", std::floor(playTime / 60),
+                  std::fmod(std::floor(playTime), 60));
+    writeHighscore(static_cast<int>(std::trunc(statusBar->distance)), statusBar->points, text);
+}
 
 void MyProjectMain::writeHighscore(int distance, int points, const char* time) {
     HighscoreFile(highscorePath).write(distance, points, time);
@@ -683,6 +694,10 @@ void MyProjectMain::toggleSound() {
 }
 
 void MyProjectMain::cleanUp() {
+    // Quitting mid-run keeps a record as a pause would; Paused and GameOver
+    // have written it already.
+    if (state == GameState::Playing && statusBar && !highscorePath.empty())
+        writeRecordIfBeaten();
     // The device closes here, before SDL itself shuts down.
     sound.attach(nullptr);
     soundPlayer.reset();

@@ -37,6 +37,7 @@ class MyProjectMain : public BaseEngine {
     void prepareBackground() override;
     void gameStep() override;
     void cleanUp() override;
+    void onFocusChanged(bool gained, int what) override;
 
     // States and scene.
     DisplayableObject* getSceneObject(SceneSlot slot);
@@ -44,13 +45,15 @@ class MyProjectMain : public BaseEngine {
     void rebuildObjectList();
     void freezeClock();
     void resumeClock();
-    // Pauses a run under way as the P key does (the record written if beaten).
+    // Pauses a run under way as the P key does; nothing in other states.
     void pauseRun();
     int measureTextWidth(const char* text, int pointSize);
 
     // Highscore log.
     void writeHighscore(int distance, int points, const char* time);
     void readHighscore(int& distance, int& points, std::string& time);
+    // Logs the run's figures when its shown highscore beats the best on record.
+    void writeRecordIfBeaten();
 
     // Keys.
     void onMenuKey(int key);

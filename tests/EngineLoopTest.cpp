@@ -39,6 +39,9 @@ class ProbeEngine : public BaseEngine {
         calls.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," +
                         std::to_string(y));
     }
+    void onFocusChanged(bool gained, int what) override {
+        calls.push_back("focus " + std::to_string(gained) + " " + std::to_string(what));
+    }
     void gameStep() override {
         calls.push_back("step");
         BaseEngine::gameStep();
@@ -173,6 +176,14 @@ TEST_F(EngineLoop, ClosingTheWindowEndsThePassAtThatEvent) {
     harness::pushQuit();
     EXPECT_EQ(engine.run(), 0);
     EXPECT_EQ(engine.calls, Log{});
+}
+
+TEST_F(EngineLoop, FocusChangesReachTheHandlerInQueueOrder) {
+    harness::pushFocus(false, SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS);
+    harness::pushKeyDown(SDLK_a);
+    harness::pushFocus(true, SDL_APPACTIVE);
+    EXPECT_TRUE(pass());
+    EXPECT_EQ(engine.calls, (Log{"focus 0 3", "press 97", "focus 1 4", "step", "render"}));
 }
 
 TEST_F(EngineLoop, ExitCodeSetMidQueueStillFinishesThePass) {

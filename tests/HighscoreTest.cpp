@@ -275,11 +275,13 @@ TEST_F(RecordRun, ARecordMadeByTheFinalPointIsKept) {
     EXPECT_EQ(readFile(path), log(300, 3, "00:30"));
 }
 
-TEST_F(RecordRun, EscapeWritesNothing) {
+TEST_F(RecordRun, EscapeMidRunLogsTheRecordWhenTheGameShutsDown) {
     setRun(9, 900.0, 100.0);
     s->tap(kEscape, 0);
     EXPECT_EQ(g().exitCode, 0);
-    EXPECT_EQ(readFile(path), before);
+    delete s;
+    s = nullptr;
+    EXPECT_EQ(readFile(path), log(900, 9, "01:40"));
 }
 
 TEST(HighscoreRecord, ANegativeRecordCountsAsNone) {

@@ -62,6 +62,16 @@ void pushQuit() {
     SDL_PushEvent(&e);
 }
 
+void pushFocus(bool gained, int what) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_ACTIVEEVENT;
+    e.active.type = SDL_ACTIVEEVENT;
+    e.active.gain = gained ? 1 : 0;
+    e.active.state = static_cast<Uint8>(what);
+    SDL_PushEvent(&e);
+}
+
 void drainEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -20,6 +20,8 @@ Uint32 ticks();
 void pushKeyDown(int sym);
 void pushKeyUp(int sym);
 void pushQuit();
+// A window focus change (SDL_ACTIVEEVENT); what is a mask of SDL_APP* flags.
+void pushFocus(bool gained, int what);
 void drainEvents();
 
 // A path for scratch files of this test process (created, unique per call).

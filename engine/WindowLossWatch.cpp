@@ -1,0 +1,68 @@
+#include "WindowLossWatch.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace {
+
+bool lost = false;
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+Window watched[3] = {};
+int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
+
+bool isWatched(XID id) {
+    for (Window w : watched)
+        if (w && w == id)
+            return true;
+    return false;
+}
+
+int onXError(Display* display, XErrorEvent* error) {
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        isWatched(error->resourceid)) {
+        lost = true;
+        return 0;
+    }
+    return previousHandler ? previousHandler(display, error) : 0;
+}
+
+// Takes the X events SDL hands out as system events; they are dropped here
+// so the event queue stays as it would be without the watch.
+int filterEvent(const SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT)
+        return 1;
+    const SDL_SysWMmsg* message = event->syswm.msg;
+    if (message && message->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = message->event.xevent;
+        if (x.type == DestroyNotify && isWatched(x.xdestroywindow.window))
+            lost = true;
+    }
+    return 0;
+}
+#endif
+
+} // namespace
+
+void WindowLossWatch::watch() {
+    lost = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return;
+    watched[0] = info.info.x11.wmwindow;
+    watched[1] = info.info.x11.window;
+    watched[2] = info.info.x11.fswindow;
+    // Chained, so SDL's own handling of every other error is kept.
+    int (*replaced)(Display*, XErrorEvent*) = XSetErrorHandler(onXError);
+    if (replaced != onXError)
+        previousHandler = replaced;
+    SDL_SetEventFilter(filterEvent);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
+}
+
+bool WindowLossWatch::windowLost() {
+    return lost;
+}

@@ -1,0 +1,206 @@
+// Quitting mid-run keeps a beaten record; losing the window's focus pauses
+// a run as P would. Driven headless through pushed events on a controlled
+// clock, with a private highscore log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "PausedDialogBox.h"
+#include "StatusBar.h"
+#include "Submarine.h"
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kH = 104;
+constexpr int kP = 112;
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string log(int distance, int points, const std::string& time) {
+    return "[HIGHSCORE]\ndistance=" + std::to_string(distance) +
+           "\npoints=" + std::to_string(points) + "\ntime=" + time + "\n";
+}
+
+const std::string kBefore = log(40, 2, "00:20");
+
+// A session against a record of 2 points, in the given state. A run is
+// given the figures wanted, and the pass that lets the shown highscore
+// follow the points.
+std::unique_ptr<GameSession> sessionIn(const std::string& path, GameState state, int points = 3) {
+    writeFile(path, kBefore);
+    auto s = std::make_unique<GameSession>(31, path);
+    MyProjectMain& g = s->game;
+    s->pass(0);
+    if (state == GameState::Help) {
+        s->tap(kH, 0);
+    } else if (state != GameState::Menu) {
+        s->tap(kP, 0);
+        g.statusBar->points = points;
+        g.statusBar->distance = 815.9;
+        g.statusBar->playTime = 65.7;
+        g.nextMilestone = 100000;
+        s->pass(0);
+        if (state == GameState::Paused)
+            s->tap(kP, 0);
+        else if (state == GameState::GameOver)
+            g.endRun("CRASHED");
+    }
+    EXPECT_EQ(g.state, state);
+    return s;
+}
+
+std::vector<DisplayableObject*> listed(MyProjectMain& g) {
+    std::vector<DisplayableObject*> out;
+    for (int i = 0; g.objects && g.objects[i]; ++i)
+        out.push_back(g.objects[i]);
+    return out;
+}
+
+} // namespace
+
+// Every way out of the program, and what the log holds once it has shut down.
+TEST(QuitMidRun, TheRecordIsKeptExactlyWhenTheRunBeatsIt) {
+    const std::string record = log(815, 3, "01:05");
+    const struct {
+        const char* name;
+        GameState state;
+        int points;
+        bool closeWindow; // else Escape
+        bool logRemovedFirst;
+        std::string expected; // "" for no log at all
+    } rows[] = {
+        {"Escape mid-run, beaten", GameState::Playing, 3, false, false, record},
+        {"window closed mid-run, beaten", GameState::Playing, 3, true, false, record},
+        {"Escape mid-run, a tie", GameState::Playing, 2, false, false, kBefore},
+        {"window closed mid-run, not beaten", GameState::Playing, 1, true, false, kBefore},
+        {"Escape from the menu", GameState::Menu, 0, false, false, kBefore},
+        {"window closed in help", GameState::Help, 0, true, false, kBefore},
+        // The pause and the end of a run wrote already; quitting adds nothing.
+        {"Escape while paused", GameState::Paused, 3, false, true, ""},
+        {"window closed after the run", GameState::GameOver, 3, true, true, ""},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = harness::tempPath("quit.log");
+        auto s = sessionIn(path, row.state, row.points);
+        if (row.logRemovedFirst) {
+            ASSERT_EQ(readFile(path), record);
+            std::filesystem::remove(path);
+        }
+        if (row.closeWindow) {
+            // Whatever is queued behind the close is never handled: a P
+            // here would otherwise pause and write the record itself.
+            harness::pushQuit();
+            harness::pushKeyDown(kP);
+            harness::pushKeyDown(kEscape);
+            EXPECT_FALSE(s->pass(0));
+            harness::drainEvents();
+        } else {
+            harness::pushKeyDown(kEscape);
+            EXPECT_TRUE(s->pass(0));
+            EXPECT_EQ(s->game.exitCode, 0);
+        }
+        EXPECT_EQ(s->game.state, row.state);
+        // Nothing is written before the program shuts down.
+        if (row.logRemovedFirst)
+            EXPECT_FALSE(std::filesystem::exists(path));
+        else
+            EXPECT_EQ(readFile(path), kBefore);
+        s.reset();
+        if (row.expected.empty())
+            EXPECT_FALSE(std::filesystem::exists(path));
+        else
+            EXPECT_EQ(readFile(path), row.expected);
+    }
+}
+
+TEST(FocusLoss, PausesARunAsPWouldAndOnlyPResumesIt) {
+    const struct {
+        const char* name;
+        int what;
+    } rows[] = {
+        {"keyboard focus", SDL_APPINPUTFOCUS},
+        {"iconified", SDL_APPACTIVE},
+        {"keyboard and pointer together", SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = harness::tempPath("focus.log");
+        auto s = sessionIn(path, GameState::Playing);
+        MyProjectMain& g = s->game;
+        harness::pushFocus(false, row.what);
+        s->pass(16);
+        ASSERT_EQ(g.state, GameState::Paused);
+        EXPECT_TRUE(g.clockFrozen);
+        EXPECT_TRUE(g.submarine->frozen);
+        EXPECT_EQ(listed(g).back(), g.pausedDialog);
+        EXPECT_EQ(readFile(path), log(815, 3, "01:05"));
+
+        // The world stands still, and getting the focus back changes nothing.
+        const int pausedAt = g.gameTime();
+        const double playTime = g.statusBar->playTime;
+        harness::pushFocus(true, row.what);
+        s->passes(20, 100);
+        EXPECT_EQ(g.state, GameState::Paused);
+        EXPECT_EQ(g.gameTime(), pausedAt);
+        EXPECT_EQ(g.statusBar->playTime, playTime);
+
+        // P goes on from where the run stopped.
+        s->tap(kP, 16);
+        EXPECT_EQ(g.state, GameState::Playing);
+        EXPECT_EQ(g.gameTime(), pausedAt + 16);
+        EXPECT_FALSE(g.clockFrozen);
+    }
+}
+
+TEST(FocusLoss, ChangesNothingOutsideARunOrForThePointerAlone) {
+    const struct {
+        const char* name;
+        GameState state;
+        bool gained;
+        int what;
+    } rows[] = {
+        {"menu", GameState::Menu, false, SDL_APPINPUTFOCUS | SDL_APPACTIVE},
+        {"help", GameState::Help, false, SDL_APPINPUTFOCUS | SDL_APPACTIVE},
+        {"paused", GameState::Paused, false, SDL_APPINPUTFOCUS | SDL_APPACTIVE},
+        {"game over", GameState::GameOver, false, SDL_APPINPUTFOCUS | SDL_APPACTIVE},
+        {"pointer leaves during a run", GameState::Playing, false, SDL_APPMOUSEFOCUS},
+        {"focus gained during a run", GameState::Playing, true,
+         SDL_APPINPUTFOCUS | SDL_APPACTIVE | SDL_APPMOUSEFOCUS},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = harness::tempPath("still.log");
+        auto s = sessionIn(path, row.state);
+        MyProjectMain& g = s->game;
+        // A pause, wrongly made again, would write the record anew.
+        std::filesystem::remove(path);
+        const bool frozen = g.clockFrozen;
+        const auto list = listed(g);
+        const int before = g.gameTime();
+        harness::pushFocus(row.gained, row.what);
+        s->pass(16);
+        EXPECT_EQ(g.state, row.state);
+        EXPECT_EQ(g.clockFrozen, frozen);
+        EXPECT_EQ(g.gameTime(), frozen ? before : before + 16);
+        EXPECT_EQ(listed(g), list);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Helpers for end-to-end tests that play the game: a private game directory
+# and the recognition of the dialog panels on screenshots. Source after
+# lib.sh; needs $repo (the repository's root).
+
+# Colours the game paints (0xRRGGBB).
+water=2F76A2
+blue_panel=21323C
+blue_frame=0E161A
+red_panel=BC0D0D
+red_frame=790D0D
+panel_alpha=140
+
+# A private game directory: resources/ (every file of the repository's, but
+# no log) and build/ to run in.
+make_layout() {
+    local dir=$1 f
+    mkdir -p "$dir/resources" "$dir/build"
+    for f in "$repo"/resources/*; do
+        case "$(basename "$f")" in highscore.log*) continue ;; esac
+        ln -s "$f" "$dir/resources/"
+    done
+}
+
+# src blended over dst with a per-surface alpha, as RRGGBB in $blended.
+blend() {
+    local s=$((16#$1)) d=$((16#$2)) a=$3 out=0 shift sc dc
+    for shift in 16 8 0; do
+        sc=$(((s >> shift) & 255))
+        dc=$(((d >> shift) & 255))
+        out=$((out | ((dc + (sc - dc) * a / 255) << shift)))
+    done
+    printf -v blended '%06X' "$out"
+}
+
+# True when two RRGGBB colours differ by at most $3 in every channel.
+colour_close() {
+    local a=$((16#$1)) b=$((16#$2)) tolerance=$3 shift diff
+    for shift in 16 8 0; do
+        diff=$((((a >> shift) & 255) - ((b >> shift) & 255)))
+        [ "${diff#-}" -le "$tolerance" ] || return 1
+    done
+}
+
+# Takes a screenshot and prints its path.
+screenshot() {
+    local file
+    file="$E2E_TMP/shot-$(date +%s%N)-$1.png"
+    e2e_screenshot "$file"
+    echo "$file"
+}
+
+# A crop of a screenshot as raw pixels, for exact comparisons.
+region() { convert "$1" -crop "$2" +repage rgb:- | md5sum | cut -d' ' -f1; }
+
+# The panel of the given geometry and colours is shown: along both sides
+# the frame, two pixels in, is the frame colour blended over the scene just
+# outside, and along a text-free row through the middle the inside is the
+# panel colour blended over the water. Things passing behind the sides may
+# spoil a share of the samples; with no panel shown none agree.
+panel_shown() {
+    local shot=$1 x=$2 y=$3 w=$4 h=$5 inner=$6 frame=$7 row=$8
+    local coords=() row_y dx
+    for ((row_y = y + 10; row_y <= y + h - 10; row_y += 15)); do
+        coords+=($((x - 1)) "$row_y" $((x + 1)) "$row_y")
+        coords+=($((x + w)) "$row_y" $((x + w - 2)) "$row_y")
+    done
+    for dx in 20 70 120 170 275 400 450 500 530; do
+        coords+=($((x + dx)) "$row")
+    done
+    local colours
+    mapfile -t colours < <(e2e_pixels "$shot" "${coords[@]}")
+    local n=${#colours[@]} i=0 sides=0 frame_ok=0 middle_ok=0
+    [ "$n" -eq $((${#coords[@]} / 2)) ] || return 1
+    while [ $((i + 9)) -lt "$n" ]; do
+        sides=$((sides + 1))
+        blend "$frame" "${colours[i]}" $panel_alpha
+        colour_close "${colours[i + 1]}" "$blended" 4 && frame_ok=$((frame_ok + 1))
+        i=$((i + 2))
+    done
+    blend "$inner" $water $panel_alpha
+    for ((; i < n; i++)); do
+        colour_close "${colours[i]}" "$blended" 4 && middle_ok=$((middle_ok + 1))
+    done
+    e2e_log "panel $inner at ($x, $y): frame $frame_ok of $sides, middle $middle_ok of 9"
+    [ $((frame_ok * 10)) -ge $((sides * 6)) ] && [ "$middle_ok" -ge 5 ]
+}
+
+main_panel() { panel_shown "$1" 275 225 550 300 $blue_panel $blue_frame 375; }
+paused_panel() { panel_shown "$1" 275 225 550 300 $blue_panel $blue_frame 335; }
+crashed_panel() { panel_shown "$1" 275 225 550 300 $red_panel $red_frame 375; }
