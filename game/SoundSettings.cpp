@@ -1,20 +1,22 @@
 #include "SoundSettings.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
+#include "RecordFile.h"
 
 std::string SoundSettings::pathBeside(const std::string& file) {
+    // No record folder means no settings file either.
+    if (file.empty())
+        return std::string();
     size_t slash = file.find_last_of('/');
     return (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) +
            "settings.ini";
 }
 
-bool SoundSettings::readSoundOn(const std::string& path) {
-    std::ifstream in(path);
+namespace {
+bool soundOnIn(const std::string& content) {
+    std::istringstream in(content);
     std::string line;
     bool on = true;
     while (std::getline(in, line)) {
@@ -25,23 +27,32 @@ bool SoundSettings::readSoundOn(const std::string& path) {
     }
     return on;
 }
+} // namespace
+
+bool SoundSettings::readSoundOn(const std::string& path) {
+    if (path.empty())
+        return true;
+    // Read as safely as the highscore log: a FIFO or a device is no setting.
+    RecordFile file(path);
+    std::string content;
+    if (file.read(content) != RecordFile::Status::Read)
+        return true;
+    return soundOnIn(content);
+}
 
 bool SoundSettings::writeSoundOn(const std::string& path, bool on) {
-    // A failed or interrupted write leaves the previous file whole.
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file)
+    if (path.empty())
         return false;
-    bool ok = std::fprintf(file, "sound=%s\n", on ? "on" : "off") >= 0 && std::fflush(file) == 0;
-#if defined(__unix__) || defined(__APPLE__)
-    if (ok && fsync(fileno(file)) != 0)
-        ok = false;
-#endif
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    RecordFile file(path);
+    const std::string line = on ? "sound=on\n" : "sound=off\n";
+    auto outcome = file.replace([&](RecordFile::Status, const std::string&, std::string& out) {
+        out = line;
+        return true;
+    });
+    if (outcome == RecordFile::Outcome::Failed) {
+        std::fprintf(stderr, "Sound setting not saved to %s: %s\n", path.c_str(),
+                     file.why().c_str());
         return false;
     }
-    return true;
+    return outcome == RecordFile::Outcome::Written;
 }

@@ -9,6 +9,7 @@ class SoundSettings {
     static std::string pathBeside(const std::string& file);
     // True (sound on) when the file is missing or says anything but "off".
     static bool readSoundOn(const std::string& path);
-    // Written beside and renamed over the old file; false when that failed.
+    // Replaced whole under a lock, as the highscore log is; false when that
+    // failed (one line on stderr says why) or there is no settings file.
     static bool writeSoundOn(const std::string& path, bool on);
 };
