@@ -28,6 +28,7 @@ groups=("$@")
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
+. "$here/panels.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
 [ -x "$bin" ] || e2e_fail "not an executable: $bin"
 
@@ -116,16 +117,29 @@ hold() {
     e2e_key_up "$1"
 }
 
+# A run pauses by itself when a pass comes over a second after the last (a
+# stalled process) or the window loses the keyboard focus; on a loaded
+# machine either may happen. Such a pause is the game's own and is resumed.
+resume_if_paused() {
+    if paused_panel "$1" >/dev/null 2>&1; then
+        e2e_log "$2: the run paused by itself (a stall or a focus change); resuming"
+        e2e_key p
+        sleep 0.3
+    fi
+}
+
 # From the menu: a run that earns a point for 100 m (six seconds to the
 # right; a mine in the way ends it early, then it restarts). Returns 1 when
 # three runs in a row ended early.
 earn_a_point() {
-    local attempt
+    local attempt shot
     e2e_key p
     sleep 0.3
     for attempt in 1 2 3; do
         hold Right 6
-        crashed_shown "$(screenshot)" || return 0
+        shot=$(screenshot)
+        resume_if_paused "$shot" "run $attempt"
+        crashed_shown "$shot" || return 0
         e2e_log "run $attempt ended early; restarting"
         e2e_key r
         sleep 0.3
@@ -135,15 +149,17 @@ earn_a_point() {
 
 # Dives until the game-over panel shows (at most 30 s).
 dive_until_crash() {
-    local started=$SECONDS
+    local started=$SECONDS shot
     e2e_key_down Down
     while [ $((SECONDS - started)) -lt 30 ]; do
         sleep 1
         e2e_game_running || break
-        if crashed_shown "$(screenshot)"; then
+        shot=$(screenshot)
+        if crashed_shown "$shot"; then
             e2e_key_up Down
             return 0
         fi
+        resume_if_paused "$shot" "$1"
     done
     e2e_key_up Down
     e2e_fail "$1: no game-over panel after $((SECONDS - started))s of diving"
