@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Coin.h"
+#include "Files.h"
 #include "GameHarness.h"
 #include "GameObjectManager.h"
 #include "NavalMine.h"
@@ -21,22 +22,9 @@ constexpr int kM = 109;
 constexpr int kP = 112;
 constexpr int kR = 114;
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string log(int distance, int points, const std::string& time) {
-    return "[HIGHSCORE]\ndistance=" + std::to_string(distance) +
-           "\npoints=" + std::to_string(points) + "\ntime=" + time + "\n";
-}
+using files::log;
+using files::readFile;
+using files::writeFile;
 
 } // namespace
 

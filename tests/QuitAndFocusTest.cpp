@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "GameHarness.h"
 #include "PausedDialogBox.h"
 #include "StatusBar.h"
@@ -21,22 +22,9 @@ constexpr int kEscape = 27;
 constexpr int kH = 104;
 constexpr int kP = 112;
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string log(int distance, int points, const std::string& time) {
-    return "[HIGHSCORE]\ndistance=" + std::to_string(distance) +
-           "\npoints=" + std::to_string(points) + "\ntime=" + time + "\n";
-}
+using files::log;
+using files::readFile;
+using files::writeFile;
 
 const std::string kBefore = log(40, 2, "00:20");
 

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "Files.h"
 #include "Harness.h"
 #include "MyProjectMain.h"
 #include "RecordFile.h"
@@ -35,22 +36,9 @@ namespace {
 constexpr int kUntouched = -77;
 constexpr int kSkip = 77;
 
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string log(int distance, int points, const std::string& time) {
-    return "[HIGHSCORE]\ndistance=" + std::to_string(distance) +
-           "\npoints=" + std::to_string(points) + "\ntime=" + time + "\n";
-}
+using files::log;
+using files::readFile;
+using files::writeFile;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;

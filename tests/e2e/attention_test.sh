@@ -40,20 +40,6 @@ no_paused_panel() { ! paused_panel "$1"; }
 
 log_value() { sed -n "s/^$2=//p" "$1" | tr -d '\r'; }
 
-start_in() {
-    cd "$1/build" || e2e_fail "no layout at $1"
-    e2e_start_game "$bin"
-    win=$(e2e_find_window Fathomdrift 20) || exit 1
-    e2e_pointer_over "$win"
-    sleep 2
-}
-
-quit_game() {
-    e2e_key Escape
-    e2e_wait_exit 15
-    local code=$?
-    e2e_expect_equal "$1: exit code after Escape" 0 "$code"
-}
 
 # Starts a fresh game without a log and plays until the status bar shows a
 # record while the run goes on; leaves the game running in $win. A run that

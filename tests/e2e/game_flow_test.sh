@@ -14,100 +14,13 @@ bin=${1:?usage: game_flow_test.sh path/to/fathomdrift}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
+. "$here/panels.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
 
-# Colours the game paints (0xRRGGBB).
-water=2F76A2
+# Colours of the scene beyond the panels' (0xRRGGBB).
 band_over_sky=305770 # status bar band, alpha 189 over the sky
 edge_line=292929
 sea_floor=264458 # the near layer's body colour
-blue_panel=21323C
-blue_frame=0E161A
-red_panel=BC0D0D
-red_frame=790D0D
-panel_alpha=140
-
-# A private game directory: resources/ (every file of the repository's, but
-# no log) and build/ to run in.
-make_layout() {
-    local dir=$1 f
-    mkdir -p "$dir/resources" "$dir/build"
-    for f in "$repo"/resources/*; do
-        case "$(basename "$f")" in highscore.log*) continue ;; esac
-        ln -s "$f" "$dir/resources/"
-    done
-}
-
-# src blended over dst with a per-surface alpha, as RRGGBB in $blended (no
-# subshell: the checks run it often).
-blend() {
-    local s=$((16#$1)) d=$((16#$2)) a=$3 out=0 shift sc dc
-    for shift in 16 8 0; do
-        sc=$(((s >> shift) & 255))
-        dc=$(((d >> shift) & 255))
-        out=$((out | ((dc + (sc - dc) * a / 255) << shift)))
-    done
-    printf -v blended '%06X' "$out"
-}
-
-# True when two RRGGBB colours differ by at most $3 in every channel.
-colour_close() {
-    local a=$((16#$1)) b=$((16#$2)) tolerance=$3 shift diff
-    for shift in 16 8 0; do
-        diff=$((((a >> shift) & 255) - ((b >> shift) & 255)))
-        [ "${diff#-}" -le "$tolerance" ] || return 1
-    done
-}
-
-# Takes a screenshot and prints its path.
-screenshot() {
-    local file
-    file="$E2E_TMP/shot-$(date +%s%N)-$1.png"
-    e2e_screenshot "$file"
-    echo "$file"
-}
-
-# The panel of the given geometry and colours is shown. Along both sides the
-# frame, two pixels in, is the frame colour blended over the scene seen just
-# outside the panel, and along a text-free row through the middle the inside
-# is the panel colour blended over the water. Items, chains, sharks and the
-# sea floor's jagged edge pass behind the sides, so a share of the samples
-# may disagree; with no panel shown none agree. The inside twelve pixels in
-# is only logged: the scene behind it too often differs from the outside.
-panel_shown() {
-    local shot=$1 x=$2 y=$3 w=$4 h=$5 inner=$6 frame=$7 row=$8
-    local coords=() row_y dx
-    for ((row_y = y + 10; row_y <= y + h - 10; row_y += 15)); do
-        coords+=($((x - 1)) "$row_y" $((x + 1)) "$row_y" $((x + 11)) "$row_y")
-        coords+=($((x + w)) "$row_y" $((x + w - 2)) "$row_y" $((x + w - 12)) "$row_y")
-    done
-    for dx in 20 70 120 170 275 400 450 500 530; do
-        coords+=($((x + dx)) "$row")
-    done
-    local colours
-    mapfile -t colours < <(e2e_pixels "$shot" "${coords[@]}")
-    local n=${#colours[@]} i=0 sides=0 frame_ok=0 inside_ok=0 middle_ok=0
-    [ "$n" -eq $((${#coords[@]} / 2)) ] || return 1
-    while [ $((i + 9)) -lt "$n" ]; do
-        sides=$((sides + 1))
-        blend "$frame" "${colours[i]}" $panel_alpha
-        colour_close "${colours[i + 1]}" "$blended" 4 && frame_ok=$((frame_ok + 1))
-        blend "$inner" "${colours[i]}" $panel_alpha
-        colour_close "${colours[i + 2]}" "$blended" 4 && inside_ok=$((inside_ok + 1))
-        i=$((i + 3))
-    done
-    blend "$inner" $water $panel_alpha
-    for ((; i < n; i++)); do
-        colour_close "${colours[i]}" "$blended" 4 && middle_ok=$((middle_ok + 1))
-    done
-    e2e_log "panel $inner at ($x, $y): frame $frame_ok and inside $inside_ok of $sides, middle $middle_ok of 9"
-    [ $((frame_ok * 10)) -ge $((sides * 6)) ] && [ "$middle_ok" -ge 5 ]
-}
-
-main_panel() { panel_shown "$1" 275 225 550 300 $blue_panel $blue_frame 375; }
-help_panel() { panel_shown "$1" 225 165 650 420 $blue_panel $blue_frame 385; }
-paused_panel() { panel_shown "$1" 275 225 550 300 $blue_panel $blue_frame 335; }
-crashed_panel() { panel_shown "$1" 275 225 550 300 $red_panel $red_frame 375; }
 
 # The status bar band over the sky with its edge line, and the sea floor
 # along the bottom of the window.
@@ -136,8 +49,6 @@ title_width() {
         END { print (min == "" ? 0 : max - min + 1) }'
 }
 
-# A crop of a screenshot as raw pixels, for exact comparisons.
-region() { convert "$1" -crop "$2" +repage rgb:- | md5sum | cut -d' ' -f1; }
 
 log_value() { sed -n "s/^$2=//p" "$1" | tr -d '\r'; }
 
@@ -160,20 +71,6 @@ phase_start=0
 play_begins() { phase_start=$SECONDS; }
 play_ends_at() { play_seconds=$((play_seconds + $1 - phase_start)); }
 
-start_in_layout() {
-    cd "$1/build" || e2e_fail "no layout at $1"
-    e2e_start_game "$bin"
-    win=$(e2e_find_window Fathomdrift 20) || exit 1
-    e2e_pointer_over "$win"
-    sleep 2
-}
-
-quit_game() {
-    e2e_key Escape
-    e2e_wait_exit 15
-    local code=$?
-    e2e_expect_equal "$1: exit code after Escape" 0 "$code"
-}
 
 e2e_start_xvfb
 layout="$E2E_TMP/game"
@@ -181,7 +78,7 @@ make_layout "$layout"
 log="$layout/resources/highscore.log"
 
 # --- Menu, help and back.
-start_in_layout "$layout"
+start_in "$layout"
 shot=$(screenshot menu)
 main_panel "$shot" || e2e_fail "menu: main panel not seen"
 e2e_log "ok: menu panel"
@@ -332,7 +229,7 @@ quit_game "first start"
 # --- Started again, the game shows the best points from the log: its
 # status bar texts match those of the menu before Escape (run values 0,
 # the same highscore), and the log is left as it was.
-start_in_layout "$layout"
+start_in "$layout"
 shot=$(screenshot restart-menu)
 main_panel "$shot" || e2e_fail "second start: main panel not seen"
 [ "$(region "$shot" 676x35+0+5)" = "$(region "$menu_shot" 676x35+0+5)" ] ||
@@ -344,7 +241,7 @@ quit_game "second start"
 # --- Without a log the highscore area differs (it shows 0).
 fresh="$E2E_TMP/fresh"
 make_layout "$fresh"
-start_in_layout "$fresh"
+start_in "$fresh"
 fresh_shot=$(screenshot fresh-menu)
 main_panel "$fresh_shot" || e2e_fail "start without log: main panel not seen"
 [ "$(region "$fresh_shot" 200x35+350+5)" != "$(region "$shot" 200x35+350+5)" ] ||

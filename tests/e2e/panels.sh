@@ -87,5 +87,24 @@ panel_shown() {
 }
 
 main_panel() { panel_shown "$1" 275 225 550 300 $blue_panel $blue_frame 375; }
+help_panel() { panel_shown "$1" 225 165 650 420 $blue_panel $blue_frame 385; }
 paused_panel() { panel_shown "$1" 275 225 550 300 $blue_panel $blue_frame 335; }
 crashed_panel() { panel_shown "$1" 275 225 550 300 $red_panel $red_frame 375; }
+
+# Starts the game ($bin) in layout $1's build/ and leaves its window in $win
+# with the pointer over it, so that it has the keyboard.
+start_in() {
+    cd "$1/build" || e2e_fail "no layout at $1"
+    e2e_start_game "$bin"
+    win=$(e2e_find_window Fathomdrift 20) || exit 1
+    e2e_pointer_over "$win"
+    sleep 2
+}
+
+# Escape, then the game must end with exit code 0 within 15 s.
+quit_game() {
+    e2e_key Escape
+    e2e_wait_exit 15
+    local code=$?
+    e2e_expect_equal "$1: exit code after Escape" 0 "$code"
+}
