@@ -86,6 +86,17 @@ MyProjectMain::~MyProjectMain() {
 }
 
 void MyProjectMain::releaseScene() {
+    // No view outlives what it shows.
+    gameObjectManager = nullptr;
+    farTerrain = nearTerrain = nullptr;
+    submarine = nullptr;
+    waves = nullptr;
+    shark1 = shark2 = nullptr;
+    statusBar = nullptr;
+    mainDialog = nullptr;
+    crashedDialog = nullptr;
+    pausedDialog = nullptr;
+    helpDialog = nullptr;
     // The manager's items go before the ground that notifies it.
     ownedManager.reset();
     ownedScene.clear();
