@@ -82,39 +82,27 @@ MyProjectMain::MyProjectMain() : BaseEngine(kMaxObjects) {
 }
 
 MyProjectMain::~MyProjectMain() {
-    // The manager deletes its items and torpedo; every scene object is then
-    // deleted here exactly once, listed or not, and the engine's list is
-    // emptied without deleting so its own teardown has nothing left to do.
-    delete gameObjectManager;
+    releaseScene();
+}
+
+void MyProjectMain::releaseScene() {
+    // No view outlives what it shows.
     gameObjectManager = nullptr;
-    delete farTerrain;
-    farTerrain = nullptr;
-    delete nearTerrain;
-    nearTerrain = nullptr;
-    if (submarine) {
-        delete submarine->flare;
-        submarine->flare = nullptr;
-    }
-    delete submarine;
+    farTerrain = nearTerrain = nullptr;
     submarine = nullptr;
-    delete waves;
     waves = nullptr;
-    delete shark1;
-    shark1 = nullptr;
-    delete shark2;
-    shark2 = nullptr;
-    delete statusBar;
+    shark1 = shark2 = nullptr;
     statusBar = nullptr;
-    delete mainDialog;
     mainDialog = nullptr;
-    delete crashedDialog;
     crashedDialog = nullptr;
-    delete pausedDialog;
     pausedDialog = nullptr;
-    delete helpDialog;
     helpDialog = nullptr;
+    // The manager's items go before the ground that notifies it.
+    ownedManager.reset();
+    ownedScene.clear();
     delete[] objects;
     objects = nullptr;
+    objectListChanged = 1;
 }
 
 // ---------------------------------------------------------------- scene
@@ -146,33 +134,34 @@ int MyProjectMain::setUpGame() {
 }
 
 int MyProjectMain::createObjects() {
-    destroyObjects();
+    releaseScene();
     objects = new DisplayableObject*[kMaxObjects];
     objects[0] = nullptr;
-    gameObjectManager = new GameObjectManager(this, 50);
+    ownedManager = std::make_unique<GameObjectManager>(this, 50);
+    gameObjectManager = ownedManager.get();
 
-    farTerrain = new Terrain(this, width, 600, 0xFF2E6D94);
+    farTerrain = own(std::make_unique<Terrain>(this, width, 600, 0xFF2E6D94));
     farTerrain->initialise();
     farTerrain->speed = kFarSpeed;
 
-    nearTerrain = new Terrain(this, width, 400, 0xFF28485D);
+    nearTerrain = own(std::make_unique<Terrain>(this, width, 400, 0xFF28485D));
     nearTerrain->initialise();
     nearTerrain->speed = kNearSpeed;
 
-    submarine = new Submarine(this, 100, 250);
-    waves = new Waves(this, kWavesSpeed);
-    shark1 = new Shark(this, 1150);
-    shark2 = new Shark(this, 400);
+    submarine = own(std::make_unique<Submarine>(this, 100, 250));
+    waves = own(std::make_unique<Waves>(this, kWavesSpeed));
+    shark1 = own(std::make_unique<Shark>(this, 1150));
+    shark2 = own(std::make_unique<Shark>(this, 400));
 
-    statusBar = new StatusBar(this);
+    statusBar = own(std::make_unique<StatusBar>(this));
     statusBar->observeSubmarine();
 
-    mainDialog = new MainDialogBox(this, 550, 300, 0x21323C);
-    crashedDialog = new CrashedDialogBox(this, 550, 300, 0xBC0D0D);
+    mainDialog = own(std::make_unique<MainDialogBox>(this, 550, 300, 0x21323C));
+    crashedDialog = own(std::make_unique<CrashedDialogBox>(this, 550, 300, 0xBC0D0D));
     crashedDialog->statusBar = statusBar;
     crashedDialog->title = "CRASHED";
-    pausedDialog = new PausedDialogBox(this, 550, 300, 0x21323C);
-    helpDialog = new HelpDialogBox(this, 650, 420, 0x21323C);
+    pausedDialog = own(std::make_unique<PausedDialogBox>(this, 550, 300, 0x21323C));
+    helpDialog = own(std::make_unique<HelpDialogBox>(this, 650, 420, 0x21323C));
 
     nearTerrain->attach(gameObjectManager);
     return 0;
@@ -205,6 +194,14 @@ DisplayableObject* MyProjectMain::getSceneObject(SceneSlot slot) {
         return statusBar;
     }
     return nullptr;
+}
+
+bool MyProjectMain::isRunUnderWay() const {
+    return state == GameState::Playing;
+}
+
+IFuelGauge* MyProjectMain::fuelGauge() {
+    return submarine;
 }
 
 void MyProjectMain::rebuildObjectList() {

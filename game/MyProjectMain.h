@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
 #include "GameState.h"
+#include "IGameContext.h"
 #include "ISoundPlayer.h"
 #include "SceneSlot.h"
 #include "SoundDirector.h"
@@ -24,7 +26,7 @@ class Waves;
 
 // The game: its scene, states, stoppable clock, keys, run logic and
 // highscore log.
-class MyProjectMain : public BaseEngine {
+class MyProjectMain : public BaseEngine, public IGameContext {
   public:
     MyProjectMain();
     ~MyProjectMain() override;
@@ -40,14 +42,16 @@ class MyProjectMain : public BaseEngine {
     void onFocusChanged(bool gained, int what) override;
 
     // States and scene.
-    DisplayableObject* getSceneObject(SceneSlot slot);
+    DisplayableObject* getSceneObject(SceneSlot slot) override;
+    bool isRunUnderWay() const override;
+    IFuelGauge* fuelGauge() override;
     void setState(GameState newState);
-    void rebuildObjectList();
+    void rebuildObjectList() override;
     void freezeClock();
     void resumeClock();
     // Pauses a run under way as the P key does; nothing in other states.
     void pauseRun();
-    int measureTextWidth(const char* text, int pointSize);
+    int measureTextWidth(const char* text, int pointSize) override;
 
     // Highscore log.
     void writeHighscore(int distance, int points, const char* time);
@@ -84,6 +88,17 @@ class MyProjectMain : public BaseEngine {
     void setUpSound();
     void toggleSound();
 
+    // Takes a new scene object into ownedScene and hands back its view.
+    template <class T> T* own(std::unique_ptr<T> object) {
+        T* view = object.get();
+        ownedScene.push_back(std::move(object));
+        return view;
+    }
+    // Releases the manager, then the scene, then empties the engine's list
+    // without deleting: everything listed is owned here.
+    void releaseScene();
+
+    // Views of the scene; the owners below hold it.
     GameObjectManager* gameObjectManager = nullptr;
     Terrain* farTerrain = nullptr;
     Terrain* nearTerrain = nullptr;
@@ -96,6 +111,8 @@ class MyProjectMain : public BaseEngine {
     CrashedDialogBox* crashedDialog = nullptr;
     PausedDialogBox* pausedDialog = nullptr;
     HelpDialogBox* helpDialog = nullptr;
+    std::unique_ptr<GameObjectManager> ownedManager;
+    std::vector<std::unique_ptr<DisplayableObject>> ownedScene;
     bool clockFrozen = false;
     int frozenTime = 0;
     int clockOffset = 0;

@@ -2,7 +2,7 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
-#include "MyProjectMain.h"
+#include "IGameContext.h"
 
 namespace {
 const char* const gameFont = "NotoSans-Regular.ttf";
@@ -59,12 +59,18 @@ void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
                      engine->fonts.getFont(DataFolder::file(gameFont).c_str(), pointSize));
 }
 
+int DialogBox::textWidth(const char* text, int pointSize) {
+    // The game measures with its own font; a plain engine has none.
+    IGameContext* game = IGameContext::of(engine);
+    return game ? game->measureTextWidth(text, pointSize) : 0;
+}
+
 int DialogBox::centredX(const char* text, int pointSize) {
-    const int w = static_cast<MyProjectMain*>(engine)->measureTextWidth(text, pointSize);
+    const int w = textWidth(text, pointSize);
     return currentScreenX + (drawWidth - w) / 2;
 }
 
 int DialogBox::rightX(const char* text, int pointSize) {
-    const int w = static_cast<MyProjectMain*>(engine)->measureTextWidth(text, pointSize);
+    const int w = textWidth(text, pointSize);
     return currentScreenX + drawWidth - w - 30;
 }

@@ -1,8 +1,6 @@
 #pragma once
 #include "DisplayableObject.h"
 
-class MyProjectMain;
-
 // A translucent panel centred in the window, rendered once.
 class DialogBox : public DisplayableObject {
   public:
@@ -18,6 +16,7 @@ class DialogBox : public DisplayableObject {
   protected:
     // Text helpers for the panels: white, game font, at the given size.
     void drawLabel(int x, int y, const char* text, int pointSize);
+    int textWidth(const char* text, int pointSize);
     int centredX(const char* text, int pointSize);
     int rightX(const char* text, int pointSize);
 };

@@ -4,9 +4,8 @@
 #include <cstdio>
 
 #include "BaseEngine.h"
-#include "MyProjectMain.h"
-#include "SceneSlot.h"
-#include "Submarine.h"
+#include "IFuelGauge.h"
+#include "IGameContext.h"
 
 namespace {
 const Uint32 textColour = 0xEEEEEE;
@@ -16,7 +15,7 @@ const Uint32 bandColour = 0x2D4452;
 
 StatusBar::StatusBar(BaseEngine* engine)
     // A plain engine gets a bar that draws but finds no submarine.
-    : DisplayableObject(engine), game(dynamic_cast<MyProjectMain*>(engine)) {}
+    : DisplayableObject(engine), game(IGameContext::of(engine)) {}
 
 StatusBar::~StatusBar() = default;
 
@@ -30,17 +29,15 @@ std::string StatusBar::formatTime(double seconds) {
 void StatusBar::observeSubmarine() {
     if (!game)
         return;
-    auto* submarine = static_cast<Submarine*>(game->getSceneObject(SceneSlot::Submarine));
-    if (submarine)
-        submarine->attach(this);
+    if (IFuelGauge* gauge = game->fuelGauge())
+        gauge->attach(this);
 }
 
 void StatusBar::onNotify(IObservable* /*subject*/) {
     if (!game)
         return;
-    auto* submarine = static_cast<Submarine*>(game->getSceneObject(SceneSlot::Submarine));
-    if (submarine)
-        fuel = submarine->fuel;
+    if (IFuelGauge* gauge = game->fuelGauge())
+        fuel = gauge->fuelLevel();
 }
 
 void StatusBar::getUpdateRect(SDL_Rect* out) {

@@ -4,7 +4,7 @@
 #include "DisplayableObject.h"
 #include "IObserver.h"
 
-class MyProjectMain;
+class IGameContext;
 
 // The band across the top: run values, highscore, time and the fuel gauge.
 // It also holds the run's values for the game and the game-over panel.
@@ -22,7 +22,7 @@ class StatusBar : public DisplayableObject, public IObserver {
     // "mm:ss" of a time in seconds (minutes floored, not wrapped into hours).
     static std::string formatTime(double seconds);
 
-    MyProjectMain* game;
+    IGameContext* game;
     double distance = 0.0;
     int points = 0;
     double playTime = 0.0;

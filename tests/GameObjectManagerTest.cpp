@@ -294,7 +294,7 @@ TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOne
     EXPECT_EQ(0, m.currentCount); // the empty next list moved up
     EXPECT_EQ(0, deletions);      // retired, but the engine's walk may still hold it
     ASSERT_EQ(1u, m.retired.size());
-    EXPECT_EQ(old, m.retired[0]);
+    EXPECT_EQ(old, m.retired[0].get());
     m.releaseRetired();
     EXPECT_EQ(1, deletions);
     EXPECT_TRUE(m.retired.empty());
@@ -307,7 +307,7 @@ TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOne
     m.onNotify(&ground());
     EXPECT_EQ(static_cast<size_t>(firstCount - 1), m.retired.size());
     for (int k = 0; k < firstCount - 1; ++k)
-        EXPECT_EQ(firstBatch[k], m.retired[k]);
+        EXPECT_EQ(firstBatch[k], m.retired[k].get());
 }
 
 TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent) {
@@ -339,7 +339,7 @@ TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent)
             EXPECT_TRUE(m.torpedo->visible);
             // Still alive for the engine's list until the next rebuild.
             ASSERT_EQ(1u, m.retired.size()) << c.x;
-            EXPECT_EQ(first, m.retired[0]);
+            EXPECT_EQ(first, m.retired[0].get());
             m.releaseRetired();
             EXPECT_TRUE(m.retired.empty());
         }

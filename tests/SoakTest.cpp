@@ -228,8 +228,8 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
     for (size_t i = 0; i < m.nextList.size(); ++i)
         own(m.nextList[i], "nextList");
     own(m.torpedo, "torpedo");
-    for (GameObject* item : m.retired)
-        own(item, "retired");
+    for (const auto& item : m.retired)
+        own(item.get(), "retired");
     const std::vector<DisplayableObject*> scene = {
         g.farTerrain, g.nearTerrain,   g.submarine,    g.submarine->flare,
         g.waves,      g.shark1,        g.shark2,       g.statusBar,

@@ -7,6 +7,7 @@
 #include "Colours.h"
 #include "GameHarness.h"
 #include "Harness.h"
+#include "IGameContext.h"
 #include "IObservable.h"
 #include "StatusBar.h"
 #include "Submarine.h"
@@ -177,6 +178,16 @@ TEST_F(StatusBarOnEngine, FuelGaugeLengthAndColourFollowTheFuel) {
     }
 }
 
+TEST_F(StatusBarOnEngine, APlainEngineIsNoGameSoTheBarKeepsItsFuel) {
+    EXPECT_EQ(nullptr, IGameContext::of(&engine));
+    EXPECT_EQ(nullptr, IGameContext::of(nullptr));
+    EXPECT_EQ(nullptr, bar->game);
+    bar->fuel = 55.0;
+    bar->observeSubmarine();
+    bar->onNotify(nullptr);
+    EXPECT_DOUBLE_EQ(55.0, bar->fuel);
+}
+
 TEST(StatusBarTime, FormatsMinutesAndSeconds) {
     const struct {
         double seconds;
@@ -194,6 +205,8 @@ TEST(StatusBarInGame, TakesFuelFromTheSubmarineWhateverTheSubject) {
     MyProjectMain& game = session.game;
     ASSERT_NE(game.statusBar, nullptr);
     ASSERT_NE(game.submarine, nullptr);
+    EXPECT_EQ(static_cast<IGameContext*>(&game), IGameContext::of(&game));
+    EXPECT_EQ(static_cast<IFuelGauge*>(game.submarine), game.fuelGauge());
 
     struct OtherSubject : IObservable {};
     OtherSubject other;

@@ -45,7 +45,6 @@ class SubmarineTest : public ::testing::Test {
     void SetUp() override {
         releaseKeys();
         sub = std::make_unique<Submarine>(engine.get(), 100, 300);
-        flare.reset(sub->flare);
         sub->frozen = false;
     }
     void TearDown() override { releaseKeys(); }
@@ -61,12 +60,10 @@ class SubmarineTest : public ::testing::Test {
     static int imageHeight() { return Submarine::image.height(); }
 
     std::unique_ptr<Submarine> sub;
-    std::unique_ptr<Flare> flare; // the submarine leaves its flare to its owner
 };
 
 TEST_F(SubmarineTest, IsBuiltFrozenWithAFullTankAndAnUnreleasedFlareAtItsPosition) {
     Submarine fresh(engine.get(), 100, 250);
-    std::unique_ptr<Flare> freshFlare(fresh.flare);
     ASSERT_TRUE(Submarine::image.loaded);
     EXPECT_EQ(ObjectKind::Submarine, fresh.kind);
     EXPECT_TRUE(fresh.frozen);
@@ -89,13 +86,15 @@ TEST_F(SubmarineTest, IsBuiltFrozenWithAFullTankAndAnUnreleasedFlareAtItsPositio
     EXPECT_DOUBLE_EQ(250.0, fresh.flare->y);
 }
 
-TEST_F(SubmarineTest, DestroyingTheSubmarineLeavesItsFlareAlive) {
-    auto* other = new Submarine(engine.get(), 10, 200);
-    Flare* carried = other->flare;
-    delete other;
-    carried->visible = true; // still a live object (the sanitizer build checks)
-    carried->update(10);
-    delete carried;
+TEST_F(SubmarineTest, OwnsItsFlareAndReadsItsOwnFuel) {
+    // The flare goes with the submarine (the leak checks of the sanitizer and
+    // valgrind runs see it otherwise); flare is only its view.
+    auto other = std::make_unique<Submarine>(engine.get(), 10, 200);
+    ASSERT_NE(nullptr, other->flare);
+    EXPECT_EQ(other->ownedFlare.get(), other->flare);
+    other->fuel = 37.5;
+    IFuelGauge& gauge = *other;
+    EXPECT_DOUBLE_EQ(37.5, gauge.fuelLevel());
 }
 
 TEST_F(SubmarineTest, FrozenSubmarineChangesNothingAndNotifiesNobody) {

@@ -4,7 +4,7 @@
 
 #include "Coin.h"
 #include "Fuel.h"
-#include "MyProjectMain.h"
+#include "IGameContext.h"
 #include "NavalMine.h"
 #include "Random.h"
 #include "RisingMine.h"
@@ -23,19 +23,18 @@ bool drawBelow(double p) {
 } // namespace
 
 GameObjectManager::GameObjectManager(BaseEngine* engine, int capacity)
-    : game(dynamic_cast<MyProjectMain*>(engine)), capacity(capacity) {
+    : engine(engine), game(IGameContext::of(engine)), capacity(capacity) {
     reset();
 }
 
 GameObjectManager::~GameObjectManager() {
-    // By now the game has emptied the engine's list, so everything held here
-    // is released exactly once.
+    // The engine's list never deletes what the game lists, so everything
+    // held here is released exactly once; the retired go with the vector.
     for (GameObject* item : currentList)
         delete item;
     for (GameObject* item : nextList)
         delete item;
     delete torpedo;
-    releaseRetired();
 }
 
 void GameObjectManager::reset() {
@@ -44,9 +43,9 @@ void GameObjectManager::reset() {
     for (auto* list : {&currentList, &nextList})
         for (GameObject* item : *list)
             if (item)
-                retired.push_back(item);
+                retired.emplace_back(item);
     if (torpedo)
-        retired.push_back(torpedo);
+        retired.emplace_back(torpedo);
     torpedo = nullptr;
     // One entry at least, so an empty list always has its closing null.
     currentList.assign(std::max(capacity, 1), nullptr);
@@ -56,13 +55,13 @@ void GameObjectManager::reset() {
 }
 
 void GameObjectManager::onNotify(IObservable*) {
-    if (!game || game->state != GameState::Playing)
+    if (!game || !game->isRunUnderWay())
         return;
     // The current batch has left the screen with its chunk; the engine's walk
     // may still hold it, so it is released after the next rebuild.
     for (GameObject* item : currentList)
         if (item)
-            retired.push_back(item);
+            retired.emplace_back(item);
     currentList = std::move(nextList);
     currentCount = nextCount;
     nextList.assign(std::max(capacity, 1), nullptr);
@@ -102,9 +101,9 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
             int y = Random::next() % depths + 110;
             if (x + 130 < 2410) {
                 if (drawBelow(0.6))
-                    place(new NavalMine(game, x, y));
+                    place(new NavalMine(engine, x, y));
                 else
-                    place(new RisingMine(game, x, y));
+                    place(new RisingMine(engine, x, y));
                 minePlaced = true;
                 i += 10;
                 xLo += 100;
@@ -114,7 +113,7 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
             int x = xLo + Random::next() % 40;
             int y = Random::next() % depths + 130;
             if (x + 60 < 2410)
-                place(new Coin(game, x, y));
+                place(new Coin(engine, x, y));
             if (n < room && fuelLeft > 0 && drawBelow(0.2)) {
                 int fx = xLo + Random::next() % 40;
                 int fy;
@@ -122,7 +121,7 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
                 do {
                     fy = Random::next() % depths + 130;
                 } while (!(fy + 60 <= y || fy >= y + 60));
-                place(new Fuel(game, fx, fy));
+                place(new Fuel(engine, fx, fy));
                 --fuelLeft;
             }
         }
@@ -138,15 +137,13 @@ void GameObjectManager::ensureTorpedo() {
         game ? static_cast<Submarine*>(game->getSceneObject(SceneSlot::Submarine)) : nullptr;
     if (torpedo && (!torpedo->visible || torpedo->getX() > torpedoLimitX)) {
         // Still listed until the next rebuild; released after it.
-        retired.push_back(torpedo);
+        retired.emplace_back(torpedo);
         torpedo = nullptr;
     }
     if (!torpedo && submarine)
-        torpedo = new Torpedo(game, submarine);
+        torpedo = new Torpedo(engine, submarine);
 }
 
 void GameObjectManager::releaseRetired() {
-    for (GameObject* item : retired)
-        delete item;
     retired.clear();
 }

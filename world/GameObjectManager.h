@@ -1,11 +1,12 @@
 #pragma once
+#include <memory>
 #include <vector>
 
+#include "GameObject.h"
 #include "IObserver.h"
 
 class BaseEngine;
-class GameObject;
-class MyProjectMain;
+class IGameContext;
 class Torpedo;
 
 // Spawns and owns the items of a run and the one torpedo in play.
@@ -26,12 +27,16 @@ class GameObjectManager final : public IObserver {
     // reach a deleted object.
     void releaseRetired();
 
-    MyProjectMain* game;
+    // Items are made on the engine; the game, when there is one, is asked for
+    // the ground, the submarine and whether a run is under way.
+    BaseEngine* engine;
+    IGameContext* game;
     int capacity;
     int currentCount = 0;
     int nextCount = 0;
     std::vector<GameObject*> currentList;
     std::vector<GameObject*> nextList;
     Torpedo* torpedo = nullptr;
-    std::vector<GameObject*> retired;
+    // Given up but maybe still listed until the next rebuild.
+    std::vector<std::unique_ptr<GameObject>> retired;
 };

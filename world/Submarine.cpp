@@ -37,7 +37,8 @@ bool Submarine::loadImages() {
 
 Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     kind = ObjectKind::Submarine;
-    flare = new Flare(engine, x, y);
+    ownedFlare = std::make_unique<Flare>(engine, x, y);
+    flare = ownedFlare.get();
     fuel = 100.0;
     velocityX = velocityY = 0.0;
     maxSpeedX = 70.0;
@@ -55,7 +56,6 @@ Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     drawHeight = image.height() + 2;
 }
 
-// The flare is released by the game, whether or not it is listed at the end.
 Submarine::~Submarine() = default;
 
 void Submarine::update(int elapsed) {
@@ -141,4 +141,8 @@ void Submarine::draw() {
 
 SDL_Surface* Submarine::getImageSurface() {
     return image.surface;
+}
+
+double Submarine::fuelLevel() const {
+    return fuel;
 }

@@ -1,26 +1,31 @@
 #pragma once
+#include <memory>
+
 #include "GameObject.h"
-#include "IObservable.h"
+#include "IFuelGauge.h"
 #include "Image.h"
 
 class Flare;
 
 // The player's vessel: steered with inertia by the arrow keys, burns fuel,
 // carries one flare.
-class Submarine : public GameObject, public IObservable {
+class Submarine : public GameObject, public IFuelGauge {
   public:
     Submarine(BaseEngine* engine, int x, int y);
     ~Submarine() override;
     void draw() override;
     void update(int elapsed) override;
     SDL_Surface* getImageSurface() override;
+    double fuelLevel() const override;
 
     void steer(int elapsed);
     void setPosition(int x, int y);
 
     static bool loadImages();
 
-    Flare* flare; // made here, released by the game at program end
+    // Made and released with the submarine; the game reads it through flare.
+    std::unique_ptr<Flare> ownedFlare;
+    Flare* flare;
     double fuel = 100.0;
     double velocityX = 0.0;
     double velocityY = 0.0;

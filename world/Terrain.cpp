@@ -6,7 +6,7 @@
 
 #include "BaseEngine.h"
 #include "FastBlit.h"
-#include "MyProjectMain.h"
+#include "IGameContext.h"
 #include "Random.h"
 
 int Terrain::failChunkSurfaces = 0;
@@ -219,7 +219,7 @@ void Terrain::update(int elapsed) {
         offset = 0.0;
 
         notifyObservers();
-        if (auto* game = dynamic_cast<MyProjectMain*>(engine))
+        if (IGameContext* game = IGameContext::of(engine))
             game->rebuildObjectList();
     }
 
