@@ -4,6 +4,7 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 #include "GameState.h"
 #include "ISoundPlayer.h"
 #include "SceneSlot.h"
@@ -62,6 +63,7 @@ class MyProjectMain : public BaseEngine {
     void onPausedKey(int key);
     void onHelpKey(int key);
     void resetRunValues();
+    void placeSubmarineAtStart();
     void beginRun();
     void restart();
     void backToMenu();
@@ -71,7 +73,9 @@ class MyProjectMain : public BaseEngine {
     void playStep(int elapsed);
     void checkSubmarineCollisions();
     void checkTorpedoCollisions();
-    bool collideWithList(GameObject* object, GameObject** list, int count);
+    // Tests an object against the current and the next batch of items, both in full.
+    bool collideWithItems(GameObject* object);
+    bool collideWithList(GameObject* object, GameObject* const* list, int count);
     bool submarineTouches(GameObject* submarine, GameObject* item);
     bool torpedoTouches(GameObject* torpedo, GameObject* item);
     void endRun(const char* title);
@@ -101,7 +105,7 @@ class MyProjectMain : public BaseEngine {
     int clockOffset = 0;
     GameState state = GameState::Menu;
     int bestPoints = 0;
-    int nextMilestone = 100;
+    int nextMilestone = config::run::milestoneMetres;
 
     // The game-clock value at the previous step (taken at the first step).
     int lastStepTime = 0;
@@ -109,13 +113,13 @@ class MyProjectMain : public BaseEngine {
     // Set when start-up could not build the scene (a class picture is missing).
     bool setupFailed = false;
     // An empty highscorePath keeps no record: nothing is read or written.
-    std::string highscorePath = DataFolder::file("highscore.log");
-    std::string fontPath = DataFolder::file("NotoSans-Regular.ttf");
+    std::string highscorePath = DataFolder::file(config::files::record);
+    std::string fontPath = DataFolder::file(config::files::font);
 
     SoundDirector sound;
     // The mixer unless a test installs its own player before start.
     std::unique_ptr<ISoundPlayer> soundPlayer;
-    std::string soundFolder = DataFolder::file("sounds/");
+    std::string soundFolder = DataFolder::file(config::files::soundFolder);
     // Silent for this run only; the remembered choice stays as it is.
     bool muteThisRun = false;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "GameConfig.h"
+
 int GameObject::getX() {
     return static_cast<int>(x);
 }
@@ -76,7 +78,11 @@ void GameObject::placeAt(ObjectKind itemKind, int startX, int startY) {
 
 void GameObject::driftLeft(int elapsed) {
     previousScreenX = currentScreenX;
-    x -= elapsed * 70.0 / 1000.0;
-    currentScreenX = static_cast<int>(x);
+    moveWithFloor(elapsed);
     markRedrawArea();
+}
+
+void GameObject::moveWithFloor(int elapsed) {
+    x -= elapsed * config::speed::itemDrift / 1000.0;
+    currentScreenX = static_cast<int>(x);
 }

@@ -19,8 +19,10 @@ class GameObject : public DisplayableObject {
     // The construction every item shares: kind, both screen positions and
     // the exact position at (startX, startY), no draw offset.
     void placeAt(ObjectKind itemKind, int startX, int startY);
-    // Drifts left with the near sea floor (70 px/s) and marks the area.
+    // Drifts left with the near sea floor and marks the area.
     void driftLeft(int elapsed);
+    // The drift alone: moves x and the screen column, nothing else.
+    void moveWithFloor(int elapsed);
 };
 
 bool boundsOverlap(DisplayableObject& a, DisplayableObject& b);

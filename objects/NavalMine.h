@@ -29,7 +29,10 @@ class NavalMine : public GameObject {
     static Image explosionImage;
 
   protected:
-    // The steps shared by both kinds of mine.
+    // The steps shared by both kinds of mine: the drift first, the rest
+    // after any rise.
+    void drift(int elapsed);
+    void finishStep(int elapsed);
     void advanceLights(int elapsed);
     void advanceExplosion(int elapsed);
     void sinkChain(int elapsed);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "BaseEngine.h"
+#include "GameConfig.h"
 #include "MyProjectMain.h"
 #include "SceneSlot.h"
 #include "Submarine.h"
@@ -22,7 +23,7 @@ StatusBar::~StatusBar() = default;
 
 std::string StatusBar::formatTime(double seconds) {
     char text[64];
-    std::snprintf(text, sizeof text, "%02.0f:%02.0f", std::floor(seconds / 60),
+    std::snprintf(text, sizeof text, config::run::timeFormat, std::floor(seconds / 60),
                   std::fmod(std::floor(seconds), 60));
     return text;
 }
@@ -67,7 +68,7 @@ void StatusBar::paintBackground() {
         SDL_FreeSurface(band);
     }
 
-    engine->drawLine(0, barHeight, w, 40, lineColour, background);
+    engine->drawLine(0, barHeight, w, barHeight, lineColour, background);
     engine->drawLine(w - 147, 9, w - 9, 9, lineColour, background);
     engine->drawLine(w - 147, 30, w - 9, 30, lineColour, background);
     engine->drawLine(w - 147, 9, w - 147, 30, lineColour, background);

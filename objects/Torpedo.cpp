@@ -2,14 +2,23 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 #include "Random.h"
 
 Image Torpedo::image;
 
 namespace {
-const char* const torpedoFile = "torpedo.png";
-// Half-width of the band around the target's centre line in which it holds its depth.
-const double deadBand = 0.1;
+namespace torpedo = config::torpedo;
+const char* const torpedoFile = config::files::torpedo;
+using torpedo::deadBand;
+
+// The middle of an object's drawn area.
+int centreX(const GameObject& object) {
+    return object.drawWidth / 2 + object.drawOffsetX + object.currentScreenX;
+}
+int centreY(const GameObject& object) {
+    return object.drawHeight / 2 + object.drawOffsetY + object.currentScreenY;
+}
 } // namespace
 
 bool Torpedo::loadImages() {
@@ -22,8 +31,8 @@ Torpedo::Torpedo(BaseEngine* engine, GameObject* target) : GameObject(engine), t
     visible = true;
     drawOffsetX = drawOffsetY = 0;
     // Enters from behind, off the left edge, on the target's centre line.
-    int startX = -100 - Random::next() % 300;
-    int startY = target->drawHeight / 2 + target->drawOffsetY + target->currentScreenY;
+    int startX = torpedo::startX - Random::next() % torpedo::startRange;
+    int startY = centreY(*target);
     currentScreenX = previousScreenX = startX;
     currentScreenY = previousScreenY = startY;
     x = startX;
@@ -37,17 +46,16 @@ Torpedo::Torpedo(BaseEngine* engine, GameObject* target) : GameObject(engine), t
 void Torpedo::update(int elapsed) {
     previousScreenX = currentScreenX;
     previousScreenY = currentScreenY;
-    x += elapsed * 50.0 / 1000.0;
+    x += elapsed * config::speed::torpedo / 1000.0;
     currentScreenX = static_cast<int>(x);
 
-    int centreX = target->drawWidth / 2 + target->drawOffsetX + target->currentScreenX;
     double nose = x + image.width();
-    if (centreX > nose) {
-        int centreY = target->drawHeight / 2 + target->drawOffsetY + target->currentScreenY;
-        if (y < centreY - deadBand)
-            y += elapsed * 40.0 / 1000.0;
-        else if (y > centreY + deadBand)
-            y -= elapsed * 40.0 / 1000.0;
+    if (centreX(*target) > nose) {
+        const int line = centreY(*target);
+        if (y < line - deadBand)
+            y += elapsed * config::speed::torpedoSteer / 1000.0;
+        else if (y > line + deadBand)
+            y -= elapsed * config::speed::torpedoSteer / 1000.0;
         currentScreenY = static_cast<int>(y);
     } else {
         // Past the target: the game turns it back to the submarine.

@@ -1,4 +1,5 @@
 #pragma once
+#include "GameConfig.h"
 #include "GameObject.h"
 #include "IObservable.h"
 #include "Image.h"
@@ -21,12 +22,12 @@ class Submarine : public GameObject, public IObservable {
     static bool loadImages();
 
     Flare* flare; // made here, released by the game at program end
-    double fuel = 100.0;
+    double fuel = config::submarine::fullTank;
     double velocityX = 0.0;
     double velocityY = 0.0;
-    double maxSpeedX = 70.0;
-    double maxSpeedY = 50.0;
-    double acceleration = 140.0;
+    double maxSpeedX = config::speed::submarineMaxX;
+    double maxSpeedY = config::speed::submarineMaxY;
+    double acceleration = config::speed::submarineAcceleration;
     bool frozen = true;
 
     static Image image;
