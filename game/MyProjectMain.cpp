@@ -197,7 +197,7 @@ void MyProjectMain::prepareBackground() {
                   background);
 }
 
-DisplayableObject* MyProjectMain::getSceneObject(SceneSlot slot) {
+DisplayableObject* MyProjectMain::getSceneObject(SceneSlot slot) const {
     switch (slot) {
     case SceneSlot::FarTerrain:
         return farTerrain;

@@ -41,7 +41,7 @@ class MyProjectMain : public BaseEngine {
     void onFocusChanged(bool gained, int what) override;
 
     // States and scene.
-    DisplayableObject* getSceneObject(SceneSlot slot);
+    DisplayableObject* getSceneObject(SceneSlot slot) const;
     void setState(GameState newState);
     void rebuildObjectList();
     void freezeClock();

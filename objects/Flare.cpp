@@ -79,6 +79,6 @@ void Flare::draw() {
                  frameSize);
 }
 
-SDL_Surface* Flare::getImageSurface() {
+SDL_Surface* Flare::getImageSurface() const {
     return image.surface;
 }

@@ -9,7 +9,7 @@ class Flare : public GameObject {
     Flare(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
+    SDL_Surface* getImageSurface() const override;
 
     void burn(int elapsed);
     void reset();

@@ -4,15 +4,15 @@
 
 #include "GameConfig.h"
 
-int GameObject::getX() {
+int GameObject::getX() const {
     return static_cast<int>(x);
 }
 
-int GameObject::getY() {
+int GameObject::getY() const {
     return static_cast<int>(y);
 }
 
-bool boundsOverlap(DisplayableObject& a, DisplayableObject& b) {
+bool boundsOverlap(const DisplayableObject& a, const DisplayableObject& b) {
     SDL_Rect ra;
     SDL_Rect rb;
     a.getUpdateRect(&ra);

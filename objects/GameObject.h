@@ -7,9 +7,9 @@
 class GameObject : public DisplayableObject {
   public:
     explicit GameObject(BaseEngine* engine) : DisplayableObject(engine) {}
-    virtual SDL_Surface* getImageSurface() = 0;
-    virtual int getX();
-    virtual int getY();
+    virtual SDL_Surface* getImageSurface() const = 0;
+    virtual int getX() const;
+    virtual int getY() const;
 
     ObjectKind kind{};
     double x = 0.0;
@@ -25,7 +25,7 @@ class GameObject : public DisplayableObject {
     void moveWithFloor(int elapsed);
 };
 
-bool boundsOverlap(DisplayableObject& a, DisplayableObject& b);
+bool boundsOverlap(const DisplayableObject& a, const DisplayableObject& b);
 bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay, int bx,
                    int by);
 bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay,

@@ -54,15 +54,15 @@ NavalMine::NavalMine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     drawHeight = engine->height - y;
 }
 
-int NavalMine::getX() {
+int NavalMine::getX() const {
     return static_cast<int>(x + bodyOffset);
 }
 
-int NavalMine::getY() {
+int NavalMine::getY() const {
     return static_cast<int>(y + bodyOffset);
 }
 
-SDL_Surface* NavalMine::getImageSurface() {
+SDL_Surface* NavalMine::getImageSurface() const {
     return mineImage.surface;
 }
 

@@ -9,9 +9,9 @@ class NavalMine : public GameObject {
     NavalMine(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
-    int getX() override;
-    int getY() override;
+    SDL_Surface* getImageSurface() const override;
+    int getX() const override;
+    int getY() const override;
 
     static bool loadImages();
 

@@ -26,6 +26,6 @@ void PickupItem::draw() {
                    picture.height());
 }
 
-SDL_Surface* PickupItem::getImageSurface() {
+SDL_Surface* PickupItem::getImageSurface() const {
     return picture.surface;
 }

@@ -8,7 +8,7 @@ class PickupItem : public GameObject {
   public:
     void draw() override;
     void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
+    SDL_Surface* getImageSurface() const override;
 
   protected:
     // The class picture is loaded from the named file by the first item.

@@ -44,7 +44,7 @@ void StatusBar::onNotify(IObservable* /*subject*/) {
         fuel = submarine->fuel;
 }
 
-void StatusBar::getUpdateRect(SDL_Rect* out) {
+void StatusBar::getUpdateRect(SDL_Rect* out) const {
     out->x = 0;
     out->y = 0;
     out->w = static_cast<Uint16>(engine->width);

@@ -14,7 +14,7 @@ class StatusBar : public DisplayableObject, public IObserver {
     explicit StatusBar(BaseEngine* engine);
     ~StatusBar() override;
     void draw() override;
-    void getUpdateRect(SDL_Rect* out) override;
+    void getUpdateRect(SDL_Rect* out) const override;
     void onNotify(IObservable* subject) override;
 
     void observeSubmarine();

@@ -71,6 +71,6 @@ void Torpedo::draw() {
                  image.width(), image.height());
 }
 
-SDL_Surface* Torpedo::getImageSurface() {
+SDL_Surface* Torpedo::getImageSurface() const {
     return image.surface;
 }

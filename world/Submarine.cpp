@@ -134,6 +134,6 @@ void Submarine::draw() {
                  image.width(), image.height());
 }
 
-SDL_Surface* Submarine::getImageSurface() {
+SDL_Surface* Submarine::getImageSurface() const {
     return image.surface;
 }

@@ -14,7 +14,7 @@ class Submarine : public GameObject, public IObservable {
     ~Submarine() override;
     void draw() override;
     void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
+    SDL_Surface* getImageSurface() const override;
 
     void steer(int elapsed);
     void setPosition(int x, int y);

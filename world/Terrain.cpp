@@ -183,7 +183,7 @@ void Terrain::erase() {
     engine->copyBackgroundRect(r.x, r.y, r.w, r.h);
 }
 
-void Terrain::getUpdateRect(SDL_Rect* out) {
+void Terrain::getUpdateRect(SDL_Rect* out) const {
     const int rows = layerHeight - top;
     out->x = 0;
     out->y = static_cast<Sint16>(engine->height - rows);

@@ -17,7 +17,7 @@ class Terrain : public DisplayableObject, public IObservable {
 
     void draw() override;
     void erase() override;
-    void getUpdateRect(SDL_Rect* out) override;
+    void getUpdateRect(SDL_Rect* out) const override;
     void update(int elapsed) override;
     virtual void generateProfile(double* y, int& top, double startY, double endY);
 

@@ -41,7 +41,7 @@ void Waves::draw() {
         image.blitTo(engine->screen, 0, 0, k + shift, bandTop, tileWidth, bandHeight);
 }
 
-void Waves::getUpdateRect(SDL_Rect* out) {
+void Waves::getUpdateRect(SDL_Rect* out) const {
     out->x = 0;
     out->y = bandTop;
     out->w = static_cast<Uint16>(engine->width);
