@@ -145,6 +145,15 @@ inline constexpr const char* crashedTitle = "CRASHED";
 inline constexpr const char* outOfFuelTitle = "OUT OF FUEL";
 } // namespace run
 
+// What the sound follows: the fuel warning and the torpedo's pings.
+namespace sound {
+inline constexpr double fuelLow = 20.0;
+// Milliseconds between pings per pixel between torpedo and target, and their bounds.
+inline constexpr double pingPerPixel = 2.5;
+inline constexpr int fastestPing = 160;
+inline constexpr int slowestPing = 1500;
+} // namespace sound
+
 // The pixel tests look at every second column and row.
 namespace collision {
 inline constexpr int pixelStep = 2;

@@ -12,6 +12,14 @@ int GameObject::getY() const {
     return static_cast<int>(y);
 }
 
+int GameObject::centreX() const {
+    return drawWidth / 2 + drawOffsetX + currentScreenX;
+}
+
+int GameObject::centreY() const {
+    return drawHeight / 2 + drawOffsetY + currentScreenY;
+}
+
 bool boundsOverlap(const DisplayableObject& a, const DisplayableObject& b) {
     SDL_Rect ra;
     SDL_Rect rb;

@@ -10,6 +10,9 @@ class GameObject : public DisplayableObject {
     virtual SDL_Surface* getImageSurface() const = 0;
     virtual int getX() const;
     virtual int getY() const;
+    // The middle of the drawn area on screen, where a torpedo aims.
+    int centreX() const;
+    int centreY() const;
 
     ObjectKind kind{};
     double x = 0.0;

@@ -104,8 +104,10 @@ void StatusBar::draw() {
 
     engine->copyBackgroundRect(w - 147, 10, 138, 20);
     if (fuel > 2) {
-        const int x2 = static_cast<int>(w - (std::fabs(100 - fuel) * 1.38 + 10));
-        const Uint32 red = static_cast<Uint32>(std::fabs(std::floor(100 - fuel) * 2.5));
+        // The gauge empties leftward and reddens as the tank drains.
+        const double used = config::submarine::fullTank - fuel;
+        const int x2 = static_cast<int>(w - (std::fabs(used) * 1.38 + 10));
+        const Uint32 red = static_cast<Uint32>(std::fabs(std::floor(used) * 2.5));
         engine->fillRectangle(w - 146, 10, x2, 29, red * 65536 + 0xC846, engine->screen);
     }
     SDL_Rect* r = engine->nextUpdateRect();

@@ -11,14 +11,6 @@ namespace {
 namespace torpedo = config::torpedo;
 const char* const torpedoFile = config::files::torpedo;
 using torpedo::deadBand;
-
-// The middle of an object's drawn area.
-int centreX(const GameObject& object) {
-    return object.drawWidth / 2 + object.drawOffsetX + object.currentScreenX;
-}
-int centreY(const GameObject& object) {
-    return object.drawHeight / 2 + object.drawOffsetY + object.currentScreenY;
-}
 } // namespace
 
 bool Torpedo::loadImages() {
@@ -26,17 +18,11 @@ bool Torpedo::loadImages() {
 }
 
 Torpedo::Torpedo(BaseEngine* engine, GameObject* target) : GameObject(engine), target(target) {
-    kind = ObjectKind::Torpedo;
     targetPassed = false;
     visible = true;
-    drawOffsetX = drawOffsetY = 0;
     // Enters from behind, off the left edge, on the target's centre line.
-    int startX = torpedo::startX - Random::next() % torpedo::startRange;
-    int startY = centreY(*target);
-    currentScreenX = previousScreenX = startX;
-    currentScreenY = previousScreenY = startY;
-    x = startX;
-    y = startY;
+    const int startX = torpedo::startX - Random::next() % torpedo::startRange;
+    placeAt(ObjectKind::Torpedo, startX, target->centreY());
     if (!image.loaded)
         image.load(DataFolder::file(torpedoFile).c_str());
     drawWidth = image.width() + 2;
@@ -50,8 +36,8 @@ void Torpedo::update(int elapsed) {
     currentScreenX = static_cast<int>(x);
 
     double nose = x + image.width();
-    if (centreX(*target) > nose) {
-        const int line = centreY(*target);
+    if (target->centreX() > nose) {
+        const int line = target->centreY();
         if (y < line - deadBand)
             y += elapsed * config::speed::torpedoSteer / 1000.0;
         else if (y > line + deadBand)

@@ -31,7 +31,7 @@ bool Submarine::loadImages() {
 }
 
 Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
-    kind = ObjectKind::Submarine;
+    placeAt(ObjectKind::Submarine, x, y);
     flare = new Flare(engine, x, y);
     fuel = config::submarine::fullTank;
     velocityX = velocityY = 0.0;
@@ -39,11 +39,6 @@ Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     maxSpeedY = config::speed::submarineMaxY;
     visible = true;
     acceleration = config::speed::submarineAcceleration;
-    drawOffsetX = drawOffsetY = 0;
-    currentScreenX = previousScreenX = x;
-    currentScreenY = previousScreenY = y;
-    this->x = x;
-    this->y = y;
     if (!image.loaded)
         image.load(DataFolder::file(subFile).c_str());
     drawWidth = image.width() + 2;
