@@ -229,7 +229,7 @@ void BaseEngine::shutDown() {
     keyStates = nullptr;
 }
 
-int BaseEngine::keyState(int key) {
+int BaseEngine::keyState(int key) const {
     if (!keyStates || static_cast<unsigned>(key) >= keyTableSize)
         return 0;
     return keyStates[key];

@@ -47,7 +47,7 @@ class BaseEngine {
     int start(const char* caption, int width, int height, const char* fontPath, int fontSize);
     int run();
     void shutDown();
-    int keyState(int key);
+    int keyState(int key) const;
 
     // One pass of the main loop; false when the window was closed (run returns).
     bool runPass();

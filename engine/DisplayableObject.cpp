@@ -49,7 +49,7 @@ void DisplayableObject::erase() {
     engine->copyBackgroundRect(left, top, right - left, bottom - top);
 }
 
-void DisplayableObject::getUpdateRect(SDL_Rect* out) {
+void DisplayableObject::getUpdateRect(SDL_Rect* out) const {
     out->x = static_cast<Sint16>(updateRect.x);
     out->y = static_cast<Sint16>(updateRect.y);
     out->w = static_cast<Uint16>(updateRect.width);

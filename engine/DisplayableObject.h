@@ -10,7 +10,7 @@ class DisplayableObject {
     virtual ~DisplayableObject();
     virtual void draw();
     virtual void erase();
-    virtual void getUpdateRect(SDL_Rect* out);
+    virtual void getUpdateRect(SDL_Rect* out) const;
     virtual void update(int time);
 
     void markRedrawArea();

@@ -1,11 +1,13 @@
 #include "MixerSoundPlayer.h"
 
 #include <cstdio>
+#include <iterator>
+
+#include "GameConfig.h"
 
 namespace {
 
 struct SoundFile {
-    const char* name;
     int channel; // -1: any free effect channel
     int volume;  // of 128
 };
@@ -14,14 +16,12 @@ struct SoundFile {
 constexpr int kOwnChannels = 5;
 constexpr int kMixChannels = 16;
 
-// In the order of Sound. The loops stay well under the effects.
+// In the order of Sound, as the file names are. The loops stay well under the effects.
 constexpr SoundFile kFiles[kSoundCount] = {
-    {"coin.wav", -1, 110},     {"fuel.wav", -1, 110},        {"tick.wav", -1, 70},
-    {"flare.wav", 3, 90},      {"ping.wav", 2, 90},          {"mine.wav", -1, 128},
-    {"crash.wav", -1, 128},    {"out-of-fuel.wav", -1, 120}, {"fuel-low.wav", 4, 80},
-    {"blip-menu.wav", -1, 70}, {"blip-pause.wav", -1, 70},   {"blip-resume.wav", -1, 70},
-    {"run-bed.wav", 0, 48},    {"menu-bed.wav", 1, 48},
+    {-1, 110}, {-1, 110}, {-1, 70}, {3, 90},  {2, 90},  {-1, 128}, {-1, 128},
+    {-1, 120}, {4, 80},   {-1, 70}, {-1, 70}, {-1, 70}, {0, 48},   {1, 48},
 };
+static_assert(std::size(config::files::sounds) == kSoundCount, "one file name a sound");
 
 const SoundFile& fileOf(Sound sound) {
     return kFiles[static_cast<int>(sound)];
@@ -36,7 +36,7 @@ bool MixerSoundPlayer::open(const std::string& folder) {
         return false;
     std::string failed;
     for (int i = 0; i < kSoundCount; ++i) {
-        std::string path = folder + kFiles[i].name;
+        std::string path = folder + config::files::sounds[i];
         handles[i] = mixer.load(path);
         if (handles[i] < 0)
             failed += (failed.empty() ? "" : ", ") + path;

@@ -11,6 +11,7 @@
 #include "CrashedDialogBox.h"
 #include "Flare.h"
 #include "Fuel.h"
+#include "GameConfig.h"
 #include "GameObjectManager.h"
 #include "HelpDialogBox.h"
 #include "HighscoreFile.h"
@@ -29,27 +30,10 @@
 
 namespace {
 
-constexpr int kMaxObjects = 50;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyF = 102;
-constexpr int kKeyH = 104;
-constexpr int kKeyM = 109;
-constexpr int kKeyP = 112;
-constexpr int kKeyR = 114;
-constexpr int kKeyS = 115;
-// The near layer's chunk surfaces: top row on screen and width of one chunk.
-constexpr int kGroundTop = 350;
-constexpr int kChunkWidth = 1270;
-constexpr double kChunkWidthD = 1270.0;
-// One frame of the flare's picture strip.
-constexpr int kFlareFrameWidth = 26;
-constexpr double kNearSpeed = 70.0;
-constexpr double kFarSpeed = 20.0;
-constexpr double kWavesSpeed = 80.0;
-// A longer gap between two passes is a stall (a stopped process, a machine
-// asleep), not play. Ordinary passes stay far below it, even slow ones
-// under a sanitizer or a loaded machine (a few hundred ms at most).
-constexpr Uint32 kLongestPlayedGap = 1000;
+namespace files = config::files;
+namespace keys = config::keys;
+namespace speed = config::speed;
+namespace terrain = config::terrain;
 
 // Pixel test of a picture at (x, y) against one chunk surface of the near
 // layer. A layer that is not ready has no surfaces and touches nothing.
@@ -58,9 +42,25 @@ bool touchesChunk(SDL_Surface* picture, int x, int y, SDL_Surface* chunk, int ch
     if (!picture || !chunk)
         return false;
     if (pictureWidth < 0)
-        return pixelsCollide(2, picture, chunk, x, y, chunkX, kGroundTop);
-    return pixelsCollide(2, picture, chunk, x, y, std::min(pictureWidth, picture->w), chunkX,
-                         kGroundTop, std::min(kChunkWidth, chunk->w));
+        return pixelsCollide(config::collision::pixelStep, picture, chunk, x, y, chunkX,
+                             terrain::groundTop);
+    return pixelsCollide(config::collision::pixelStep, picture, chunk, x, y,
+                         std::min(pictureWidth, picture->w), chunkX, terrain::groundTop,
+                         std::min(terrain::chunkWidth, chunk->w));
+}
+
+// The near layer's ground under an object's picture: its current chunk and
+// the next one, both always tested.
+bool touchesGround(GameObject& object, Terrain& ground, int pictureWidth = -1) {
+    SDL_Surface* picture = object.getImageSurface();
+    const int x = object.getX();
+    const int y = object.getY();
+    const bool current = touchesChunk(picture, x, y, ground.currentSurface,
+                                      static_cast<int>(std::trunc(ground.offset)), pictureWidth);
+    const bool next = touchesChunk(
+        picture, x, y, ground.nextSurface,
+        static_cast<int>(std::trunc(ground.offset + terrain::chunkWidthD)), pictureWidth);
+    return current || next;
 }
 
 bool picturesTouch(GameObject* a, GameObject* b) {
@@ -68,12 +68,13 @@ bool picturesTouch(GameObject* a, GameObject* b) {
     SDL_Surface* sb = b->getImageSurface();
     if (!sa || !sb)
         return false;
-    return pixelsCollide(2, sa, sb, a->getX(), a->getY(), b->getX(), b->getY());
+    return pixelsCollide(config::collision::pixelStep, sa, sb, a->getX(), a->getY(), b->getX(),
+                         b->getY());
 }
 
 } // namespace
 
-MyProjectMain::MyProjectMain() : BaseEngine(kMaxObjects) {
+MyProjectMain::MyProjectMain() : BaseEngine(config::window::maxObjects) {
     clockFrozen = false;
     frozenTime = 0;
     clockOffset = 0;
@@ -135,49 +136,57 @@ int MyProjectMain::setUpGame() {
 
 int MyProjectMain::createObjects() {
     releaseScene();
-    objects = new DisplayableObject*[kMaxObjects];
+    objects = new DisplayableObject*[config::window::maxObjects];
     objects[0] = nullptr;
-    ownedManager = std::make_unique<GameObjectManager>(this, 50);
+    ownedManager = std::make_unique<GameObjectManager>(this, config::spawn::capacity);
     gameObjectManager = ownedManager.get();
 
-    farTerrain = own(std::make_unique<Terrain>(this, width, 600, 0xFF2E6D94));
+    farTerrain =
+        own(std::make_unique<Terrain>(this, width, terrain::farHeight, terrain::farColour));
     farTerrain->initialise();
-    farTerrain->speed = kFarSpeed;
+    farTerrain->speed = speed::farTerrain;
 
-    nearTerrain = own(std::make_unique<Terrain>(this, width, 400, 0xFF28485D));
+    nearTerrain =
+        own(std::make_unique<Terrain>(this, width, terrain::nearHeight, terrain::nearColour));
     nearTerrain->initialise();
-    nearTerrain->speed = kNearSpeed;
+    nearTerrain->speed = speed::nearTerrain;
 
-    submarine = own(std::make_unique<Submarine>(this, 100, 250));
-    waves = own(std::make_unique<Waves>(this, kWavesSpeed));
-    shark1 = own(std::make_unique<Shark>(this, 1150));
-    shark2 = own(std::make_unique<Shark>(this, 400));
+    submarine = own(
+        std::make_unique<Submarine>(this, config::submarine::startX, config::submarine::startY));
+    waves = own(std::make_unique<Waves>(this, speed::waves));
+    shark1 = own(std::make_unique<Shark>(this, config::shark::firstX));
+    shark2 = own(std::make_unique<Shark>(this, config::shark::secondX));
 
     statusBar = own(std::make_unique<StatusBar>(this));
     statusBar->observeSubmarine();
 
-    mainDialog = own(std::make_unique<MainDialogBox>(this, 550, 300, 0x21323C));
-    crashedDialog = own(std::make_unique<CrashedDialogBox>(this, 550, 300, 0xBC0D0D));
+    mainDialog = own(std::make_unique<MainDialogBox>(this, config::panel::width,
+                                                     config::panel::height, config::panel::colour));
+    crashedDialog = own(std::make_unique<CrashedDialogBox>(
+        this, config::panel::width, config::panel::height, config::panel::crashedColour));
     crashedDialog->statusBar = statusBar;
-    crashedDialog->title = "CRASHED";
-    pausedDialog = own(std::make_unique<PausedDialogBox>(this, 550, 300, 0x21323C));
-    helpDialog = own(std::make_unique<HelpDialogBox>(this, 650, 420, 0x21323C));
+    crashedDialog->title = config::run::crashedTitle;
+    pausedDialog = own(std::make_unique<PausedDialogBox>(
+        this, config::panel::width, config::panel::height, config::panel::colour));
+    helpDialog = own(std::make_unique<HelpDialogBox>(
+        this, config::panel::helpWidth, config::panel::helpHeight, config::panel::colour));
 
     nearTerrain->attach(gameObjectManager);
     return 0;
 }
 
 void MyProjectMain::prepareBackground() {
-    fillRectangle(0, 0, width, 120, 0x3990C6, background);
+    fillRectangle(0, 0, width, config::scenery::skyHeight, config::scenery::skyColour, background);
     ImageSurface sun;
-    if (sun.load(DataFolder::file("sun.png").c_str())) {
+    if (sun.load(DataFolder::file(files::sun).c_str())) {
         sun.blitTo(background, 0, 0, width - sun.surface->w, 0, sun.surface->w, sun.surface->h);
         SDL_FreeSurface(sun.surface);
         sun.surface = nullptr;
     }
     if (statusBar)
         statusBar->paintBackground();
-    fillRectangle(0, 120, width, height, 0x2F76A2, background);
+    fillRectangle(0, config::scenery::skyHeight, width, height, config::scenery::seaColour,
+                  background);
 }
 
 DisplayableObject* MyProjectMain::getSceneObject(SceneSlot slot) {
@@ -210,21 +219,18 @@ void MyProjectMain::rebuildObjectList() {
     int count = 0;
     // Room is kept for the closing null; the scene never comes near it.
     auto add = [&](DisplayableObject* object) {
-        if (object && count < kMaxObjects - 1)
+        if (object && count < config::window::maxObjects - 1)
             objects[count++] = object;
     };
     add(farTerrain);
     add(shark1);
     add(shark2);
     if (gameObjectManager) {
-        GameObjectManager& m = *gameObjectManager;
-        int current = std::min(m.currentCount, static_cast<int>(m.currentList.size()));
-        for (int i = 0; i < current; ++i)
-            add(m.currentList[i]);
-        int next = std::min(m.nextCount, static_cast<int>(m.nextList.size()));
-        for (int i = 0; i < next; ++i)
-            add(m.nextList[i]);
-        add(m.torpedo);
+        gameObjectManager->forEachList([&](GameObject* const* list, int count) {
+            for (int i = 0; i < count; ++i)
+                add(list[i]);
+        });
+        add(gameObjectManager->torpedo);
     }
     add(nearTerrain);
     add(waves);
@@ -264,9 +270,9 @@ void MyProjectMain::setState(GameState newState) {
 
     bool moving = newState == GameState::Menu || newState == GameState::Playing ||
                   newState == GameState::Help;
-    nearTerrain->speed = moving ? kNearSpeed : 0.0;
-    farTerrain->speed = moving ? kFarSpeed : 0.0;
-    waves->speed = moving ? kWavesSpeed : 0.0;
+    nearTerrain->speed = moving ? speed::nearTerrain : 0.0;
+    farTerrain->speed = moving ? speed::farTerrain : 0.0;
+    waves->speed = moving ? speed::waves : 0.0;
     submarine->frozen = newState != GameState::Playing;
 
     if ((newState == GameState::GameOver || newState == GameState::Paused) &&
@@ -335,11 +341,8 @@ void MyProjectMain::writeRecordIfBeaten() {
     // Unsigned, so a negative best on record is never beaten.
     if (static_cast<unsigned>(statusBar->highscore) <= static_cast<unsigned>(bestPoints))
         return;
-    double playTime = statusBar->playTime;
-    char text[64];
-    std::snprintf(text, sizeof text, "%02.0f:%02.0f", std::floor(playTime / 60),
-                  std::fmod(std::floor(playTime), 60));
-    writeHighscore(static_cast<int>(std::trunc(statusBar->distance)), statusBar->points, text);
+    writeHighscore(static_cast<int>(std::trunc(statusBar->distance)), statusBar->points,
+                   StatusBar::formatTime(statusBar->playTime).c_str());
 }
 
 void MyProjectMain::writeHighscore(int distance, int points, const char* time) {
@@ -353,9 +356,9 @@ void MyProjectMain::readHighscore(int& distance, int& points, std::string& time)
 // ---------------------------------------------------------------- keys
 
 void MyProjectMain::onKeyPressed(int key) {
-    if (key == kKeyEscape)
+    if (key == keys::quit)
         exitCode = 0;
-    if (key == kKeyS)
+    if (key == keys::sound)
         toggleSound();
     switch (state) {
     case GameState::Menu:
@@ -377,68 +380,70 @@ void MyProjectMain::onKeyPressed(int key) {
 }
 
 void MyProjectMain::onMenuKey(int key) {
-    if (key == kKeyP)
+    if (key == keys::play)
         beginRun();
-    else if (key == kKeyH)
+    else if (key == keys::help)
         setState(GameState::Help);
 }
 
 void MyProjectMain::onPlayingKey(int key) {
-    if (key == kKeyF) {
+    if (key == keys::flare) {
         releaseFlare();
-    } else if (key == kKeyP) {
+    } else if (key == keys::play) {
         pauseRun();
     }
 }
 
 void MyProjectMain::onGameOverKey(int key) {
-    if (key == kKeyR)
+    if (key == keys::restart)
         restart();
-    else if (key == kKeyM)
+    else if (key == keys::menu)
         backToMenu();
 }
 
 void MyProjectMain::onPausedKey(int key) {
-    if (key == kKeyP) {
+    if (key == keys::play) {
         setState(GameState::Playing);
         resumeClock();
     }
 }
 
 void MyProjectMain::onHelpKey(int key) {
-    if (key == kKeyH)
+    if (key == keys::help)
         setState(GameState::Menu);
 }
 
 void MyProjectMain::resetRunValues() {
-    submarine->fuel = 100.0;
+    submarine->fuel = config::submarine::fullTank;
     submarine->notifyObservers();
     statusBar->playTime = 0.0;
     statusBar->distance = 0.0;
     statusBar->points = 0;
-    nextMilestone = 100;
+    nextMilestone = config::run::milestoneMetres;
     bestPoints = statusBar->highscore;
+}
+
+void MyProjectMain::placeSubmarineAtStart() {
+    submarine->setPosition(config::submarine::startX, config::submarine::startY);
+    submarine->velocityX = 0.0;
+    submarine->velocityY = 0.0;
 }
 
 void MyProjectMain::beginRun() {
     setState(GameState::Playing);
     resetRunValues();
-    submarine->setPosition(100, 250);
-    submarine->velocityX = 0.0;
-    submarine->velocityY = 0.0;
-    nearTerrain->offset = -1260.0;
+    placeSubmarineAtStart();
+    nearTerrain->offset = terrain::runStartOffset;
 }
 
 void MyProjectMain::restart() {
     setState(GameState::Playing);
     resetRunValues();
-    submarine->setPosition(100, 250);
-    submarine->velocityX = 0.0;
-    submarine->velocityY = 0.0;
+    placeSubmarineAtStart();
     submarine->flare->reset();
     gameObjectManager->reset();
     rebuildObjectList();
-    nearTerrain->offset = -1260.0;
+    nearTerrain->offset = terrain::runStartOffset;
     resumeClock();
 }
 
@@ -480,7 +485,7 @@ void MyProjectMain::gameStep() {
     int now = gameTime();
     const Uint32 gap = static_cast<Uint32>(now) - static_cast<Uint32>(lastStepTime);
     int elapsed = static_cast<int>(gap);
-    if (gap > kLongestPlayedGap) {
+    if (gap > config::run::longestPlayedGap) {
         // The process was stopped or the machine slept: the gap is not
         // played; the clock skips it as it skips a pause, and a run pauses.
         clockOffset = static_cast<int>(static_cast<Uint32>(clockOffset) + gap);
@@ -500,8 +505,8 @@ void MyProjectMain::gameStep() {
 
 void MyProjectMain::playStep(int elapsed) {
     double dt = elapsed / 1000.0;
-    statusBar->distance +=
-        (submarine->maxSpeedX + submarine->velocityX) * nearTerrain->speed * 0.00276190476 * dt;
+    statusBar->distance += (submarine->maxSpeedX + submarine->velocityX) * nearTerrain->speed *
+                           config::run::distanceFactor * dt;
     statusBar->playTime += dt;
     if (static_cast<unsigned>(statusBar->points) > static_cast<unsigned>(statusBar->highscore))
         statusBar->highscore = statusBar->points;
@@ -510,7 +515,7 @@ void MyProjectMain::playStep(int elapsed) {
     // Every milestone reached counts, also when one long pass covers several.
     while (std::trunc(statusBar->distance) >= nextMilestone) {
         statusBar->points += 1;
-        nextMilestone += 100;
+        nextMilestone += config::run::milestoneMetres;
         sound.milestoneReached();
     }
 
@@ -525,46 +530,23 @@ void MyProjectMain::playStep(int elapsed) {
     }
 
     Flare* flare = submarine->flare;
-    if (flare->visible && flare->sinking && boundsOverlap(*flare, *nearTerrain)) {
-        SDL_Surface* picture = flare->getImageSurface();
-        int x = flare->getX();
-        int y = flare->getY();
-        bool landed =
-            touchesChunk(picture, x, y, nearTerrain->currentSurface,
-                         static_cast<int>(std::trunc(nearTerrain->offset)), kFlareFrameWidth) ||
-            touchesChunk(picture, x, y, nearTerrain->nextSurface,
-                         static_cast<int>(std::trunc(nearTerrain->offset + kChunkWidthD)),
-                         kFlareFrameWidth);
-        if (landed)
-            flare->sinking = false;
-    }
+    if (flare->visible && flare->sinking && boundsOverlap(*flare, *nearTerrain) &&
+        touchesGround(*flare, *nearTerrain, config::flare::frameWidth))
+        flare->sinking = false;
 
-    if (submarine->fuel <= 1.0)
-        endRun("OUT OF FUEL");
+    if (submarine->fuel <= config::submarine::emptyTank)
+        endRun(config::run::outOfFuelTitle);
 }
 
 void MyProjectMain::checkSubmarineCollisions() {
     bool crash = false;
-    if (boundsOverlap(*submarine, *nearTerrain)) {
-        SDL_Surface* picture = submarine->getImageSurface();
-        int x = submarine->getX();
-        int y = submarine->getY();
-        bool current = touchesChunk(picture, x, y, nearTerrain->currentSurface,
-                                    static_cast<int>(std::trunc(nearTerrain->offset)));
-        bool next = touchesChunk(picture, x, y, nearTerrain->nextSurface,
-                                 static_cast<int>(std::trunc(nearTerrain->offset + kChunkWidthD)));
-        crash = current || next;
-    }
-    GameObjectManager& m = *gameObjectManager;
+    if (boundsOverlap(*submarine, *nearTerrain))
+        crash = touchesGround(*submarine, *nearTerrain);
     // Both lists are walked in full so everything touched is collected.
-    if (collideWithList(submarine, m.currentList.data(),
-                        std::min(m.currentCount, static_cast<int>(m.currentList.size()))))
-        crash = true;
-    if (collideWithList(submarine, m.nextList.data(),
-                        std::min(m.nextCount, static_cast<int>(m.nextList.size()))))
+    if (collideWithItems(submarine))
         crash = true;
     if (crash)
-        endRun("CRASHED");
+        endRun(config::run::crashedTitle);
 }
 
 void MyProjectMain::checkTorpedoCollisions() {
@@ -572,30 +554,27 @@ void MyProjectMain::checkTorpedoCollisions() {
     if (!torpedo || !torpedo->visible)
         return;
     bool hit = false;
-    if (boundsOverlap(*torpedo, *nearTerrain)) {
-        SDL_Surface* picture = torpedo->getImageSurface();
-        int x = torpedo->getX();
-        int y = torpedo->getY();
-        hit = touchesChunk(picture, x, y, nearTerrain->currentSurface,
-                           static_cast<int>(std::trunc(nearTerrain->offset))) ||
-              touchesChunk(picture, x, y, nearTerrain->nextSurface,
-                           static_cast<int>(std::trunc(nearTerrain->offset + kChunkWidthD)));
-    }
-    GameObjectManager& m = *gameObjectManager;
-    if (collideWithList(torpedo, m.currentList.data(),
-                        std::min(m.currentCount, static_cast<int>(m.currentList.size()))))
-        hit = true;
-    if (collideWithList(torpedo, m.nextList.data(),
-                        std::min(m.nextCount, static_cast<int>(m.nextList.size()))))
+    if (boundsOverlap(*torpedo, *nearTerrain))
+        hit = touchesGround(*torpedo, *nearTerrain);
+    if (collideWithItems(torpedo))
         hit = true;
     // A torpedo spent on a mine in this very step still sinks the submarine.
     if (boundsOverlap(*torpedo, *submarine) && picturesTouch(torpedo, submarine))
-        endRun("CRASHED");
+        endRun(config::run::crashedTitle);
     if (hit)
         torpedo->visible = false;
 }
 
-bool MyProjectMain::collideWithList(GameObject* object, GameObject** list, int count) {
+bool MyProjectMain::collideWithItems(GameObject* object) {
+    bool result = false;
+    gameObjectManager->forEachList([&](GameObject* const* list, int count) {
+        if (collideWithList(object, list, count))
+            result = true;
+    });
+    return result;
+}
+
+bool MyProjectMain::collideWithList(GameObject* object, GameObject* const* list, int count) {
     bool result = false;
     if (!object || !list)
         return false;
@@ -629,7 +608,7 @@ bool MyProjectMain::submarineTouches(GameObject* /*submarine*/, GameObject* item
         return false;
     case ObjectKind::Fuel:
         if (item->visible) {
-            submarine->fuel = 100.0;
+            submarine->fuel = config::submarine::fullTank;
             submarine->notifyObservers();
             item->visible = false;
             sound.fuelCollected();
@@ -668,7 +647,7 @@ void MyProjectMain::endRun(const char* title) {
         statusBar->highscore = statusBar->points;
     setState(GameState::GameOver);
     freezeClock();
-    sound.runEnded(std::string_view(title) == "OUT OF FUEL");
+    sound.runEnded(std::string_view(title) == config::run::outOfFuelTitle);
 }
 
 // ---------------------------------------------------------------- sound

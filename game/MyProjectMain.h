@@ -5,6 +5,7 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 #include "GameState.h"
 #include "IGameContext.h"
 #include "ISoundPlayer.h"
@@ -66,6 +67,7 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     void onPausedKey(int key);
     void onHelpKey(int key);
     void resetRunValues();
+    void placeSubmarineAtStart();
     void beginRun();
     void restart();
     void backToMenu();
@@ -75,7 +77,9 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     void playStep(int elapsed);
     void checkSubmarineCollisions();
     void checkTorpedoCollisions();
-    bool collideWithList(GameObject* object, GameObject** list, int count);
+    // Tests an object against the current and the next batch of items, both in full.
+    bool collideWithItems(GameObject* object);
+    bool collideWithList(GameObject* object, GameObject* const* list, int count);
     bool submarineTouches(GameObject* submarine, GameObject* item);
     bool torpedoTouches(GameObject* torpedo, GameObject* item);
     void endRun(const char* title);
@@ -118,7 +122,7 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     int clockOffset = 0;
     GameState state = GameState::Menu;
     int bestPoints = 0;
-    int nextMilestone = 100;
+    int nextMilestone = config::run::milestoneMetres;
 
     // The game-clock value at the previous step (taken at the first step).
     int lastStepTime = 0;
@@ -126,13 +130,13 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // Set when start-up could not build the scene (a class picture is missing).
     bool setupFailed = false;
     // An empty highscorePath keeps no record: nothing is read or written.
-    std::string highscorePath = DataFolder::file("highscore.log");
-    std::string fontPath = DataFolder::file("NotoSans-Regular.ttf");
+    std::string highscorePath = DataFolder::file(config::files::record);
+    std::string fontPath = DataFolder::file(config::files::font);
 
     SoundDirector sound;
     // The mixer unless a test installs its own player before start.
     std::unique_ptr<ISoundPlayer> soundPlayer;
-    std::string soundFolder = DataFolder::file("sounds/");
+    std::string soundFolder = DataFolder::file(config::files::soundFolder);
     // Silent for this run only; the remembered choice stays as it is.
     bool muteThisRun = false;
 };

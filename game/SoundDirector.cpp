@@ -101,9 +101,10 @@ void SoundDirector::runEnded(bool outOfFuel) {
 }
 
 int SoundDirector::pingInterval(double distance) {
-    // About 2.5 ms per pixel: a ping a second and a half apart far off,
-    // racing toward six a second just before impact.
-    return std::clamp(static_cast<int>(distance * 2.5), 160, 1500);
+    // A ping a second and a half apart far off, racing toward six a second
+    // just before impact.
+    return std::clamp(static_cast<int>(distance * config::sound::pingPerPixel),
+                      config::sound::fastestPing, config::sound::slowestPing);
 }
 
 void SoundDirector::trackTorpedo(int elapsed, const Torpedo* torpedo) {
@@ -117,8 +118,8 @@ void SoundDirector::trackTorpedo(int elapsed, const Torpedo* torpedo) {
     const GameObject* target = torpedo->target;
     double noseX = torpedo->x + Torpedo::image.width();
     double noseY = torpedo->y + Torpedo::image.height() / 2.0;
-    double centreX = target->drawWidth / 2 + target->drawOffsetX + target->currentScreenX;
-    double centreY = target->drawHeight / 2 + target->drawOffsetY + target->currentScreenY;
+    double centreX = target->centreX();
+    double centreY = target->centreY();
     // Past its target it is no longer closing in: the pings end there.
     if (centreX <= noseX) {
         pingedTorpedo = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include "GameConfig.h"
 #include "GameState.h"
 #include "Sound.h"
 
@@ -34,7 +35,7 @@ class SoundDirector {
     // Milliseconds between pings for a torpedo this far (pixels) from its target.
     static int pingInterval(double distance);
     // The gauge's warning level.
-    static constexpr double kFuelLow = 20.0;
+    static constexpr double kFuelLow = config::sound::fuelLow;
 
   private:
     void send(void (ISoundPlayer::*request)(Sound), Sound sound);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "GameConfig.h"
 #include "RecordFile.h"
 
 std::string SoundSettings::pathBeside(const std::string& file) {
@@ -11,7 +12,7 @@ std::string SoundSettings::pathBeside(const std::string& file) {
         return std::string();
     size_t slash = file.find_last_of('/');
     return (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) +
-           "settings.ini";
+           config::files::settings;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "CommandLine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "UserDataFolder.h"
@@ -12,10 +13,11 @@
 namespace {
 // The files by which a data folder is recognised, any one of them: the
 // pictures and the font.
+namespace files = config::files;
 const std::vector<std::string> dataFiles = {
-    "sub.png",       "sun.png",   "torpedo.png",         "shark.png",      "coin.png",
-    "fuel-can.png",  "mine.png",  "chain.png",           "lights-red.png", "flare.png",
-    "explosion.png", "waves.png", "NotoSans-Regular.ttf"};
+    files::submarine, files::sun,   files::torpedo, files::shark,  files::coin,
+    files::fuel,      files::mine,  files::chain,   files::lights, files::flare,
+    files::explosion, files::waves, files::font};
 } // namespace
 
 #ifndef FATHOMDRIFT_DATADIR
@@ -39,25 +41,26 @@ int main(int argc, char** argv) {
         break;
     }
 
-    DataFolder::use(
-        DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, "fathomdrift", FATHOMDRIFT_DATADIR));
+    DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, files::programFolder,
+                                       FATHOMDRIFT_DATADIR));
 
     MyProjectMain game;
     game.muteThisRun = options.mute;
-    game.fontPath = DataFolder::file("NotoSans-Regular.ttf");
+    game.fontPath = DataFolder::file(files::font);
     if (!DataFolder::isBuildTree()) {
         // Installed: the record lives in the player's home, not beside the
         // shared pictures.
         std::string reason;
-        std::string folder = UserDataFolder::prepare("fathomdrift", reason);
+        std::string folder = UserDataFolder::prepare(files::programFolder, reason);
         if (folder.empty())
             std::fprintf(stderr, "fathomdrift: the best score will not be kept: %s\n",
                          reason.c_str());
-        game.highscorePath = folder.empty() ? std::string() : folder + "highscore.log";
+        game.highscorePath = folder.empty() ? std::string() : folder + files::record;
     }
 
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
-    int code = game.start("Fathomdrift", 1100, 750, game.fontPath.c_str(), 20);
+    int code = game.start(config::window::caption, config::window::width, config::window::height,
+                          game.fontPath.c_str(), config::fontSize::normal);
     if (code == 0) {
         // A missing class picture: start-up ends in order without running.
         if (game.setupFailed)

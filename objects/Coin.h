@@ -1,13 +1,9 @@
 #pragma once
-#include "GameObject.h"
-#include "Image.h"
+#include "PickupItem.h"
 
-class Coin : public GameObject {
+class Coin : public PickupItem {
   public:
     Coin(BaseEngine* engine, int x, int y);
-    void draw() override;
-    void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
 
     static bool loadImages();
     static Image image;

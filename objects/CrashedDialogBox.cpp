@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "GameConfig.h"
 #include "StatusBar.h"
+
+namespace fontSize = config::fontSize;
 
 void CrashedDialogBox::draw() {
     DialogBox::draw();
@@ -11,20 +14,21 @@ void CrashedDialogBox::draw() {
     const int h = drawHeight;
 
     if (title)
-        drawLabel(centredX(title, 50), y + 20, title, 50);
+        drawLabel(centredX(title, fontSize::title), y + 20, title, fontSize::title);
 
     if (statusBar) {
         char text[64];
-        drawLabel(x + 200, y + 100, "Distance:", 18);
+        drawLabel(x + 200, y + 100, "Distance:", fontSize::label);
         std::snprintf(text, sizeof text, "%.0fm", statusBar->distance);
-        drawLabel(x + 300, y + 100, text, 18);
-        drawLabel(x + 200, y + 130, "Points:", 18);
+        drawLabel(x + 300, y + 100, text, fontSize::label);
+        drawLabel(x + 200, y + 130, "Points:", fontSize::label);
         std::snprintf(text, sizeof text, "%d", statusBar->points);
-        drawLabel(x + 300, y + 130, text, 18);
-        drawLabel(x + 200, y + 160, "Time:", 18);
-        drawLabel(x + 300, y + 160, StatusBar::formatTime(statusBar->playTime).c_str(), 18);
+        drawLabel(x + 300, y + 130, text, fontSize::label);
+        drawLabel(x + 200, y + 160, "Time:", fontSize::label);
+        drawLabel(x + 300, y + 160, StatusBar::formatTime(statusBar->playTime).c_str(),
+                  fontSize::label);
     }
 
-    drawLabel(x + 30, y + h - 50, "R = Restart", 18);
-    drawLabel(rightX("M = Menu", 18), y + h - 50, "M = Menu", 18);
+    drawLabel(x + 30, y + h - 50, "R = Restart", fontSize::label);
+    drawLabel(rightX("M = Menu", fontSize::label), y + h - 50, "M = Menu", fontSize::label);
 }

@@ -2,14 +2,15 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 #include "IGameContext.h"
 
 namespace {
-const char* const gameFont = "NotoSans-Regular.ttf";
-const Uint32 textColour = 0xFFFFFF;
+const Uint32 textColour = config::panel::textColour;
 
+// The frame is a darker shade of the panel's colour.
 Uint32 frameColourFor(Uint32 colour) {
-    return colour == 0xBC0D0D ? 0x790D0D : colour - 0x131C22;
+    return colour == config::panel::crashedColour ? 0x790D0D : colour - 0x131C22;
 }
 } // namespace
 
@@ -55,8 +56,9 @@ void DialogBox::draw() {
 }
 
 void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
-    engine->drawText(x, y, text, textColour,
-                     engine->fonts.getFont(DataFolder::file(gameFont).c_str(), pointSize));
+    engine->drawText(
+        x, y, text, textColour,
+        engine->fonts.getFont(DataFolder::file(config::files::font).c_str(), pointSize));
 }
 
 int DialogBox::textWidth(const char* text, int pointSize) {

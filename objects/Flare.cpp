@@ -2,47 +2,48 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 
 Image Flare::image;
 
 namespace {
-const char* const flareFile = "flare.png";
-const int frameSize = 26;
-const double restSpeed = 50.0;
-// The drift speeds up to the near sea floor's scrolling speed.
-const double fullSpeed = 70.0;
+using config::files::flare;
+// One frame of the picture strip, square.
+const int frameSize = config::flare::frameWidth;
+using config::speed::flareFull;
+using config::speed::flareRest;
 } // namespace
 
 bool Flare::loadImages() {
-    return image.require(DataFolder::file(flareFile).c_str());
+    return image.require(DataFolder::file(flare).c_str());
 }
 
 Flare::Flare(BaseEngine* engine, int x, int y) : GameObject(engine) {
     placeAt(ObjectKind::Flare, x, y);
     visible = false;
-    speed = restSpeed;
+    speed = flareRest;
     sinking = false;
     frameX = 0;
     burnTime = 0;
     if (!image.loaded)
-        image.load(DataFolder::file(flareFile).c_str());
-    drawWidth = 28;
-    drawHeight = 28;
+        image.load(DataFolder::file(flare).c_str());
+    drawWidth = config::flare::drawSize;
+    drawHeight = config::flare::drawSize;
 }
 
 void Flare::burn(int elapsed) {
     burnTime += elapsed;
-    if (burnTime < 3000)
+    if (burnTime < config::flare::burnStart)
         return;
-    if (burnTime > 3900) {
+    if (burnTime > config::flare::burnOut) {
         visible = false;
         sinking = false;
         frameX = 0;
         burnTime = 0;
-        speed = restSpeed;
+        speed = flareRest;
         return;
     }
-    frameX = burnTime % 1000 / 100 * frameSize;
+    frameX = burnTime % 1000 / config::flare::frameTime * frameSize;
 }
 
 void Flare::reset() {
@@ -50,7 +51,7 @@ void Flare::reset() {
     sinking = false;
     frameX = 0;
     burnTime = 0;
-    speed = restSpeed;
+    speed = flareRest;
 }
 
 void Flare::update(int elapsed) {
@@ -60,12 +61,12 @@ void Flare::update(int elapsed) {
     previousScreenY = currentScreenY;
     burn(elapsed);
     // Still runs in the step in which it burns out.
-    if (speed < fullSpeed)
-        speed += elapsed * 20.0 / 1000.0;
+    if (speed < flareFull)
+        speed += elapsed * config::speed::flareSpeedUp / 1000.0;
     x -= speed * elapsed / 1000.0;
     currentScreenX = static_cast<int>(x);
     if (sinking) {
-        y += elapsed * 20.0 / 1000.0;
+        y += elapsed * config::speed::flareSink / 1000.0;
         currentScreenY = static_cast<int>(y);
     }
     markRedrawArea();
@@ -78,6 +79,6 @@ void Flare::draw() {
                  frameSize);
 }
 
-SDL_Surface* Flare::getImageSurface() {
+SDL_Surface* Flare::getImageSurface() const {
     return image.surface;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "GameConfig.h"
 #include "GameObject.h"
 #include "Image.h"
 
@@ -8,7 +9,7 @@ class Flare : public GameObject {
     Flare(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
+    SDL_Surface* getImageSurface() const override;
 
     void burn(int elapsed);
     void reset();
@@ -16,7 +17,7 @@ class Flare : public GameObject {
     static bool loadImages();
 
     bool sinking = false;
-    double speed = 50.0;
+    double speed = config::speed::flareRest;
     int frameX = 0;
     int burnTime = 0;
 

@@ -2,15 +2,25 @@
 
 #include <algorithm>
 
-int GameObject::getX() {
+#include "GameConfig.h"
+
+int GameObject::getX() const {
     return static_cast<int>(x);
 }
 
-int GameObject::getY() {
+int GameObject::getY() const {
     return static_cast<int>(y);
 }
 
-bool boundsOverlap(DisplayableObject& a, DisplayableObject& b) {
+int GameObject::centreX() const {
+    return drawWidth / 2 + drawOffsetX + currentScreenX;
+}
+
+int GameObject::centreY() const {
+    return drawHeight / 2 + drawOffsetY + currentScreenY;
+}
+
+bool boundsOverlap(const DisplayableObject& a, const DisplayableObject& b) {
     SDL_Rect ra;
     SDL_Rect rb;
     a.getUpdateRect(&ra);
@@ -76,7 +86,11 @@ void GameObject::placeAt(ObjectKind itemKind, int startX, int startY) {
 
 void GameObject::driftLeft(int elapsed) {
     previousScreenX = currentScreenX;
-    x -= elapsed * 70.0 / 1000.0;
-    currentScreenX = static_cast<int>(x);
+    moveWithFloor(elapsed);
     markRedrawArea();
+}
+
+void GameObject::moveWithFloor(int elapsed) {
+    x -= elapsed * config::speed::itemDrift / 1000.0;
+    currentScreenX = static_cast<int>(x);
 }

@@ -7,9 +7,12 @@
 class GameObject : public DisplayableObject {
   public:
     explicit GameObject(BaseEngine* engine) : DisplayableObject(engine) {}
-    virtual SDL_Surface* getImageSurface() = 0;
-    virtual int getX();
-    virtual int getY();
+    virtual SDL_Surface* getImageSurface() const = 0;
+    virtual int getX() const;
+    virtual int getY() const;
+    // The middle of the drawn area on screen, where a torpedo aims.
+    int centreX() const;
+    int centreY() const;
 
     ObjectKind kind{};
     double x = 0.0;
@@ -19,11 +22,13 @@ class GameObject : public DisplayableObject {
     // The construction every item shares: kind, both screen positions and
     // the exact position at (startX, startY), no draw offset.
     void placeAt(ObjectKind itemKind, int startX, int startY);
-    // Drifts left with the near sea floor (70 px/s) and marks the area.
+    // Drifts left with the near sea floor and marks the area.
     void driftLeft(int elapsed);
+    // The drift alone: moves x and the screen column, nothing else.
+    void moveWithFloor(int elapsed);
 };
 
-bool boundsOverlap(DisplayableObject& a, DisplayableObject& b);
+bool boundsOverlap(const DisplayableObject& a, const DisplayableObject& b);
 bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay, int bx,
                    int by);
 bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay,

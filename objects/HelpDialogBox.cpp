@@ -1,4 +1,7 @@
 #include "HelpDialogBox.h"
+#include "GameConfig.h"
+
+namespace fontSize = config::fontSize;
 
 void HelpDialogBox::draw() {
     DialogBox::draw();
@@ -23,9 +26,9 @@ void HelpDialogBox::draw() {
         {70, 320, "- Hitting any part of the terrain will result in a crash"},
     };
 
-    drawLabel(centredX("HELP", 50), y + 20, "HELP", 50);
+    drawLabel(centredX("HELP", fontSize::title), y + 20, "HELP", fontSize::title);
     for (const Line& line : lines)
-        drawLabel(x + line.dx, y + line.dy, line.text, 16);
+        drawLabel(x + line.dx, y + line.dy, line.text, fontSize::body);
     const char* back = "Press 'H' to return to the menu";
-    drawLabel(centredX(back, 18), y + h - 50, back, 18);
+    drawLabel(centredX(back, fontSize::label), y + h - 50, back, fontSize::label);
 }

@@ -1,4 +1,7 @@
 #include "MainDialogBox.h"
+#include "GameConfig.h"
+
+namespace fontSize = config::fontSize;
 
 void MainDialogBox::draw() {
     DialogBox::draw();
@@ -14,9 +17,9 @@ void MainDialogBox::draw() {
     };
     const int lineY[] = {100, 122, 166, 188};
 
-    drawLabel(centredX("FATHOMDRIFT", 50), y + 20, "FATHOMDRIFT", 50);
+    drawLabel(centredX("FATHOMDRIFT", fontSize::title), y + 20, "FATHOMDRIFT", fontSize::title);
     for (int i = 0; i < 4; ++i)
-        drawLabel(centredX(lines[i], 16), y + lineY[i], lines[i], 16);
-    drawLabel(x + 30, y + h - 50, "P = Play", 18);
-    drawLabel(rightX("H = Help", 18), y + h - 50, "H = Help", 18);
+        drawLabel(centredX(lines[i], fontSize::body), y + lineY[i], lines[i], fontSize::body);
+    drawLabel(x + 30, y + h - 50, "P = Play", fontSize::label);
+    drawLabel(rightX("H = Help", fontSize::label), y + h - 50, "H = Help", fontSize::label);
 }

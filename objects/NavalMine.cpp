@@ -2,6 +2,7 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 
 Image NavalMine::mineImage;
 Image NavalMine::chainImage;
@@ -9,14 +10,15 @@ Image NavalMine::lightsImage;
 Image NavalMine::explosionImage;
 
 namespace {
-const char* const mineFile = "mine.png";
-const char* const chainFile = "chain.png";
-const char* const lightsFile = "lights-red.png";
-const char* const explosionFile = "explosion.png";
-
-const int lightsFrameWidth = 15;
-const int lightsFrameHeight = 14;
-const int explosionFrameSize = 128;
+namespace files = config::files;
+using config::mine::bodyOffset;
+using config::mine::chainX;
+using config::mine::explosionEnd;
+using config::mine::explosionFrameSize;
+using config::mine::explosionFrameTime;
+using config::mine::lightsFrameHeight;
+using config::mine::lightsFrameTime;
+using config::mine::lightsFrameWidth;
 
 // Where the seven warning lights sit on the mine, in drawing order.
 const struct {
@@ -31,42 +33,42 @@ void loadIfNeeded(Image& image, const char* path) {
 
 bool NavalMine::loadImages() {
     // Every picture is tried, so each missing one is named.
-    bool ok = mineImage.require(DataFolder::file(mineFile).c_str());
-    ok = chainImage.require(DataFolder::file(chainFile).c_str()) && ok;
-    ok = lightsImage.require(DataFolder::file(lightsFile).c_str()) && ok;
-    ok = explosionImage.require(DataFolder::file(explosionFile).c_str()) && ok;
+    bool ok = mineImage.require(DataFolder::file(files::mine).c_str());
+    ok = chainImage.require(DataFolder::file(files::chain).c_str()) && ok;
+    ok = lightsImage.require(DataFolder::file(files::lights).c_str()) && ok;
+    ok = explosionImage.require(DataFolder::file(files::explosion).c_str()) && ok;
     return ok;
 }
 
 NavalMine::NavalMine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     placeAt(ObjectKind::Mine, x, y);
     visible = true;
-    chainTop = y + 97;
-    loadIfNeeded(mineImage, DataFolder::file(mineFile).c_str());
-    loadIfNeeded(chainImage, DataFolder::file(chainFile).c_str());
-    loadIfNeeded(lightsImage, DataFolder::file(lightsFile).c_str());
-    loadIfNeeded(explosionImage, DataFolder::file(explosionFile).c_str());
+    chainTop = y + config::mine::chainTop;
+    loadIfNeeded(mineImage, DataFolder::file(files::mine).c_str());
+    loadIfNeeded(chainImage, DataFolder::file(files::chain).c_str());
+    loadIfNeeded(lightsImage, DataFolder::file(files::lights).c_str());
+    loadIfNeeded(explosionImage, DataFolder::file(files::explosion).c_str());
     // The refreshed area reaches from the mine down to the bottom of the window,
     // so the sinking chain is always repainted.
     drawWidth = explosionImage.width() + 1;
     drawHeight = engine->height - y;
 }
 
-int NavalMine::getX() {
-    return static_cast<int>(x + 18);
+int NavalMine::getX() const {
+    return static_cast<int>(x + bodyOffset);
 }
 
-int NavalMine::getY() {
-    return static_cast<int>(y + 18);
+int NavalMine::getY() const {
+    return static_cast<int>(y + bodyOffset);
 }
 
-SDL_Surface* NavalMine::getImageSurface() {
+SDL_Surface* NavalMine::getImageSurface() const {
     return mineImage.surface;
 }
 
 void NavalMine::advanceLights(int elapsed) {
     lightsTime += elapsed;
-    lightsFrameX = lightsTime % 1000 / 100 * lightsFrameWidth;
+    lightsFrameX = lightsTime % 1000 / lightsFrameTime * lightsFrameWidth;
 }
 
 void NavalMine::advanceExplosion(int elapsed) {
@@ -74,30 +76,37 @@ void NavalMine::advanceExplosion(int elapsed) {
         return;
     explosionTime += elapsed;
     int r = explosionTime % 1000;
-    if (r > 950) {
+    if (r > explosionEnd) {
         exploding = false;
         visible = false;
     }
-    explosionFrameX = r / 25 * explosionFrameSize;
+    explosionFrameX = r / explosionFrameTime * explosionFrameSize;
 }
 
 void NavalMine::sinkChain(int elapsed) {
     if (currentScreenY < engine->height && detonated)
-        chainTop += elapsed * 120.0 / 1000.0;
+        chainTop += elapsed * config::speed::chainSink / 1000.0;
 }
 
-void NavalMine::update(int elapsed) {
+void NavalMine::drift(int elapsed) {
     previousScreenX = currentScreenX;
     previousScreenY = currentScreenY;
-    // Tested on the position before this step's move.
-    if (visible && currentScreenX < -drawWidth)
-        visible = false;
-    x -= elapsed * 70.0 / 1000.0;
-    currentScreenX = static_cast<int>(x);
+    moveWithFloor(elapsed);
+}
+
+void NavalMine::finishStep(int elapsed) {
     advanceLights(elapsed);
     advanceExplosion(elapsed);
     sinkChain(elapsed);
     markRedrawArea();
+}
+
+void NavalMine::update(int elapsed) {
+    // Tested on the position before this step's move.
+    if (visible && currentScreenX < -drawWidth)
+        visible = false;
+    drift(elapsed);
+    finishStep(elapsed);
 }
 
 void NavalMine::draw() {
@@ -105,9 +114,9 @@ void NavalMine::draw() {
     // The chain shows even after the mine itself is gone.
     int linkHeight = chainImage.height();
     if (linkHeight > 0) {
-        int chainX = static_cast<int>(x + 59);
+        const int linkX = static_cast<int>(x + chainX);
         for (int a = static_cast<int>(chainTop); a < engine->height; a += linkHeight)
-            chainImage.blitTo(screen, 0, 0, chainX, a, chainImage.width(), linkHeight);
+            chainImage.blitTo(screen, 0, 0, linkX, a, chainImage.width(), linkHeight);
     }
     if (!visible)
         return;
@@ -116,8 +125,8 @@ void NavalMine::draw() {
                               explosionFrameSize, explosionFrameSize);
         return;
     }
-    mineImage.blitTo(screen, 0, 0, static_cast<int>(x + 18), static_cast<int>(y + 18),
-                     mineImage.width(), mineImage.height());
+    mineImage.blitTo(screen, 0, 0, static_cast<int>(x + bodyOffset),
+                     static_cast<int>(y + bodyOffset), mineImage.width(), mineImage.height());
     for (const auto& light : lightOffsets)
         lightsImage.blitTo(screen, lightsFrameX, 0, static_cast<int>(x + light.dx),
                            static_cast<int>(y + light.dy), lightsFrameWidth, lightsFrameHeight);

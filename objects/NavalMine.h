@@ -9,9 +9,9 @@ class NavalMine : public GameObject {
     NavalMine(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
-    int getX() override;
-    int getY() override;
+    SDL_Surface* getImageSurface() const override;
+    int getX() const override;
+    int getY() const override;
 
     static bool loadImages();
 
@@ -29,7 +29,10 @@ class NavalMine : public GameObject {
     static Image explosionImage;
 
   protected:
-    // The steps shared by both kinds of mine.
+    // The steps shared by both kinds of mine: the drift first, the rest
+    // after any rise.
+    void drift(int elapsed);
+    void finishStep(int elapsed);
     void advanceLights(int elapsed);
     void advanceExplosion(int elapsed);
     void sinkChain(int elapsed);

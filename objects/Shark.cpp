@@ -2,13 +2,24 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 #include "Random.h"
 
 Image Shark::image;
 
 namespace {
-const char* const pictureFile = "shark.png";
-const double reentryX = 1150.0;
+namespace shark = config::shark;
+const char* const pictureFile = config::files::shark;
+
+// A depth in the band the sharks swim in; one draw.
+int randomDepth() {
+    return shark::depthTop + Random::next() % shark::depthRange;
+}
+
+// How far left of the window it swims before it re-enters; one draw.
+int randomRespawnX() {
+    return shark::respawnX - Random::next() % shark::respawnRange;
+}
 } // namespace
 
 Shark::Shark(BaseEngine* engine, int x) : DisplayableObject(engine), x(x) {
@@ -19,7 +30,7 @@ Shark::Shark(BaseEngine* engine, int x) : DisplayableObject(engine), x(x) {
     previousScreenX = x;
 
     // Depth first, then the re-entry point: the order of the draws is fixed.
-    const int depth = 120 + Random::next() % 200;
+    const int depth = randomDepth();
     currentScreenY = depth;
     previousScreenY = depth;
     y = depth;
@@ -30,7 +41,7 @@ Shark::Shark(BaseEngine* engine, int x) : DisplayableObject(engine), x(x) {
     drawWidth = image.width() + 1;
     drawHeight = image.height() + 1;
 
-    respawnX = -400 - Random::next() % 200;
+    respawnX = randomRespawnX();
 }
 
 Shark::~Shark() = default;
@@ -45,13 +56,13 @@ void Shark::update(int elapsed) {
 
     if (respawnX > x) {
         // Re-entry point first, then the depth.
-        respawnX = -400 - Random::next() % 200;
-        x = reentryX;
-        y = 120 + Random::next() % 200;
+        respawnX = randomRespawnX();
+        x = shark::reentryX;
+        y = randomDepth();
         currentScreenY = static_cast<int>(y);
     }
 
-    x -= elapsed * 30.0 / 1000.0;
+    x -= elapsed * config::speed::shark / 1000.0;
     currentScreenX = static_cast<int>(x);
     markRedrawArea();
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "BaseEngine.h"
+#include "GameConfig.h"
 #include "IFuelGauge.h"
 #include "IGameContext.h"
 
@@ -21,7 +22,7 @@ StatusBar::~StatusBar() = default;
 
 std::string StatusBar::formatTime(double seconds) {
     char text[64];
-    std::snprintf(text, sizeof text, "%02.0f:%02.0f", std::floor(seconds / 60),
+    std::snprintf(text, sizeof text, config::run::timeFormat, std::floor(seconds / 60),
                   std::fmod(std::floor(seconds), 60));
     return text;
 }
@@ -40,7 +41,7 @@ void StatusBar::onNotify(IObservable* /*subject*/) {
         fuel = gauge->fuelLevel();
 }
 
-void StatusBar::getUpdateRect(SDL_Rect* out) {
+void StatusBar::getUpdateRect(SDL_Rect* out) const {
     out->x = 0;
     out->y = 0;
     out->w = static_cast<Uint16>(engine->width);
@@ -64,7 +65,7 @@ void StatusBar::paintBackground() {
         SDL_FreeSurface(band);
     }
 
-    engine->drawLine(0, barHeight, w, 40, lineColour, background);
+    engine->drawLine(0, barHeight, w, barHeight, lineColour, background);
     engine->drawLine(w - 147, 9, w - 9, 9, lineColour, background);
     engine->drawLine(w - 147, 30, w - 9, 30, lineColour, background);
     engine->drawLine(w - 147, 9, w - 147, 30, lineColour, background);
@@ -100,8 +101,10 @@ void StatusBar::draw() {
 
     engine->copyBackgroundRect(w - 147, 10, 138, 20);
     if (fuel > 2) {
-        const int x2 = static_cast<int>(w - (std::fabs(100 - fuel) * 1.38 + 10));
-        const Uint32 red = static_cast<Uint32>(std::fabs(std::floor(100 - fuel) * 2.5));
+        // The gauge empties leftward and reddens as the tank drains.
+        const double used = config::submarine::fullTank - fuel;
+        const int x2 = static_cast<int>(w - (std::fabs(used) * 1.38 + 10));
+        const Uint32 red = static_cast<Uint32>(std::fabs(std::floor(used) * 2.5));
         engine->fillRectangle(w - 146, 10, x2, 29, red * 65536 + 0xC846, engine->screen);
     }
     SDL_Rect* r = engine->nextUpdateRect();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "DisplayableObject.h"
+#include "GameConfig.h"
 #include "IObserver.h"
 
 class IGameContext;
@@ -13,7 +14,7 @@ class StatusBar : public DisplayableObject, public IObserver {
     explicit StatusBar(BaseEngine* engine);
     ~StatusBar() override;
     void draw() override;
-    void getUpdateRect(SDL_Rect* out) override;
+    void getUpdateRect(SDL_Rect* out) const override;
     void onNotify(IObservable* subject) override;
 
     void observeSubmarine();
@@ -27,7 +28,7 @@ class StatusBar : public DisplayableObject, public IObserver {
     int points = 0;
     double playTime = 0.0;
     int highscore = 0;
-    int backgroundAlpha = 189;
-    int barHeight = 40;
-    double fuel = 100.0;
+    int backgroundAlpha = config::panel::statusBarAlpha;
+    int barHeight = config::panel::statusBarHeight;
+    double fuel = config::submarine::fullTank;
 };

@@ -2,14 +2,15 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 #include "Random.h"
 
 Image Torpedo::image;
 
 namespace {
-const char* const torpedoFile = "torpedo.png";
-// Half-width of the band around the target's centre line in which it holds its depth.
-const double deadBand = 0.1;
+namespace torpedo = config::torpedo;
+const char* const torpedoFile = config::files::torpedo;
+using torpedo::deadBand;
 } // namespace
 
 bool Torpedo::loadImages() {
@@ -17,17 +18,11 @@ bool Torpedo::loadImages() {
 }
 
 Torpedo::Torpedo(BaseEngine* engine, GameObject* target) : GameObject(engine), target(target) {
-    kind = ObjectKind::Torpedo;
     targetPassed = false;
     visible = true;
-    drawOffsetX = drawOffsetY = 0;
     // Enters from behind, off the left edge, on the target's centre line.
-    int startX = -100 - Random::next() % 300;
-    int startY = target->drawHeight / 2 + target->drawOffsetY + target->currentScreenY;
-    currentScreenX = previousScreenX = startX;
-    currentScreenY = previousScreenY = startY;
-    x = startX;
-    y = startY;
+    const int startX = torpedo::startX - Random::next() % torpedo::startRange;
+    placeAt(ObjectKind::Torpedo, startX, target->centreY());
     if (!image.loaded)
         image.load(DataFolder::file(torpedoFile).c_str());
     drawWidth = image.width() + 2;
@@ -37,17 +32,16 @@ Torpedo::Torpedo(BaseEngine* engine, GameObject* target) : GameObject(engine), t
 void Torpedo::update(int elapsed) {
     previousScreenX = currentScreenX;
     previousScreenY = currentScreenY;
-    x += elapsed * 50.0 / 1000.0;
+    x += elapsed * config::speed::torpedo / 1000.0;
     currentScreenX = static_cast<int>(x);
 
-    int centreX = target->drawWidth / 2 + target->drawOffsetX + target->currentScreenX;
     double nose = x + image.width();
-    if (centreX > nose) {
-        int centreY = target->drawHeight / 2 + target->drawOffsetY + target->currentScreenY;
-        if (y < centreY - deadBand)
-            y += elapsed * 40.0 / 1000.0;
-        else if (y > centreY + deadBand)
-            y -= elapsed * 40.0 / 1000.0;
+    if (target->centreX() > nose) {
+        const int line = target->centreY();
+        if (y < line - deadBand)
+            y += elapsed * config::speed::torpedoSteer / 1000.0;
+        else if (y > line + deadBand)
+            y -= elapsed * config::speed::torpedoSteer / 1000.0;
         currentScreenY = static_cast<int>(y);
     } else {
         // Past the target: the game turns it back to the submarine.
@@ -63,6 +57,6 @@ void Torpedo::draw() {
                  image.width(), image.height());
 }
 
-SDL_Surface* Torpedo::getImageSurface() {
+SDL_Surface* Torpedo::getImageSurface() const {
     return image.surface;
 }

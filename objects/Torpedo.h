@@ -8,7 +8,7 @@ class Torpedo : public GameObject {
     Torpedo(BaseEngine* engine, GameObject* target);
     void draw() override;
     void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
+    SDL_Surface* getImageSurface() const override;
 
     static bool loadImages();
 

@@ -42,7 +42,7 @@ struct Box : DisplayableObject {
 
 struct Item : GameObject {
     Item() : GameObject(nullptr) {}
-    SDL_Surface* getImageSurface() override { return nullptr; }
+    SDL_Surface* getImageSurface() const override { return nullptr; }
 };
 
 TEST(BoundsOverlap, EdgesCountAndGapsDoNot) {

@@ -73,7 +73,7 @@ class Probe : public DisplayableObject {
         if (onUpdate)
             onUpdate();
     }
-    void getUpdateRect(SDL_Rect* out) override { *out = report; }
+    void getUpdateRect(SDL_Rect* out) const override { *out = report; }
 
     Log* log;
     std::string name;

@@ -27,7 +27,7 @@ class CountingItem : public GameObject {
         kind = ObjectKind::Coin;
     }
     ~CountingItem() override { ++*deletions; }
-    SDL_Surface* getImageSurface() override { return nullptr; }
+    SDL_Surface* getImageSurface() const override { return nullptr; }
     int* deletions;
 };
 

@@ -26,7 +26,7 @@ class Target : public GameObject {
         drawOffsetX = offsetX;
         drawOffsetY = offsetY;
     }
-    SDL_Surface* getImageSurface() override { return nullptr; }
+    SDL_Surface* getImageSurface() const override { return nullptr; }
 };
 
 class TorpedoFlareTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "Coin.h"
 #include "Fuel.h"
+#include "GameConfig.h"
 #include "IGameContext.h"
 #include "NavalMine.h"
 #include "Random.h"
@@ -13,12 +14,11 @@
 #include "Torpedo.h"
 
 namespace {
-// A torpedo whose x passes this has run off the right edge and is replaced.
-const int torpedoLimitX = 1150;
+namespace spawn = config::spawn;
 
 // True with probability p, from one fresh draw.
 bool drawBelow(double p) {
-    return Random::next() / 32767.0 < p;
+    return Random::next() / static_cast<double>(Random::max) < p;
 }
 } // namespace
 
@@ -84,49 +84,49 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
     auto place = [&](GameObject* item) { list[n++] = item; };
 
     int i = 1;
-    int xLo = 1260;
-    int fuelLeft = 2;
+    int xLo = spawn::firstX;
+    int fuelLeft = spawn::fuelCans;
     while (i < points && n < room) {
-        int top = 750;
-        for (int j = i - 6; j <= i + 5; ++j)
+        int top = config::window::height;
+        for (int j = i - spawn::groundReachBefore; j <= i + spawn::groundReachAfter; ++j)
             if (j >= 0 && j < points && ground[j] < top)
                 top = static_cast<int>(ground[j]);
-        // Ground above the surface's top row would leave fewer than 120 depths
-        // (or none); clamping keeps the ranges non-empty and the fuel search finite.
-        const int depths = std::max(top, 0) + 120;
+        // Ground above the surface's top row would leave fewer than depthRange
+        // depths (or none); clamping keeps the ranges non-empty and the fuel search finite.
+        const int depths = std::max(top, 0) + spawn::depthRange;
 
         bool minePlaced = false;
-        if (i % 40 == 1) {
-            int x = xLo + Random::next() % 40;
-            int y = Random::next() % depths + 110;
-            if (x + 130 < 2410) {
-                if (drawBelow(0.6))
+        if (i % spawn::mineEvery == 1) {
+            int x = xLo + Random::next() % spawn::slotWidth;
+            int y = Random::next() % depths + spawn::mineTop;
+            if (x + spawn::mineWidth < spawn::rightEdge) {
+                if (drawBelow(spawn::navalMineChance))
                     place(new NavalMine(engine, x, y));
                 else
                     place(new RisingMine(engine, x, y));
                 minePlaced = true;
-                i += 10;
-                xLo += 100;
+                i += spawn::mineSkip;
+                xLo += spawn::mineSkipX;
             }
         }
-        if (!minePlaced && i % 15 == 1) {
-            int x = xLo + Random::next() % 40;
-            int y = Random::next() % depths + 130;
-            if (x + 60 < 2410)
+        if (!minePlaced && i % spawn::coinEvery == 1) {
+            int x = xLo + Random::next() % spawn::slotWidth;
+            int y = Random::next() % depths + spawn::coinTop;
+            if (x + spawn::coinWidth < spawn::rightEdge)
                 place(new Coin(engine, x, y));
-            if (n < room && fuelLeft > 0 && drawBelow(0.2)) {
-                int fx = xLo + Random::next() % 40;
+            if (n < room && fuelLeft > 0 && drawBelow(spawn::fuelChance)) {
+                int fx = xLo + Random::next() % spawn::slotWidth;
                 int fy;
                 // The can keeps clear of the coin drawn in the same slot.
                 do {
-                    fy = Random::next() % depths + 130;
-                } while (!(fy + 60 <= y || fy >= y + 60));
+                    fy = Random::next() % depths + spawn::coinTop;
+                } while (!(fy + spawn::canGap <= y || fy >= y + spawn::canGap));
                 place(new Fuel(engine, fx, fy));
                 --fuelLeft;
             }
         }
-        i += 5;
-        xLo += 50;
+        i += spawn::pointStep;
+        xLo += spawn::stepX;
     }
     list[n] = nullptr;
     count = n + 1;
@@ -135,7 +135,7 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
 void GameObjectManager::ensureTorpedo() {
     Submarine* submarine =
         game ? static_cast<Submarine*>(game->getSceneObject(SceneSlot::Submarine)) : nullptr;
-    if (torpedo && (!torpedo->visible || torpedo->getX() > torpedoLimitX)) {
+    if (torpedo && (!torpedo->visible || torpedo->getX() > config::torpedo::limitX)) {
         // Still listed until the next rebuild; released after it.
         retired.emplace_back(torpedo);
         torpedo = nullptr;

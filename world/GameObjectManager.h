@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,10 +23,21 @@ class GameObjectManager final : public IObserver {
     void spawnBatch(std::vector<GameObject*>& list, int& count);
     void ensureTorpedo();
 
+    // Calls f(list, count) for the current batch, then the next one, with
+    // count never past the list's end.
+    template <typename F> void forEachList(F&& f) const {
+        f(static_cast<GameObject* const*>(currentList.data()), listed(currentList, currentCount));
+        f(static_cast<GameObject* const*>(nextList.data()), listed(nextList, nextCount));
+    }
+
     // Deletes the items and torpedoes given up since the last call. The game
     // calls it once its object list no longer holds them, so no walk can
     // reach a deleted object.
     void releaseRetired();
+
+    static int listed(const std::vector<GameObject*>& list, int count) {
+        return std::min(count, static_cast<int>(list.size()));
+    }
 
     // Items are made on the engine; the game, when there is one, is asked for
     // the ground, the submarine and whether a run is under way.

@@ -5,19 +5,14 @@
 #include "BaseEngine.h"
 #include "DataFolder.h"
 #include "Flare.h"
+#include "GameConfig.h"
 
 Image Submarine::image;
 
 namespace {
-const char* const subFile = "sub.png";
-
-const int keyUp = 273;
-const int keyDown = 274;
-const int keyRight = 275;
-const int keyLeft = 276;
-
-// Keeps the submarine below the wave band.
-const double surfaceLimit = 125.0;
+const char* const subFile = config::files::submarine;
+namespace keys = config::keys;
+using config::submarine::surfaceLimit;
 
 // With no key held the speed moves toward zero by one step; it only settles at
 // exactly zero once it is tiny.
@@ -36,20 +31,15 @@ bool Submarine::loadImages() {
 }
 
 Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
-    kind = ObjectKind::Submarine;
+    placeAt(ObjectKind::Submarine, x, y);
     ownedFlare = std::make_unique<Flare>(engine, x, y);
     flare = ownedFlare.get();
-    fuel = 100.0;
+    fuel = config::submarine::fullTank;
     velocityX = velocityY = 0.0;
-    maxSpeedX = 70.0;
-    maxSpeedY = 50.0;
+    maxSpeedX = config::speed::submarineMaxX;
+    maxSpeedY = config::speed::submarineMaxY;
     visible = true;
-    acceleration = 140.0;
-    drawOffsetX = drawOffsetY = 0;
-    currentScreenX = previousScreenX = x;
-    currentScreenY = previousScreenY = y;
-    this->x = x;
-    this->y = y;
+    acceleration = config::speed::submarineAcceleration;
     if (!image.loaded)
         image.load(DataFolder::file(subFile).c_str());
     drawWidth = image.width() + 2;
@@ -64,7 +54,7 @@ void Submarine::update(int elapsed) {
     previousScreenX = currentScreenX;
     previousScreenY = currentScreenY;
     steer(elapsed);
-    fuel -= elapsed / 100.0 * 0.2;
+    fuel -= elapsed / 100.0 * config::submarine::burnPerTenth;
     notifyObservers();
     markRedrawArea();
 }
@@ -73,20 +63,20 @@ void Submarine::steer(int elapsed) {
     double dt = elapsed / 1000.0;
     double step = acceleration * dt;
 
-    if (engine->keyState(keyRight)) {
+    if (engine->keyState(keys::right)) {
         if (velocityX < maxSpeedX)
             velocityX += step;
-    } else if (engine->keyState(keyLeft)) {
+    } else if (engine->keyState(keys::left)) {
         if (velocityX > -maxSpeedX)
             velocityX -= step;
     } else {
         decay(velocityX, step);
     }
 
-    if (engine->keyState(keyUp)) {
+    if (engine->keyState(keys::up)) {
         if (velocityY > -maxSpeedY)
             velocityY -= step;
-    } else if (engine->keyState(keyDown)) {
+    } else if (engine->keyState(keys::down)) {
         if (velocityY < maxSpeedY)
             velocityY += step;
     } else {
@@ -139,7 +129,7 @@ void Submarine::draw() {
                  image.width(), image.height());
 }
 
-SDL_Surface* Submarine::getImageSurface() {
+SDL_Surface* Submarine::getImageSurface() const {
     return image.surface;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "GameConfig.h"
 #include "GameObject.h"
 #include "IFuelGauge.h"
 #include "Image.h"
@@ -15,7 +16,7 @@ class Submarine : public GameObject, public IFuelGauge {
     ~Submarine() override;
     void draw() override;
     void update(int elapsed) override;
-    SDL_Surface* getImageSurface() override;
+    SDL_Surface* getImageSurface() const override;
     double fuelLevel() const override;
 
     void steer(int elapsed);
@@ -26,12 +27,12 @@ class Submarine : public GameObject, public IFuelGauge {
     // Made and released with the submarine; the game reads it through flare.
     std::unique_ptr<Flare> ownedFlare;
     Flare* flare;
-    double fuel = 100.0;
+    double fuel = config::submarine::fullTank;
     double velocityX = 0.0;
     double velocityY = 0.0;
-    double maxSpeedX = 70.0;
-    double maxSpeedY = 50.0;
-    double acceleration = 140.0;
+    double maxSpeedX = config::speed::submarineMaxX;
+    double maxSpeedY = config::speed::submarineMaxY;
+    double acceleration = config::speed::submarineAcceleration;
     bool frozen = true;
 
     static Image image;

@@ -13,7 +13,7 @@ int Terrain::failChunkSurfaces = 0;
 
 namespace {
 double randomUnit() {
-    return Random::next() / 32767.0;
+    return Random::next() / static_cast<double>(Random::max);
 }
 
 // A layer is either complete or holds no surface that could be drawn or read.
@@ -55,7 +55,8 @@ bool reuseChunkSurface(SDL_Surface* retired, SDL_Surface*& surface, int width, i
 } // namespace
 
 Terrain::Terrain(BaseEngine* engine, Uint32 viewWidth, int layerHeight, Uint32 colour)
-    : DisplayableObject(engine), colour(colour), segmentCount(static_cast<Uint32>(viewWidth * 0.1)),
+    : DisplayableObject(engine), colour(colour),
+      segmentCount(static_cast<Uint32>(viewWidth * (1.0 / config::terrain::pointSpacing))),
       layerHeight(layerHeight) {}
 
 Terrain::~Terrain() {
@@ -74,7 +75,7 @@ bool Terrain::initialise() {
     nextPointY.assign(pointCount, 0.0);
 
     for (int i = 0; i < pointCount; ++i)
-        pointX[i] = (i - 1) * 10.0;
+        pointX[i] = (i - 1) * static_cast<double>(config::terrain::pointSpacing);
     pointX[0] = pointX[1];
     pointX[pointCount - 1] = pointX[chunkSegments];
     chunkWidth = pointX[chunkSegments];
@@ -156,8 +157,10 @@ void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
 
     xs = pointX;
     ys.assign(y, y + pointCount);
+    // A darker copy of the profile, this many pixels deeper, shades the floor.
+    const double shadeDepth = 10.0;
     for (int i = 1; i <= pointCount - 2; ++i)
-        ys[i] += 10.0;
+        ys[i] += shadeDepth;
     engine->drawPolygon(pointCount, xs.data(), ys.data(), colour - 0x00020405u, surface);
 }
 
@@ -180,7 +183,7 @@ void Terrain::erase() {
     engine->copyBackgroundRect(r.x, r.y, r.w, r.h);
 }
 
-void Terrain::getUpdateRect(SDL_Rect* out) {
+void Terrain::getUpdateRect(SDL_Rect* out) const {
     const int rows = layerHeight - top;
     out->x = 0;
     out->y = static_cast<Sint16>(engine->height - rows);

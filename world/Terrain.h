@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DisplayableObject.h"
+#include "GameConfig.h"
 #include "IObservable.h"
 
 // One endless sea-floor layer: two chunks of generated landscape, each
@@ -16,7 +17,7 @@ class Terrain : public DisplayableObject, public IObservable {
 
     void draw() override;
     void erase() override;
-    void getUpdateRect(SDL_Rect* out) override;
+    void getUpdateRect(SDL_Rect* out) const override;
     void update(int elapsed) override;
     virtual void generateProfile(double* y, int& top, double startY, double endY);
 
@@ -41,10 +42,10 @@ class Terrain : public DisplayableObject, public IObservable {
     std::vector<double> pointX;
     std::vector<double> currentPointY;
     std::vector<double> nextPointY;
-    double offset = -10.0;
-    double roughness = 60.0;
-    double roughnessDecay = 0.77;
-    double speed = 70.0;
+    double offset = config::terrain::startOffset;
+    double roughness = config::terrain::roughness;
+    double roughnessDecay = config::terrain::roughnessDecay;
+    double speed = config::speed::nearTerrain;
     double lastEndY = 0.0;
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.

@@ -2,14 +2,17 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "GameConfig.h"
 
 Image Waves::image;
 
 namespace {
-const char* const pictureFile = "waves.png";
-const int tileWidth = 202;
-const int bandTop = 100;
-const int bandHeight = 20;
+const char* const pictureFile = config::files::waves;
+const int tileWidth = config::scenery::waveTile;
+const int bandTop = config::scenery::waveTop;
+const int bandHeight = config::scenery::waveHeight;
+// Tiles reach this far past the window, so a shifted row still covers it.
+const int tileReach = 250;
 } // namespace
 
 Waves::Waves(BaseEngine* engine, double speed) : DisplayableObject(engine), speed(speed) {
@@ -25,7 +28,7 @@ bool Waves::loadImages() {
 
 void Waves::update(int elapsed) {
     // Wrapping before the move lets the offset pass -202 for one frame.
-    if (offset < -202.0)
+    if (offset < -static_cast<double>(tileWidth))
         offset = 0.0;
     offset = offset - elapsed / 1000.0 * speed;
 }
@@ -34,11 +37,11 @@ void Waves::draw() {
     if (!image.surface)
         return;
     const int shift = static_cast<int>(offset);
-    for (int k = 0; k < engine->width + 250; k += tileWidth)
+    for (int k = 0; k < engine->width + tileReach; k += tileWidth)
         image.blitTo(engine->screen, 0, 0, k + shift, bandTop, tileWidth, bandHeight);
 }
 
-void Waves::getUpdateRect(SDL_Rect* out) {
+void Waves::getUpdateRect(SDL_Rect* out) const {
     out->x = 0;
     out->y = bandTop;
     out->w = static_cast<Uint16>(engine->width);

@@ -9,7 +9,7 @@ class Waves : public DisplayableObject {
     ~Waves() override;
     void draw() override;
     void erase() override;
-    void getUpdateRect(SDL_Rect* out) override;
+    void getUpdateRect(SDL_Rect* out) const override;
     void update(int elapsed) override;
 
     static bool loadImages();
