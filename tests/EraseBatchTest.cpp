@@ -31,13 +31,7 @@ void scribble(SDL_Surface* s, Uint32 seed) {
     }
 }
 
-int differences(SDL_Surface* a, SDL_Surface* b) {
-    int n = 0;
-    for (int y = 0; y < a->h; ++y)
-        for (int x = 0; x < a->w; ++x)
-            n += harness::pixel(a, x, y) != harness::pixel(b, x, y);
-    return n;
-}
+using harness::differences;
 
 struct Layout {
     const char* name;

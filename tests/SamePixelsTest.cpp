@@ -38,14 +38,7 @@ void scribble(SDL_Surface* s, Uint32 seed) {
         }
 }
 
-// Raw 32-bit differences between two surfaces of the same size.
-int differences(SDL_Surface* a, SDL_Surface* b) {
-    int n = 0;
-    for (int y = 0; y < a->h; ++y)
-        for (int x = 0; x < a->w; ++x)
-            n += harness::pixel(a, x, y) != harness::pixel(b, x, y);
-    return n;
-}
+using harness::differences;
 
 class LayerDraw : public ::testing::Test {
   protected:

@@ -89,6 +89,14 @@ Uint32 pixel(SDL_Surface* s, int x, int y) {
     return static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
 }
 
+int differences(SDL_Surface* a, SDL_Surface* b) {
+    int n = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            n += pixel(a, x, y) != pixel(b, x, y);
+    return n;
+}
+
 void setPixel(SDL_Surface* s, int x, int y, Uint32 value) {
     static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = value;
 }

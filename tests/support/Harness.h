@@ -29,6 +29,8 @@ std::string tempPath(const std::string& name);
 
 // Pixel access for 32-bit surfaces.
 Uint32 pixel(SDL_Surface* s, int x, int y);
+// Raw 32-bit differences between two surfaces of the same size.
+int differences(SDL_Surface* a, SDL_Surface* b);
 void setPixel(SDL_Surface* s, int x, int y, Uint32 value);
 SDL_Surface* makeSurface(int w, int h, bool withAlpha = false);
 // Number of pixels equal to value.
