@@ -3,13 +3,25 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+// Holds the audio thread off while the game changes what it reads.
+struct AudioLock {
+    AudioLock() { SDL_LockAudio(); }
+    ~AudioLock() { SDL_UnlockAudio(); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+} // namespace
 
 AudioMixer::~AudioMixer() {
     close();
 }
 
-bool AudioMixer::open(int rate, int channels, int bufferFrames, int mixChannels, int reserved) {
+bool AudioMixer::open(int rate, int channelsOut, int bufferFrames, int mixChannels,
+                      int reservedChannels) {
     if (opened)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
@@ -17,7 +29,7 @@ bool AudioMixer::open(int rate, int channels, int bufferFrames, int mixChannels,
         return false;
     }
     audioInitialised = true;
-    if (Mix_OpenAudio(rate, AUDIO_S16SYS, channels, bufferFrames) < 0) {
+    if (Mix_OpenAudio(rate, AUDIO_S16SYS, channelsOut, bufferFrames) < 0) {
         std::fprintf(stderr, "Sound off: unable to open audio: %s\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioInitialised = false;
@@ -29,13 +41,25 @@ bool AudioMixer::open(int rate, int channels, int bufferFrames, int mixChannels,
     int gotChannels = 0;
     Mix_QuerySpec(&deviceRate, &format, &gotChannels);
     channelCount = Mix_AllocateChannels(mixChannels);
-    Mix_ReserveChannels(reserved);
-    setMuted(muted);
+    reservedCount = Mix_ReserveChannels(reservedChannels);
+    {
+        AudioLock lock;
+        channels.assign(channelCount, Channel{});
+        // Room for the largest buffer a driver may hand over; the mix
+        // callback never allocates.
+        mixBuffer.assign(static_cast<size_t>(4 * bufferFrames) * 2, 0.0f);
+        master.set(muted ? 0.0 : 1.0);
+    }
+    // Every channel mixes a quarter as loud, so their sum does not clip
+    // before the limiter sees it.
+    Mix_Volume(-1, MIX_MAX_VOLUME / kHeadroom);
+    Mix_SetPostMix(&AudioMixer::postMix, this);
     return true;
 }
 
 void AudioMixer::close() {
     if (opened) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (Mix_Chunk* chunk : sounds)
             if (chunk)
@@ -64,45 +88,180 @@ bool AudioMixer::valid(int sound) const {
     return opened && sound >= 0 && sound < static_cast<int>(sounds.size());
 }
 
+bool AudioMixer::reserved(int channel) const {
+    return opened && channel >= 0 && channel < reservedCount &&
+           channel < static_cast<int>(channels.size());
+}
+
+int AudioMixer::rampFrames(int ms) const {
+    return deviceRate * ms / 1000;
+}
+
 void AudioMixer::setVolume(int sound, int volume) {
     if (valid(sound))
         Mix_VolumeChunk(sounds[sound], volume);
 }
 
+void AudioMixer::setPan(int channel, double left, double right) {
+    if (!reserved(channel))
+        return;
+    AudioLock lock;
+    channels[channel].left = left;
+    channels[channel].right = right;
+}
+
+void AudioMixer::channelEffect(int /*channel*/, void* stream, int bytes, void* data) {
+    static_cast<ChannelEnvelope*>(data)->apply(static_cast<int16_t*>(stream), bytes / 4);
+}
+
+void AudioMixer::postMix(void* data, unsigned char* stream, int bytes) {
+    auto* self = static_cast<AudioMixer*>(data);
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    int total = bytes / 4;
+    // In pieces the size of the buffer kept for it.
+    int room = static_cast<int>(self->mixBuffer.size() / 2);
+    for (int done = 0; done < total;) {
+        int count = std::min(room, total - done);
+        float* buffer = self->mixBuffer.data();
+        for (int i = 0; i < 2 * count; ++i)
+            buffer[i] = static_cast<float>(samples[2 * done + i]) * kHeadroom;
+        self->master.apply(buffer, count);
+        self->limiter.process(buffer, samples + 2 * done, count);
+        done += count;
+    }
+}
+
+void AudioMixer::start(int sound, int channel, int loops, double gain) {
+    AudioLock lock;
+    Channel& c = channels[channel];
+    if (Mix_PlayChannel(channel, sounds[sound], loops) < 0)
+        return;
+    c.then = Then::Nothing;
+    c.envelope.setPan(c.left, c.right);
+    c.envelope.set(gain);
+    // The mixer drops a channel's effects when its sound ends; a restart
+    // may find the last one still there.
+    Mix_UnregisterEffect(channel, &AudioMixer::channelEffect);
+    Mix_RegisterEffect(channel, &AudioMixer::channelEffect, nullptr, &c.envelope);
+}
+
 int AudioMixer::play(int sound, int channel) {
     if (!valid(sound))
         return -1;
-    return Mix_PlayChannel(channel, sounds[sound], 0);
+    if (!reserved(channel))
+        return Mix_PlayChannel(channel, sounds[sound], 0);
+    // A one-shot begins at its own start, which is silent already.
+    start(sound, channel, 0, 1.0);
+    return channel;
 }
 
 void AudioMixer::loop(int sound, int channel) {
-    if (valid(sound))
+    if (!valid(sound))
+        return;
+    if (!reserved(channel)) {
         Mix_PlayChannel(channel, sounds[sound], -1);
+        return;
+    }
+    {
+        AudioLock lock;
+        Channel& c = channels[channel];
+        // Asked back while fading out: it fades in again where it is.
+        if (c.then == Then::Halt && Mix_Playing(channel) && !Mix_Paused(channel)) {
+            c.then = Then::Nothing;
+            c.envelope.rampTo(1.0, rampFrames(kRampMs));
+            return;
+        }
+    }
+    start(sound, channel, -1, 0.0);
+    AudioLock lock;
+    channels[channel].envelope.rampTo(1.0, rampFrames(kRampMs));
 }
 
 void AudioMixer::stop(int channel) {
-    if (opened && channel >= 0 && channel < channelCount)
+    if (!opened || channel < 0 || channel >= channelCount)
+        return;
+    if (!reserved(channel) || Mix_Paused(channel) || !Mix_Playing(channel)) {
         Mix_HaltChannel(channel);
+        return;
+    }
+    AudioLock lock;
+    Channel& c = channels[channel];
+    c.then = Then::Halt;
+    c.envelope.rampTo(0.0, rampFrames(kRampMs));
 }
 
 void AudioMixer::pause(int channel) {
-    if (opened && channel >= 0 && channel < channelCount)
+    if (!opened || channel < 0 || channel >= channelCount)
+        return;
+    if (!reserved(channel)) {
         Mix_Pause(channel);
+        return;
+    }
+    if (!Mix_Playing(channel) || Mix_Paused(channel))
+        return;
+    AudioLock lock;
+    Channel& c = channels[channel];
+    if (c.then == Then::Halt)
+        return;
+    c.then = Then::Pause;
+    c.envelope.rampTo(0.0, rampFrames(kRampMs));
 }
 
 void AudioMixer::resume(int channel) {
-    if (opened && channel >= 0 && channel < channelCount)
+    if (!opened || channel < 0 || channel >= channelCount)
+        return;
+    if (!reserved(channel)) {
         Mix_Resume(channel);
+        return;
+    }
+    AudioLock lock;
+    Channel& c = channels[channel];
+    if (c.then == Then::Pause)
+        c.then = Then::Nothing;
+    else if (Mix_Paused(channel))
+        Mix_Resume(channel);
+    else
+        return;
+    c.envelope.rampTo(1.0, rampFrames(kRampMs));
 }
 
 bool AudioMixer::playing(int channel) const {
-    return opened && channel >= 0 && channel < channelCount && Mix_Playing(channel) != 0;
+    if (!opened || channel < 0 || channel >= channelCount || Mix_Playing(channel) == 0)
+        return false;
+    return !reserved(channel) || channels[channel].then != Then::Halt;
+}
+
+void AudioMixer::service() {
+    if (!opened)
+        return;
+    AudioLock lock;
+    for (int channel = 0; channel < reservedCount && channel < channelCount; ++channel) {
+        Channel& c = channels[channel];
+        if (c.then == Then::Nothing)
+            continue;
+        if (!Mix_Playing(channel)) {
+            c.then = Then::Nothing;
+            continue;
+        }
+        if (!c.envelope.silent())
+            continue;
+        if (c.then == Then::Halt)
+            Mix_HaltChannel(channel);
+        else
+            Mix_Pause(channel);
+        c.then = Then::Nothing;
+    }
 }
 
 void AudioMixer::setMuted(bool mute) {
     muted = mute;
-    // Channel volume, so each sound keeps its own level and loops keep
-    // their place while muted.
-    if (opened)
-        Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+    if (!opened)
+        return;
+    AudioLock lock;
+    // With nothing playing there is nothing to glide: a game started muted
+    // is silent from its first sample.
+    if (Mix_Playing(-1) == 0)
+        master.set(muted ? 0.0 : 1.0);
+    else
+        master.rampTo(muted ? 0.0 : 1.0, rampFrames(kMuteRampMs));
 }

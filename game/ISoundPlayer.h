@@ -14,4 +14,6 @@ class ISoundPlayer {
     virtual void pause(Sound sound) = 0;
     virtual void resume(Sound sound) = 0;
     virtual void setMuted(bool muted) = 0;
+    // Once a pass: lets stops and pauses that glide to silence finish.
+    virtual void service() {}
 };

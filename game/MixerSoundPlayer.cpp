@@ -1,30 +1,15 @@
 #include "MixerSoundPlayer.h"
 
 #include <cstdio>
-#include <iterator>
-
-#include "GameConfig.h"
 
 namespace {
 
-struct SoundFile {
-    int channel; // -1: any free effect channel
-    int volume;  // of 128
-};
-
-// Channels 0 to 4 belong to the sounds that are paused, resumed or stopped.
-constexpr int kOwnChannels = 5;
-constexpr int kMixChannels = 16;
-
-// In the order of Sound, as the file names are. The loops stay well under the effects.
-constexpr SoundFile kFiles[kSoundCount] = {
-    {-1, 110}, {-1, 110}, {-1, 70}, {3, 90},  {2, 90},  {-1, 128}, {-1, 128},
-    {-1, 120}, {4, 80},   {-1, 70}, {-1, 70}, {-1, 70}, {0, 48},   {1, 48},
-};
-static_assert(std::size(config::files::sounds) == kSoundCount, "one file name a sound");
-
-const SoundFile& fileOf(Sound sound) {
-    return kFiles[static_cast<int>(sound)];
+template <class Each> void eachChannel(Sound sound, Each each) {
+    const SoundRow& row = rowOf(sound);
+    if (row.channel < 0)
+        return;
+    for (int voice = 0; voice < row.voices; ++voice)
+        each(row.channel + voice);
 }
 
 } // namespace
@@ -35,14 +20,17 @@ bool MixerSoundPlayer::open(const std::string& folder) {
     if (!mixer.open(kRate, 2, kBufferFrames, kMixChannels, kOwnChannels))
         return false;
     std::string failed;
-    for (int i = 0; i < kSoundCount; ++i) {
-        std::string path = folder + config::files::sounds[i];
+    for (const SoundRow& row : kSoundTable) {
+        const int i = static_cast<int>(row.sound);
+        std::string path = folder + row.file;
         handles[i] = mixer.load(path);
         if (handles[i] < 0)
             failed += (failed.empty() ? "" : ", ") + path;
         else
-            mixer.setVolume(handles[i], kFiles[i].volume);
+            mixer.setVolume(handles[i], row.volume);
     }
+    for (Sound sound : {Sound::Ping, Sound::DecoyPing})
+        eachChannel(sound, [&](int channel) { mixer.setPan(channel, 1.0, kTorpedoRightGain); });
     // One line for all of them, so a missing folder does not flood the console.
     if (!failed.empty())
         std::fprintf(stderr, "Sound files failed to load: %s\n", failed.c_str());
@@ -54,28 +42,40 @@ void MixerSoundPlayer::close() {
 }
 
 void MixerSoundPlayer::play(Sound sound) {
-    mixer.play(handles[static_cast<int>(sound)], fileOf(sound).channel);
+    const SoundRow& row = rowOf(sound);
+    int channel = row.channel;
+    if (channel >= 0 && row.voices > 1) {
+        // Sounds sharing the voices share the turns, so none cuts another.
+        int& next = nextVoice[row.channel];
+        channel += next;
+        next = (next + 1) % row.voices;
+    }
+    mixer.play(handles[static_cast<int>(sound)], channel);
 }
 
 void MixerSoundPlayer::loop(Sound sound) {
-    int channel = fileOf(sound).channel;
+    int channel = rowOf(sound).channel;
     if (channel < 0 || mixer.playing(channel))
         return;
     mixer.loop(handles[static_cast<int>(sound)], channel);
 }
 
 void MixerSoundPlayer::stop(Sound sound) {
-    mixer.stop(fileOf(sound).channel);
+    eachChannel(sound, [&](int channel) { mixer.stop(channel); });
 }
 
 void MixerSoundPlayer::pause(Sound sound) {
-    mixer.pause(fileOf(sound).channel);
+    eachChannel(sound, [&](int channel) { mixer.pause(channel); });
 }
 
 void MixerSoundPlayer::resume(Sound sound) {
-    mixer.resume(fileOf(sound).channel);
+    eachChannel(sound, [&](int channel) { mixer.resume(channel); });
 }
 
 void MixerSoundPlayer::setMuted(bool muted) {
     mixer.setMuted(muted);
+}
+
+void MixerSoundPlayer::service() {
+    mixer.service();
 }

@@ -3,8 +3,10 @@
 
 #include "AudioMixer.h"
 #include "ISoundPlayer.h"
+#include "SoundTable.h"
 
-// Plays the game's sounds from resources/sounds/ through the mixer.
+// Plays the game's sounds from resources/sounds/ through the mixer, as the
+// sound table says.
 class MixerSoundPlayer final : public ISoundPlayer {
   public:
     // Opens the device and loads every sound; on any failure one line on
@@ -18,6 +20,7 @@ class MixerSoundPlayer final : public ISoundPlayer {
     void pause(Sound sound) override;
     void resume(Sound sound) override;
     void setMuted(bool muted) override;
+    void service() override;
 
     // 44.1 kHz stereo; 512 frames keep an effect within about 12 ms of
     // being asked for (one buffer), well inside a pass or two.
@@ -28,4 +31,6 @@ class MixerSoundPlayer final : public ISoundPlayer {
 
   private:
     int handles[kSoundCount] = {};
+    // By first channel: the next voice to sound, for sounds that take turns.
+    int nextVoice[kOwnChannels] = {};
 };

@@ -496,8 +496,10 @@ void MyProjectMain::gameStep() {
     lastStepTime = now;
     if (state == GameState::Playing)
         playStep(elapsed);
+    if (state == GameState::Playing && statusBar)
+        sound.scored(statusBar->points, bestPoints);
     if (gameObjectManager && submarine)
-        sound.step(elapsed, state == GameState::Playing, gameObjectManager->torpedo,
+        sound.step(elapsed, currentTime, state == GameState::Playing, gameObjectManager->torpedo,
                    submarine->fuel);
     updateObjects(elapsed);
     redrawNeeded = true;

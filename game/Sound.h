@@ -1,8 +1,8 @@
 #pragma once
 
-// The sounds the game asks for. Ping, Flare, FuelLow, RunBed and MenuBed
-// each have a channel of their own so they can be paused, resumed and
-// stopped; the rest are one-shot effects on any free channel.
+// The sounds the game asks for. The loops, the pings, the flare and the
+// game-over phrase have channels of their own so they can be paused,
+// resumed and stopped; the rest are one-shot effects on any free channel.
 enum class Sound {
     Coin,
     Fuel,
@@ -18,6 +18,10 @@ enum class Sound {
     ResumeBlip,
     RunBed,
     MenuBed,
+    // The torpedo's ping while it chases a flare.
+    DecoyPing,
+    RecordSting,
+    GameOverPhrase,
 };
 
-constexpr int kSoundCount = static_cast<int>(Sound::MenuBed) + 1;
+constexpr int kSoundCount = static_cast<int>(Sound::GameOverPhrase) + 1;

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "ISoundPlayer.h"
+#include "ObjectKind.h"
 #include "Torpedo.h"
 
 namespace {
 // The loops and pings of a run: paused and resumed together.
-constexpr Sound kRunSounds[] = {Sound::RunBed, Sound::FuelLow, Sound::Ping, Sound::Flare};
+constexpr Sound kRunSounds[] = {Sound::RunBed, Sound::FuelLow, Sound::Ping, Sound::DecoyPing,
+                                Sound::Flare};
 } // namespace
 
 void SoundDirector::attach(ISoundPlayer* soundPlayer) {
@@ -44,6 +46,10 @@ void SoundDirector::stopRun() {
 void SoundDirector::stateChanged(GameState from, GameState to) {
     if (from == to)
         return;
+    if (from == GameState::GameOver) {
+        gameOver = phraseDue = bedDue = false;
+        send(&ISoundPlayer::stop, Sound::GameOverPhrase);
+    }
     switch (to) {
     case GameState::Menu:
         stopRun();
@@ -60,6 +66,7 @@ void SoundDirector::stateChanged(GameState from, GameState to) {
             send(&ISoundPlayer::play, Sound::ResumeBlip);
         } else {
             stopRun();
+            recordHeard = false;
             send(&ISoundPlayer::stop, Sound::MenuBed);
             send(&ISoundPlayer::play, Sound::MenuBlip);
             send(&ISoundPlayer::loop, Sound::RunBed);
@@ -72,6 +79,7 @@ void SoundDirector::stateChanged(GameState from, GameState to) {
         break;
     case GameState::GameOver:
         stopRun();
+        gameOver = true;
         break;
     }
 }
@@ -94,6 +102,14 @@ void SoundDirector::flareReleased() {
 
 void SoundDirector::mineExploded() {
     send(&ISoundPlayer::play, Sound::MineBoom);
+}
+
+void SoundDirector::scored(int points, int record) {
+    // A first run against no record at all passes nothing worth a fanfare.
+    if (recordHeard || record < 1 || points <= record)
+        return;
+    recordHeard = true;
+    send(&ISoundPlayer::play, Sound::RecordSting);
 }
 
 void SoundDirector::runEnded(bool outOfFuel) {
@@ -126,7 +142,11 @@ void SoundDirector::trackTorpedo(int elapsed, const Torpedo* torpedo) {
         pingedTarget = nullptr;
         return;
     }
-    int interval = pingInterval(std::hypot(centreX - noseX, centreY - noseY));
+    // Fooled by a flare it is no threat: a slow ping in another voice. Only
+    // a torpedo after the submarine quickens as it closes in.
+    const bool decoyed = target->kind == ObjectKind::Flare;
+    int interval = decoyed ? config::sound::decoyPing
+                           : pingInterval(std::hypot(centreX - noseX, centreY - noseY));
     // A new torpedo, or one turned to a new target, pings at once.
     if (torpedo != pingedTorpedo || target != pingedTarget) {
         pingedTorpedo = torpedo;
@@ -137,15 +157,43 @@ void SoundDirector::trackTorpedo(int elapsed, const Torpedo* torpedo) {
     }
     if (sincePing >= interval) {
         sincePing = 0;
-        send(&ISoundPlayer::play, Sound::Ping);
+        send(&ISoundPlayer::play, decoyed ? Sound::DecoyPing : Sound::Ping);
     }
 }
 
-void SoundDirector::step(int elapsed, bool playing, const Torpedo* torpedo, double fuel) {
+void SoundDirector::followEnding(int now) {
     if (pendingEnding) {
-        send(&ISoundPlayer::play, pendingEnding == 2 ? Sound::OutOfFuel : Sound::Crash);
+        const bool dry = pendingEnding == 2;
+        send(&ISoundPlayer::play, dry ? Sound::OutOfFuel : Sound::Crash);
         pendingEnding = 0;
+        if (gameOver) {
+            // The phrase once the ending has mostly rung out, then the menu's loop.
+            phraseDue = bedDue = true;
+            phraseAt =
+                now + (dry ? config::sound::phraseAfterOutOfFuel : config::sound::phraseAfterCrash);
+            bedAt = phraseAt + config::sound::bedAfterPhrase;
+        }
     }
+    if (!gameOver)
+        return;
+    // Compared as a difference, so a clock that wraps does not stall them.
+    auto reached = [now](int at) {
+        return static_cast<int>(static_cast<unsigned>(now) - static_cast<unsigned>(at)) >= 0;
+    };
+    if (phraseDue && reached(phraseAt)) {
+        phraseDue = false;
+        send(&ISoundPlayer::play, Sound::GameOverPhrase);
+    }
+    if (bedDue && reached(bedAt)) {
+        bedDue = false;
+        send(&ISoundPlayer::loop, Sound::MenuBed);
+    }
+}
+
+void SoundDirector::step(int elapsed, int now, bool playing, const Torpedo* torpedo, double fuel) {
+    if (player)
+        player->service();
+    followEnding(now);
     if (!playing)
         return;
     trackTorpedo(elapsed, torpedo);

@@ -24,15 +24,20 @@ class SoundDirector {
     void milestoneReached();
     void flareReleased();
     void mineExploded();
+    // The run's points against the record it set out to beat: the sting
+    // sounds once, in the pass the points first pass a record of at least 1.
+    void scored(int points, int record);
     // The game may end a run more than once in a pass; the last ending
     // is the one shown, so it is the one heard, at the end of the pass.
     void runEnded(bool outOfFuel);
 
-    // Once per pass: the torpedo's pings, the low-fuel warning and a
-    // pending ending. The torpedo may be none.
-    void step(int elapsed, bool playing, const Torpedo* torpedo, double fuel);
+    // Once per pass: the torpedo's pings, the low-fuel warning, a pending
+    // ending and what follows it on the game-over screen. `elapsed` is
+    // game-clock time, `now` the real clock (it runs on game over too).
+    // The torpedo may be none.
+    void step(int elapsed, int now, bool playing, const Torpedo* torpedo, double fuel);
 
-    // Milliseconds between pings for a torpedo this far (pixels) from its target.
+    // Milliseconds between pings for a torpedo this far (pixels) from the submarine.
     static int pingInterval(double distance);
     // The gauge's warning level.
     static constexpr double kFuelLow = config::sound::fuelLow;
@@ -41,11 +46,19 @@ class SoundDirector {
     void send(void (ISoundPlayer::*request)(Sound), Sound sound);
     void stopRun();
     void trackTorpedo(int elapsed, const Torpedo* torpedo);
+    void followEnding(int now);
 
     ISoundPlayer* player = nullptr;
     bool muted = false;
     bool fuelWarning = false;
+    bool recordHeard = false;
     int pendingEnding = 0; // 0 none, 1 crash, 2 out of fuel
+    // The game-over screen: when its phrase and then the menu's loop are due.
+    bool gameOver = false;
+    bool phraseDue = false;
+    bool bedDue = false;
+    int phraseAt = 0;
+    int bedAt = 0;
     // The torpedo and target the pings follow, and time since the last ping.
     const Torpedo* pingedTorpedo = nullptr;
     const GameObject* pingedTarget = nullptr;

@@ -35,12 +35,6 @@ inline constexpr const char* lights = "lights-red.png";
 inline constexpr const char* flare = "flare.png";
 inline constexpr const char* explosion = "explosion.png";
 inline constexpr const char* waves = "waves.png";
-// In the order of the Sound enumeration.
-inline constexpr const char* sounds[] = {
-    "coin.wav",       "fuel.wav",        "tick.wav",        "flare.wav",    "ping.wav",
-    "mine.wav",       "crash.wav",       "out-of-fuel.wav", "fuel-low.wav", "blip-menu.wav",
-    "blip-pause.wav", "blip-resume.wav", "run-bed.wav",     "menu-bed.wav",
-};
 } // namespace files
 
 // Text sizes in points.
@@ -152,6 +146,13 @@ inline constexpr double fuelLow = 20.0;
 inline constexpr double pingPerPixel = 2.5;
 inline constexpr int fastestPing = 160;
 inline constexpr int slowestPing = 1500;
+// While the torpedo chases a flare its pings keep this slow pace.
+inline constexpr int decoyPing = 1500;
+// After the crash or the engine's last cough, the game-over phrase; after
+// that phrase, the menu's loop again (milliseconds of real time).
+inline constexpr int phraseAfterCrash = 1500;
+inline constexpr int phraseAfterOutOfFuel = 2000;
+inline constexpr int bedAfterPhrase = 1700;
 } // namespace sound
 
 // The pixel tests look at every second column and row.

@@ -28,6 +28,7 @@ constexpr int kF = 102;
 constexpr int kH = 104;
 constexpr int kM = 109;
 constexpr int kP = 112;
+constexpr int kR = 114;
 constexpr int kS = 115;
 
 using Request = RecordingSoundPlayer::Request;
@@ -174,16 +175,122 @@ TEST_F(SoundRun, TheTorpedoPingsFasterAsItClosesInAndStopsWhenItHits) {
     EXPECT_EQ(sounds.plays(Sound::Ping), pings);
 }
 
-TEST_F(SoundRun, AFlareTurnsThePingsToItself) {
+TEST_F(SoundRun, WhileAFlareIsTheTargetThePingTurnsSlowInAnotherVoice) {
     Torpedo* t = torpedo();
     t->visible = true;
     centreOn(t, subCentreX() - 400, subCentreY());
     s.passes(5, 20);
     int pings = sounds.plays(Sound::Ping);
-    // Aimed somewhere new: a ping at once, at the new distance.
+    // Aimed somewhere new: a ping at once, in the decoy's voice.
     s.tap(kF, 0);
     ASSERT_EQ(t->target, g.submarine->flare);
+    EXPECT_EQ(sounds.plays(Sound::DecoyPing), 1);
+    // While it chases the flare: no quickening, and not the warning's voice.
+    std::vector<int> decoyTimes{0};
+    int time = 0;
+    int pingsBefore = pings;
+    for (int i = 0; i < 1000 && t->target == g.submarine->flare; ++i) {
+        int before = sounds.plays(Sound::DecoyPing);
+        pingsBefore = sounds.plays(Sound::Ping);
+        s.pass(20);
+        time += 20;
+        if (sounds.plays(Sound::DecoyPing) > before)
+            decoyTimes.push_back(time);
+    }
+    EXPECT_EQ(pingsBefore, pings);
+    ASSERT_GE(decoyTimes.size(), 2u) << "the chase lasted " << time << " ms";
+    for (size_t i = 1; i < decoyTimes.size(); ++i)
+        EXPECT_GE(decoyTimes[i] - decoyTimes[i - 1], config::sound::decoyPing) << "gap " << i;
+    // Past the flare it turns on the submarine again, and the warning
+    // sounds at once in that very pass.
+    ASSERT_EQ(t->target, g.submarine);
     EXPECT_EQ(sounds.plays(Sound::Ping), pings + 1);
+}
+
+TEST(SoundRecord, TheStingSoundsOnceInARunThatPassesTheRecordAndNeverOtherwise) {
+    const struct {
+        const char* name;
+        int record;
+        std::vector<int> points; // the run's points, pass by pass
+        int stings;
+    } rows[] = {
+        {"passes it", 3, {1, 3, 4}, 1},     {"passes it and goes on", 3, {4, 5, 9}, 1},
+        {"equals it", 5, {4, 5, 5}, 0},     {"stays under", 5, {1, 2}, 0},
+        {"no record yet", 0, {1, 2, 3}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QuietRun run;
+        run.begin();
+        run.g.bestPoints = row.record;
+        for (int points : row.points) {
+            run.g.statusBar->points = points;
+            run.s.pass(0);
+        }
+        EXPECT_EQ(run.sounds.plays(Sound::RecordSting), row.stings);
+    }
+    // Every run starts over: a restart that passes the record again hears it again.
+    QuietRun run;
+    run.begin();
+    run.g.bestPoints = 2;
+    run.g.statusBar->points = 3;
+    run.s.pass(0);
+    run.add<NavalMine>(run.subCentreX(), run.subCentreY());
+    run.s.pass(0);
+    ASSERT_EQ(run.g.state, GameState::GameOver);
+    run.s.tap(kR);
+    ASSERT_EQ(run.g.state, GameState::Playing);
+    run.g.bestPoints = 2;
+    run.g.statusBar->points = 3;
+    run.s.pass(0);
+    EXPECT_EQ(run.sounds.plays(Sound::RecordSting), 2);
+}
+
+TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
+    const struct {
+        const char* name;
+        std::function<void(QuietRun&)> end;
+        Sound ending;
+        int phraseAfter;
+    } rows[] = {
+        {"crash", [](QuietRun& t) { t.add<NavalMine>(t.subCentreX(), t.subCentreY()); },
+         Sound::Crash, config::sound::phraseAfterCrash},
+        {"running dry", [](QuietRun& t) { t.g.submarine->fuel = 0.5; }, Sound::OutOfFuel,
+         config::sound::phraseAfterOutOfFuel},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QuietRun run;
+        run.begin();
+        row.end(run);
+        run.s.pass(0);
+        ASSERT_EQ(run.g.state, GameState::GameOver);
+        ASSERT_EQ(run.sounds.plays(row.ending), 1);
+        // The game clock stands still on this screen; the real one runs.
+        run.s.passes(row.phraseAfter / 50 - 1, 50);
+        EXPECT_EQ(run.sounds.plays(Sound::GameOverPhrase), 0);
+        run.s.passes(2, 50);
+        EXPECT_EQ(run.sounds.plays(Sound::GameOverPhrase), 1);
+        EXPECT_EQ(loopState(run.sounds, Sound::MenuBed), Loop::Stopped);
+        run.s.passes(config::sound::bedAfterPhrase / 50 + 1, 50);
+        EXPECT_EQ(loopState(run.sounds, Sound::MenuBed), Loop::Running);
+        run.s.passes(100, 50);
+        EXPECT_EQ(run.sounds.plays(Sound::GameOverPhrase), 1);
+        // A new run silences the menu's loop again.
+        run.s.tap(kR);
+        EXPECT_EQ(loopState(run.sounds, Sound::MenuBed), Loop::Stopped);
+        EXPECT_EQ(loopState(run.sounds, Sound::RunBed), Loop::Running);
+    }
+    // Restarted before the phrase: none follows in the new run.
+    QuietRun run;
+    run.begin();
+    run.add<NavalMine>(run.subCentreX(), run.subCentreY());
+    run.s.pass(0);
+    run.s.tap(kR);
+    ASSERT_EQ(run.g.state, GameState::Playing);
+    run.s.passes(100, 20);
+    EXPECT_EQ(run.sounds.plays(Sound::GameOverPhrase), 0);
+    EXPECT_EQ(loopState(run.sounds, Sound::MenuBed), Loop::Stopped);
 }
 
 TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {

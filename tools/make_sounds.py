@@ -78,6 +78,35 @@ def noise(rng, seconds):
     return [rng.uniform(-1.0, 1.0) for _ in range(frames(seconds))]
 
 
+def biquad_lowpass(samples, cutoff, q=0.7071):
+    """A second-order low-pass, steeper than lowpass() above its cutoff."""
+    w0 = TAU * cutoff / RATE
+    alpha = math.sin(w0) / (2.0 * q)
+    cos = math.cos(w0)
+    a0 = 1.0 + alpha
+    b0 = b2 = (1.0 - cos) / 2.0 / a0
+    b1 = (1.0 - cos) / a0
+    a1 = -2.0 * cos / a0
+    a2 = (1.0 - alpha) / a0
+    x1 = x2 = y1 = y2 = 0.0
+    out = []
+    for x in samples:
+        y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1, y2, y1 = x1, x, y1, y
+        out.append(y)
+    return out
+
+
+def bell(seconds, notes, decay, partials=((1.0, 1.0), (2.76, 0.25), (5.4, 0.08))):
+    """Struck-bell notes: (start, frequency, level) each, with inharmonic partials."""
+    out = silence(seconds)
+    for start, base, level in notes:
+        for ratio, amp in partials:
+            add(out, tone(seconds - start, lambda t, f=base * ratio: f,
+                          lambda t, a=amp * level: a * math.exp(-t * decay)), frames(start))
+    return out
+
+
 # ---------------------------------------------------------------- effects
 
 
@@ -103,17 +132,40 @@ def fuel():
 
 
 def tick():
-    # Short and soft, well below the coin.
-    out = tone(0.05, lambda t: 1800.0, lambda t: math.exp(-t * 90.0))
-    add(out, tone(0.05, lambda t: 3600.0, lambda t: 0.3 * math.exp(-t * 140.0)))
-    return fade(normalise(out, 0.22), fade_in=0.002, fade_out=0.01)
+    # A short rising chime under the coin's pitch, so a point earned by
+    # distance is heard as a point, not mistaken for a coin.
+    notes = ((0.0, 1046.5, 0.8), (0.07, 1318.5, 0.9), (0.14, 1568.0, 1.0))
+    return fade(normalise(bell(0.4, notes, 11.0), 0.5), fade_in=0.003, fade_out=0.06)
+
+
+def record():
+    # A bright rising arpeggio that rings on: the run has passed the record.
+    notes = ((0.0, 1046.5, 0.7), (0.08, 1318.5, 0.8), (0.16, 1568.0, 0.9), (0.24, 2093.0, 1.0),
+             (0.24, 1046.5, 0.5))
+    return fade(normalise(bell(1.0, notes, 4.5), 0.5), fade_in=0.003, fade_out=0.12)
+
+
+def game_over():
+    # A soft falling phrase in the menu's key, ending on its root an octave
+    # up, so the menu's loop can follow it.
+    out = silence(1.9)
+    for start, freq, length in ((0.0, 659.26, 0.45), (0.28, 554.37, 0.45), (0.56, 440.0, 0.6),
+                                (0.9, 220.0, 1.0)):
+        note = tone(length, lambda t, f=freq: f,
+                    lambda t, l=length: min(1.0, t / 0.03) * math.exp(-t * 3.0 / l))
+        add(note, tone(length, lambda t, f=2.0 * freq: f,
+                       lambda t, l=length: 0.2 * min(1.0, t / 0.03) * math.exp(-t * 5.0 / l)))
+        add(out, fade(note, fade_in=0.01, fade_out=0.05), frames(start))
+    return fade(normalise(out, 0.45), fade_in=0.005, fade_out=0.1)
 
 
 def flare(rng):
-    # Bright hiss, burning 3 s and dying away with the last 0.9 s of the flame.
+    # Hiss burning 3 s and dying away with the last 0.9 s of the flame;
+    # low-passed near 7 kHz so it sizzles without drowning everything.
     seconds = 3.9
     raw = noise(rng, seconds)
-    hiss = [a - b for a, b in zip(raw, lowpass(raw, 2500.0))]
+    hiss = [a - b for a, b in zip(raw, lowpass(raw, 1500.0))]
+    hiss = biquad_lowpass(biquad_lowpass(hiss, 6500.0), 6500.0)
     crackle = lowpass(noise(rng, seconds), 300.0)
     out = []
     for i, s in enumerate(hiss):
@@ -121,6 +173,15 @@ def flare(rng):
         level = 1.0 - 0.25 * t / 3.0 if t < 3.0 else 0.75 * (1.0 - (t - 3.0) / 0.9) ** 2
         out.append(level * (s * (0.8 + 2.0 * abs(crackle[i]))))
     return fade(normalise(out, 0.4), fade_in=0.03, fade_out=0.05)
+
+
+def decoy_ping():
+    # The torpedo chasing a flare: a lower, hollow ping with a slow wobble
+    # and no echo, so the warning no longer sounds like it is closing in.
+    out = tone(0.5, lambda t: 700.0 + 12.0 * math.sin(TAU * 7.0 * t),
+               lambda t: math.exp(-t * 8.0))
+    add(out, tone(0.5, lambda t: 1400.0, lambda t: 0.15 * math.exp(-t * 12.0)))
+    return fade(normalise(out, 0.4), fade_in=0.006, fade_out=0.05)
 
 
 def ping():
@@ -142,7 +203,12 @@ def boom(rng, seconds, depth, rumble):
 
 
 def mine(rng):
-    return fade(normalise(boom(rng, 1.3, 42.0, 220.0), 0.7), fade_in=0.003, fade_out=0.1)
+    # Far off and muffled beside the crash: no clang, a softer onset, the
+    # highs taken by the water, and over sooner.
+    out = boom(rng, 0.9, 48.0, 140.0)
+    out = [s * math.exp(-(i / RATE) * 2.0) for i, s in enumerate(out)]
+    out = biquad_lowpass(biquad_lowpass(out, 260.0), 260.0)
+    return fade(normalise(out, 0.6), fade_in=0.02, fade_out=0.15)
 
 
 def crash(rng):
@@ -250,6 +316,9 @@ def main():
         "tick.wav": tick(),
         "flare.wav": flare(random.Random(11)),
         "ping.wav": ping(),
+        "ping-decoy.wav": decoy_ping(),
+        "record.wav": record(),
+        "game-over.wav": game_over(),
         "mine.wav": mine(random.Random(23)),
         "crash.wav": crash(random.Random(37)),
         "out-of-fuel.wav": out_of_fuel(random.Random(41)),
