@@ -50,9 +50,6 @@ bool AudioMixer::open(int rate, int channelsOut, int bufferFrames, int mixChanne
         mixBuffer.assign(static_cast<size_t>(4 * bufferFrames) * 2, 0.0f);
         master.set(muted ? 0.0 : 1.0);
     }
-    // Every channel mixes a quarter as loud, so their sum does not clip
-    // before the limiter sees it.
-    Mix_Volume(-1, MIX_MAX_VOLUME / kHeadroom);
     Mix_SetPostMix(&AudioMixer::postMix, this);
     return true;
 }
@@ -65,6 +62,7 @@ void AudioMixer::close() {
             if (chunk)
                 Mix_FreeChunk(chunk);
         sounds.clear();
+        volumes.clear();
         Mix_CloseAudio();
         opened = false;
     }
@@ -81,6 +79,7 @@ int AudioMixer::load(const std::string& path) {
     if (!chunk)
         return -1;
     sounds.push_back(chunk);
+    volumes.push_back(1.0);
     return static_cast<int>(sounds.size()) - 1;
 }
 
@@ -93,13 +92,17 @@ bool AudioMixer::reserved(int channel) const {
            channel < static_cast<int>(channels.size());
 }
 
+bool AudioMixer::known(int channel) const {
+    return opened && channel >= 0 && channel < static_cast<int>(channels.size());
+}
+
 int AudioMixer::rampFrames(int ms) const {
     return deviceRate * ms / 1000;
 }
 
 void AudioMixer::setVolume(int sound, int volume) {
     if (valid(sound))
-        Mix_VolumeChunk(sounds[sound], volume);
+        volumes[sound] = std::clamp(volume, 0, MIX_MAX_VOLUME) / double(MIX_MAX_VOLUME);
 }
 
 void AudioMixer::setPan(int channel, double left, double right) {
@@ -131,35 +134,38 @@ void AudioMixer::postMix(void* data, unsigned char* stream, int bytes) {
     }
 }
 
-void AudioMixer::start(int sound, int channel, int loops, double gain) {
+int AudioMixer::start(int sound, int channel, int loops, double gain) {
     AudioLock lock;
+    channel = Mix_PlayChannel(channel, sounds[sound], loops);
+    if (!known(channel))
+        return channel;
     Channel& c = channels[channel];
-    if (Mix_PlayChannel(channel, sounds[sound], loops) < 0)
-        return;
     c.then = Then::Nothing;
-    c.envelope.setPan(c.left, c.right);
+    // The sound's volume, and kHeadroom times quieter, so the channels'
+    // sum does not clip before the limiter sees it; exact, where the
+    // mixer's own volumes come in steps.
+    const double volume = volumes[sound] / kHeadroom;
+    c.envelope.setPan(c.left * volume, c.right * volume);
     c.envelope.set(gain);
     // The mixer drops a channel's effects when its sound ends; a restart
     // may find the last one still there.
     Mix_UnregisterEffect(channel, &AudioMixer::channelEffect);
     Mix_RegisterEffect(channel, &AudioMixer::channelEffect, nullptr, &c.envelope);
+    return channel;
 }
 
 int AudioMixer::play(int sound, int channel) {
     if (!valid(sound))
         return -1;
-    if (!reserved(channel))
-        return Mix_PlayChannel(channel, sounds[sound], 0);
     // A one-shot begins at its own start, which is silent already.
-    start(sound, channel, 0, 1.0);
-    return channel;
+    return start(sound, channel, 0, 1.0);
 }
 
 void AudioMixer::loop(int sound, int channel) {
     if (!valid(sound))
         return;
     if (!reserved(channel)) {
-        Mix_PlayChannel(channel, sounds[sound], -1);
+        start(sound, channel, -1, 1.0);
         return;
     }
     {

@@ -16,13 +16,13 @@ struct Mix_Chunk;
 // pausing and resuming glide over kRampMs, and muting glides the whole
 // mix; a stop or pause takes effect once the glide has reached silence
 // (at the next service()). The channels are mixed kHeadroom times under
-// their level, so their sum has room, then brought back up through a
-// limiter that keeps the stream under full scale.
+// their level, so even every sound at its peak at once has room, then
+// brought back up through a limiter that keeps the stream under full scale.
 class AudioMixer {
   public:
     static constexpr int kRampMs = 10;
     static constexpr int kMuteRampMs = 15;
-    static constexpr int kHeadroom = 4;
+    static constexpr int kHeadroom = 8;
 
     AudioMixer() = default;
     ~AudioMixer();
@@ -75,8 +75,9 @@ class AudioMixer {
     bool valid(int sound) const;
     bool reserved(int channel) const;
     int rampFrames(int ms) const;
-    // Starts a sound on a reserved channel with its envelope at `gain`.
-    void start(int sound, int channel, int loops, double gain);
+    bool known(int channel) const;
+    // Starts a sound with its channel's envelope at `gain`; the channel, or -1.
+    int start(int sound, int channel, int loops, double gain);
     static void channelEffect(int channel, void* stream, int bytes, void* data);
     static void postMix(void* data, unsigned char* stream, int bytes);
 
@@ -88,6 +89,8 @@ class AudioMixer {
     int channelCount = 0;
     int reservedCount = 0;
     std::vector<Mix_Chunk*> sounds;
+    // Of full volume, by sound.
+    std::vector<double> volumes;
     std::vector<Channel> channels;
     ChannelEnvelope master;
     PeakLimiter limiter;

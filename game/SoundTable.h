@@ -6,8 +6,8 @@
 // One row a sound: its file in the sounds folder, the channel it owns
 // (-1: any free effect channel), how many channels in a row it takes turns
 // on, so a sound restarted while it still rings is not cut, and its volume
-// of 128. Loops sit well under the effects; the limiter after the mix
-// catches the rare moments many sounds peak together.
+// of 128. Loops sit well under the effects; the limiter after the mix catches the
+// rare moments many sounds peak together.
 struct SoundRow {
     Sound sound;
     const char* file;
@@ -22,21 +22,21 @@ inline constexpr int kMixChannels = 20;
 
 // The pings come at most every 160 ms and ring 600 ms: four voices.
 inline constexpr SoundRow kSoundTable[] = {
-    {Sound::Coin, "coin.wav", -1, 1, 110},
-    {Sound::Fuel, "fuel.wav", -1, 1, 110},
-    {Sound::Milestone, "tick.wav", -1, 1, 110},
-    {Sound::Flare, "flare.wav", 6, 1, 63},
-    {Sound::Ping, "ping.wav", 2, 4, 90},
-    {Sound::MineBoom, "mine.wav", -1, 1, 76},
+    {Sound::Coin, "coin.wav", -1, 1, 112},
+    {Sound::Fuel, "fuel.wav", -1, 1, 112},
+    {Sound::Milestone, "tick.wav", -1, 1, 112},
+    {Sound::Flare, "flare.wav", 6, 1, 64},
+    {Sound::Ping, "ping.wav", 2, 4, 88},
+    {Sound::MineBoom, "mine.wav", -1, 1, 80},
     {Sound::Crash, "crash.wav", -1, 1, 128},
     {Sound::OutOfFuel, "out-of-fuel.wav", -1, 1, 120},
     {Sound::FuelLow, "fuel-low.wav", 7, 1, 80},
-    {Sound::MenuBlip, "blip-menu.wav", -1, 1, 70},
-    {Sound::PauseBlip, "blip-pause.wav", -1, 1, 70},
-    {Sound::ResumeBlip, "blip-resume.wav", -1, 1, 70},
+    {Sound::MenuBlip, "blip-menu.wav", -1, 1, 72},
+    {Sound::PauseBlip, "blip-pause.wav", -1, 1, 72},
+    {Sound::ResumeBlip, "blip-resume.wav", -1, 1, 72},
     {Sound::RunBed, "run-bed.wav", 0, 1, 48},
     {Sound::MenuBed, "menu-bed.wav", 1, 1, 48},
-    {Sound::DecoyPing, "ping-decoy.wav", 2, 4, 70},
+    {Sound::DecoyPing, "ping-decoy.wav", 2, 4, 72},
     {Sound::RecordSting, "record.wav", -1, 1, 120},
     {Sound::GameOverPhrase, "game-over.wav", 8, 1, 56},
 };
