@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Sound through the real mixer: the game runs in Xvfb with SDL's disk audio
 # driver, which writes the mixed stream (44.1 kHz, 16-bit, stereo) to a
-# file. A session: the menu for a while, a run started with P, paused and
-# resumed, then a dive into the sea floor and the game-over screen. The same
-# session again with --mute. Checked on the stream:
+# file. A session: the menu for a while, muted with S and heard again, a
+# run started with P, paused and resumed, a flare released with F, then a
+# dive into the sea floor and the game-over screen until the menu's loop
+# comes back. The same session again with --mute. Each step waits for what
+# it needs (the game-over panel, silence, sound or length in the stream),
+# and the
+# stream is checked for what was heard and in which order, never for how
+# quickly:
 #   - the menu holds only the calm loop: quiet (peak under 0.15 of full
-#     scale) but not empty, and the crash's peak at least three times louder;
-#   - while paused the stream is exactly silent (the run's loops are paused);
-#   - around the crash it is clearly not silent, and once its boom has
-#     rung out the game-over screen is silent;
-#   - with --mute every sample of the stream is zero;
-#   - the game answers the pause key as quickly with sound as without.
+#     scale) but not empty;
+#   - after S the stream falls to exact silence, after S again it is heard;
+#   - after P (pause) the pause blip, then exact silence until the resume;
+#     after the resume, sound again;
+#   - the crash clearly louder than the menu, then the game-over phrase and
+#     the menu's calm loop again: the game-over screen does not fall silent;
+#   - nowhere a click: no single-sample step of 0.01 of full scale or more
+#     that is three times larger than every other within 2 ms around it;
+#   - nowhere over the limiter's ceiling;
+#   - with --mute every sample of the stream is zero.
 # Positions in the stream of the moments keys are pressed are taken from the
-# file's size (the disk driver writes each buffer as soon as it is mixed).
+# file's size (the disk driver writes each buffer as soon as it is mixed);
+# the key reaches the game some time later, so the checks look for the order
+# of what follows those positions. Figures for each moment (the largest
+# isolated step after it, the flare's lift of the mix) are printed.
 # Usage: sound_test.sh path/to/fathomdrift
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,38 +54,49 @@ mean_blue() {
     convert "$1" -crop 400x150+350+300 +repage -resize 1x1\! -format '%[fx:int(255*b)]' info:
 }
 
-# Presses P during play, noting the stream's size ($1 the stream, $2 the
-# marks) just before, and prints the milliseconds until the paused panel
-# darkens the middle of the window.
-pause_response() {
-    local before now start shot="$E2E_TMP/pause.png"
-    e2e_screenshot "$shot"
-    before=$(mean_blue "$shot")
-    start=$(date +%s%N)
-    echo "pause $(bytes "$1")" >>"$2"
-    # Key down, then key up 60 ms later: the key reached the game in between.
-    e2e_key p
-    echo "pause_sent $(bytes "$1")" >>"$2"
-    while true; do
-        e2e_screenshot "$shot"
-        now=$(mean_blue "$shot")
-        [ $((before - now)) -ge 25 ] && break
-        [ $((($(date +%s%N) - start) / 1000000)) -lt 5000 ] || e2e_fail "no paused panel within 5 s"
-    done
-    echo $((($(date +%s%N) - start) / 1000000))
-}
-
 crashed() {
     # The red game-over panel turns the middle of the window reddish.
     convert "$1" -crop 400x150+350+300 +repage -resize 1x1\! -format '%[fx:r>b?1:0]' info: |
         grep -q 1
 }
 
-# Runs one session; writes NAME.raw and NAME.marks (stream sizes in bytes at
-# each step, and the pause response in ms).
+# Waits until the stream $2, from byte $3 on, holds what $1 says: "silent S"
+# (S seconds of exact silence), "sound" (a sample not zero) or "length S"
+# (S seconds written). $4 what that means.
+wait_stream() {
+    python3 - "$1" "$2" "$3" <<'PY' || e2e_fail "the stream never showed $4"
+import array, sys, time
+
+what, raw, start = sys.argv[1].split(), sys.argv[2], int(sys.argv[3]) // 4 * 4
+deadline = time.monotonic() + 120
+while time.monotonic() < deadline:
+    with open(raw, "rb") as f:
+        f.seek(start)
+        data = f.read()
+    s = array.array("h")
+    s.frombytes(data[:len(data) // 4 * 4])
+    frames = len(s) // 2
+    if what[0] == "length" and frames >= float(what[1]) * 44100:
+        sys.exit(0)
+    if what[0] == "sound" and any(s):
+        sys.exit(0)
+    if what[0] == "silent":
+        need, run = int(float(what[1]) * 44100), 0
+        for i in range(frames):
+            run = run + 1 if s[2 * i] == 0 and s[2 * i + 1] == 0 else 0
+            if run >= need:
+                sys.exit(0)
+    time.sleep(0.2)
+sys.exit(1)
+PY
+}
+
+# Runs one session; writes NAME.raw and NAME.marks (the stream's size in
+# bytes at each key).
 session() {
-    local name=$1 raw="$E2E_TMP/$1.raw" marks="$E2E_TMP/$1.marks" win started shot response
+    local name=$1 raw="$E2E_TMP/$1.raw" marks="$E2E_TMP/$1.marks" win started shot muted=0
     shift
+    [ "${1:-}" = --mute ] && muted=1
     # Sanitizer builds: libX11's own leaks are not the game's (as in lib.sh).
     (cd "$E2E_TMP/game/build" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk \
         SDL_DISKAUDIOFILE="$raw" SDL_DISKAUDIODELAY=10 \
@@ -82,16 +105,39 @@ session() {
     E2E_GAME_PID=$!
     win=$(e2e_find_window Fathomdrift)
     e2e_pointer_over "$win"
-    sleep 2.5
-    echo "menu_end $(bytes "$raw")" >"$marks"
+    : >"$marks"
+    mark() { echo "$1 $(bytes "$raw")" >>"$marks"; }
+    wait_stream "length 2" "$raw" 0 "two seconds of the menu"
+    mark menu_end
+    # S would undo --mute, so the muted session leaves it alone.
+    if [ $muted = 0 ]; then
+        e2e_key s
+        wait_stream "silent 0.3" "$raw" "$(bytes "$raw")" "silence after S"
+    fi
+    mark unmute
+    if [ $muted = 0 ]; then
+        e2e_key s
+        wait_stream sound "$raw" "$(bytes "$raw")" "sound after S again"
+    fi
+    wait_stream "length 1" "$raw" "$(bytes "$raw")" "a second of the menu"
+    # The game takes keys in the order they come, so the run is paused soon
+    # after it starts, before the torpedo can arrive, whatever the load.
+    mark run_start
     e2e_key p
-    echo "run_start $(bytes "$raw")" >>"$marks"
-    # Paused soon after the start, before any mine or the torpedo can arrive.
-    sleep 0.8
-    response=$(pause_response "$raw" "$marks")
-    sleep 1
-    echo "resume $(bytes "$raw")" >>"$marks"
+    sleep 0.5
+    mark pause
     e2e_key p
+    if [ $muted = 0 ]; then
+        wait_stream "silent 0.5" "$raw" "$(bytes "$raw")" "silence while paused"
+    else
+        wait_stream "length 1" "$raw" "$(bytes "$raw")" "a second paused"
+    fi
+    # Resumed, and the flare out at once to draw the torpedo off.
+    mark resume
+    e2e_key p
+    mark flare
+    e2e_key f
+    wait_stream "length 1.5" "$raw" "$(bytes "$raw")" "the flare burning"
     e2e_key_down Down
     started=$SECONDS
     shot="$E2E_TMP/dive.png"
@@ -103,10 +149,10 @@ session() {
     done
     e2e_key_up Down
     crashed "$shot" || e2e_fail "$name: no game-over panel after 40 s of diving"
-    echo "crash $(bytes "$raw")" >>"$marks"
-    sleep 2
-    echo "end $(bytes "$raw")" >>"$marks"
-    echo "pause_ms $response" >>"$marks"
+    mark crash
+    # The crash, the phrase and the menu's loop again.
+    wait_stream "length 6" "$raw" "$(bytes "$raw")" "six seconds of the game-over screen"
+    mark end
     e2e_key Escape
     e2e_wait_exit 20 || e2e_fail "$name: the game did not end on Escape"
     own_stderr "$E2E_TMP/game.err" >"$E2E_TMP/own.err"
@@ -137,12 +183,15 @@ mv "$E2E_TMP/ping.wav" "$sounds/ping.wav"
 session sound
 session muted --mute
 
-python3 - "$E2E_TMP" <<'EOF' || e2e_fail "the mixed streams"
-import array, sys
+python3 - "$E2E_TMP" "$here/.." <<'PY' || e2e_fail "the mixed streams"
+import array, math, sys
 
 folder = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+import sound_figures as fig  # noqa: E402
+
 RATE = 44100
-BLIP = 3969  # frames of the pause blip
+CEILING = 30800  # the limiter's
 
 
 def load(name):
@@ -152,7 +201,7 @@ def load(name):
     marks = {}
     for line in open(f"{folder}/{name}.marks"):
         key, value = line.split()
-        marks[key] = int(value) // 4 if key != "pause_ms" else int(value)
+        marks[key] = int(value) // 4
     return samples, marks
 
 
@@ -161,50 +210,81 @@ def peak(s, a, b):
     return max((abs(x) for x in s[2 * a:2 * b]), default=0) / 32768.0
 
 
+def silent_from(s, a, b, need):
+    """First frame of `need` frames of exact silence in [a, b), or None."""
+    run = 0
+    for i in range(max(0, a), min(len(s) // 2, b)):
+        run = run + 1 if s[2 * i] == 0 and s[2 * i + 1] == 0 else 0
+        if run == need:
+            return i - need + 1
+    return None
+
+
 fails = []
 s, m = load("sound")
 frames = len(s) // 2
+left = [x / 32768.0 for x in s[0::2]]
+right = [x / 32768.0 for x in s[1::2]]
+print(f"sound: {frames / RATE:.1f} s mixed")
+
 menu = peak(s, RATE // 2, m["menu_end"])
-run = peak(s, m["run_start"] + RATE // 10, m["pause"])
-paused = peak(s, m["pause"] + RATE // 2, m["resume"])
-# The panel may be seen seconds after the crash (screenshots are slow under
-# load), so the whole dive counts; only the boom comes near 0.75.
-crash = peak(s, m["resume"], m["crash"] + RATE)
-after = peak(s, m["end"] - RATE // 5, m["end"])
-print(f"sound: {frames / RATE:.1f} s mixed; peaks (of full scale): menu {menu:.3f}, "
-      f"run {run:.3f}, paused {paused:.3f}, crash {crash:.3f}, game over {after:.3f}")
+print(f"menu peak {menu:.3f}")
 if not 0 < menu < 0.15:
     fails.append(f"menu peak {menu:.3f}: only the quiet calm loop expected")
-if run <= 0:
-    fails.append("nothing heard during the run")
-if paused != 0:
-    fails.append(f"paused is not silent (peak {paused:.3f})")
+
+# Muted with S: silence came before S again, and sound after it.
+if silent_from(s, m["menu_end"], m["unmute"], RATE // 4) is None:
+    fails.append("no silence between S and S again")
+if peak(s, m["unmute"], m["run_start"]) == 0:
+    fails.append("nothing heard after S again")
+
+# Paused: the blip, then exact silence until the resume, then sound again.
+quiet = silent_from(s, m["pause"], m["resume"], RATE // 4)
+if quiet is None:
+    fails.append("no silence while paused")
+elif peak(s, m["pause"], quiet) == 0:
+    fails.append("no pause blip before the silence")
+if peak(s, m["resume"], m["flare"]) == 0:
+    fails.append("nothing heard after the resume")
+
+# The crash, then the phrase and the menu's loop: the game-over screen does
+# not fall silent, and at its end only the calm loop plays.
+crash = peak(s, m["resume"], m["crash"] + RATE)
+tail = peak(s, m["end"] - RATE, m["end"])
+print(f"crash peak {crash:.3f}, the last second of the game-over screen {tail:.3f}")
 if crash < 0.5 or crash < 3 * menu:
     fails.append(f"crash peak {crash:.3f} is not clearly louder than the menu")
-if after != 0:
-    fails.append(f"the game-over screen is not silent (peak {after:.3f})")
+if not 0 < tail < 0.15:
+    fails.append(f"the game-over screen ends at peak {tail:.3f}, not on the calm loop")
+if silent_from(s, m["crash"], m["end"], RATE // 2) is not None:
+    fails.append("the game-over screen falls silent")
 
-# From the pause key to the pause blip's first frame: the blip is followed
-# by exact silence, so it starts its own length before that silence.
-start = m["pause"]
-zeros = 0
-onset = None
-for i in range(start, frames):
-    zeros = zeros + 1 if s[2 * i] == 0 and s[2 * i + 1] == 0 else 0
-    if zeros == 256:
-        onset = i - 255 - BLIP
-        break
-if onset is None:
-    fails.append("no silence after the pause key")
-else:
-    latency = (onset - start) * 1000 / RATE
-    sent = (m["pause_sent"] - start) * 1000 / RATE
-    print(f"pause key to its blip in the stream: {latency:.0f} ms "
-          f"(xdotool itself took {sent:.0f} ms, 60 of them between key down and up)")
-    # The figure holds xdotool's start and X's delivery on a loaded machine
-    # besides a pass and a buffer; far more would mean something stalled.
-    if latency > 500:
-        fails.append(f"the pause blip came {latency:.0f} ms after the key")
+# Clicks: near each moment (figures), and anywhere (the check).
+for key in ("menu_end", "unmute", "run_start", "pause", "resume", "flare", "crash"):
+    a, b = m[key] - RATE // 20, m[key] + RATE * 3 // 2
+    near = fig.clicks(left, 0.001, a, b) + fig.clicks(right, 0.001, a, b)
+    print(f"largest isolated step after {key}: {max((c[1] for c in near), default=0):.4f}")
+found = fig.clicks(left, 0.01) + fig.clicks(right, 0.01)
+for at, step in found[:5]:
+    fails.append(f"a click of {step:.3f} at {at / RATE:.3f} s")
+top = max(abs(x) for x in s)
+print(f"stream peak {top} (the limiter's ceiling {CEILING})")
+if top > CEILING:
+    fails.append(f"the stream reaches {top}, over the limiter's ceiling")
+
+
+def rms_db(a, b):
+    part = s[2 * max(0, a):2 * min(frames, b)]
+    return fig.db(math.sqrt(sum(x * x for x in part) / max(1, len(part))) / 32768.0)
+
+
+# Figures: how much the flare lifts the mix, and the stereo balance of the run.
+lift = rms_db(m["flare"], m["flare"] + RATE) - rms_db(m["run_start"] + RATE // 10, m["pause"])
+print(f"the flare lifts the mix by {lift:.1f} dB")
+a, b = m["resume"], m["crash"]
+el = sum(x * x for x in left[a:b]) or 1e-12
+er = sum(x * x for x in right[a:b]) or 1e-12
+print(f"left over right during the dive: {10 * math.log10(el / er):.1f} dB")
 
 q, mm = load("muted")
 loud = max((abs(x) for x in q), default=1)
@@ -213,11 +293,8 @@ if len(q) // 2 < 2 * RATE:
     fails.append("muted: the mixer did not run")
 if loud != 0:
     fails.append(f"muted: peak {loud}, not silent")
-if m["pause_ms"] > mm["pause_ms"] + 500:
-    fails.append(f"pause answered in {m['pause_ms']} ms with sound, {mm['pause_ms']} ms without")
-print(f"pause key to panel: {m['pause_ms']} ms with sound, {mm['pause_ms']} ms muted")
 for f in fails:
     print("FAIL:", f)
 sys.exit(1 if fails else 0)
-EOF
+PY
 e2e_log "ok: sound"
