@@ -190,6 +190,15 @@ TEST(MixerStream, NothingStepsNothingClipsAndPausedAndMutedAreSilent) {
                                    << found.front().first << ": " << found.front().second;
     }
 
+    // A ping cut by the next shows as a kink in the tone: the largest second
+    // difference while they ring together stays within what the pings and
+    // the loop make themselves (a 1320 Hz tone at its peak: 0.016).
+    double kink = 0.0;
+    for (long i = d.marks["pings"] + 1; i + 1 < d.marks["pings end"]; ++i)
+        kink = std::max(kink, std::abs(s[2 * (i + 1)] - 2.0 * s[2 * i] + s[2 * (i - 1)]) / 32768.0);
+    std::printf("largest kink while the pings ring: %.4f of full scale\n", kink);
+    EXPECT_LT(kink, 0.03);
+
     // Paused: the run's sounds and the blip over, exactly nothing.
     EXPECT_EQ(peakOf(s, d.marks["pause"] + ms(250), d.marks["resume"]), 0);
     // Muted: exactly nothing once the glide is over.
