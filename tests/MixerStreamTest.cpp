@@ -48,6 +48,11 @@ struct DiskSession {
         setenv("SDL_DISKAUDIODELAY", "1", 1);
         EXPECT_TRUE(player.open("../resources/sounds/"));
     }
+    ~DiskSession() {
+        player.close();
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
 
     long frames() const {
         std::error_code error;
