@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "AlsaSilence.h"
+
 AudioMixer::~AudioMixer() {
     close();
 }
@@ -12,6 +14,8 @@ AudioMixer::~AudioMixer() {
 bool AudioMixer::open(int rate, int channels, int bufferFrames, int mixChannels, int reserved) {
     if (opened)
         return true;
+    // SDL's probing of the sound drivers says nothing but this one line.
+    AlsaSilence alsaQuiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         std::fprintf(stderr, "Sound off: no audio device: %s\n", SDL_GetError());
         return false;
