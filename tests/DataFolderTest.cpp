@@ -49,6 +49,14 @@ void touch(const fs::path& path) {
     std::ofstream(path) << "x";
 }
 
+// The scratch folders of this process go when the tests end, passed or not.
+class RemoveScratch : public ::testing::Environment {
+  public:
+    void TearDown() override { fs::remove_all(fs::path(harness::tempPath("end")).parent_path()); }
+};
+[[maybe_unused]] ::testing::Environment* const removeScratch =
+    ::testing::AddGlobalTestEnvironment(new RemoveScratch);
+
 std::string executableFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();
 }
