@@ -91,18 +91,16 @@ for mute in no yes; do
     E2E_GAME_PID=$!
     win=$(e2e_find_window Fathomdrift 60) || exit 1
     # The menu on screen: the game is past its sound set-up.
-    waited=0
-    until main_panel "$(screenshot)"; do
-        [ "$waited" -lt 600 ] || e2e_fail "--mute $mute: no menu within 60 s"
-        sleep 0.1
-        waited=$((waited + 1))
+    deadline=$((SECONDS + 60))
+    until main_panel "$(screenshot menu)"; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "--mute $mute: no menu within 60 s"
+        sleep 0.2
     done
     if [ "$mute" = no ]; then
-        waited=0
+        deadline=$((SECONDS + 60))
         until [ -s "$stream" ]; do
-            [ "$waited" -lt 600 ] || e2e_fail "control: no stream from the disk driver within 60 s"
+            [ "$SECONDS" -lt "$deadline" ] || e2e_fail "control: no stream from the disk driver within 60 s"
             sleep 0.1
-            waited=$((waited + 1))
         done
     fi
     e2e_pointer_over "$win"
