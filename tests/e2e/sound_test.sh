@@ -9,7 +9,7 @@
 #   - while paused the stream is exactly silent (the run's loops are paused);
 #   - around the crash it is clearly not silent, and once its boom has
 #     rung out the game-over screen is silent;
-#   - with --mute every sample of the stream is zero;
+#   - with --mute no sound device is opened: no stream at all;
 #   - the game answers the pause key as quickly with sound as without.
 # Positions in the stream of the moments keys are pressed are taken from the
 # file's size (the disk driver writes each buffer as soon as it is mixed).
@@ -206,13 +206,11 @@ else:
     if latency > 500:
         fails.append(f"the pause blip came {latency:.0f} ms after the key")
 
-q, mm = load("muted")
-loud = max((abs(x) for x in q), default=1)
-print(f"muted: {len(q) // 2 / RATE:.1f} s mixed, peak {loud}")
-if len(q) // 2 < 2 * RATE:
-    fails.append("muted: the mixer did not run")
-if loud != 0:
-    fails.append(f"muted: peak {loud}, not silent")
+# --mute opens no sound device at all: the disk driver writes no stream.
+import os
+if os.path.exists(f"{folder}/muted.raw"):
+    fails.append("muted: the sound device was opened")
+mm = {k: int(v) for k, v in (line.split() for line in open(f"{folder}/muted.marks"))}
 if m["pause_ms"] > mm["pause_ms"] + 500:
     fails.append(f"pause answered in {m['pause_ms']} ms with sound, {mm['pause_ms']} ms without")
 print(f"pause key to panel: {m['pause_ms']} ms with sound, {mm['pause_ms']} ms muted")
