@@ -69,7 +69,3 @@ std::string UserDataFolder::prepareIn(const std::string& base, const char* name,
 std::string UserDataFolder::prepare(const char* name, std::string& reason) {
     return prepareIn(base("XDG_DATA_HOME", ".local/share", reason), name, reason);
 }
-
-std::string UserDataFolder::prepareConfig(const char* name, std::string& reason) {
-    return prepareIn(base("XDG_CONFIG_HOME", ".config", reason), name, reason);
-}

@@ -222,28 +222,3 @@ TEST(UserDataFolder, AnExistingFolderIsKeptAsItIs) {
     EXPECT_TRUE(fs::exists(dataHome / "game" / "highscore.log"));
     EXPECT_EQ(fs::status(dataHome / "game").permissions() & fs::perms::all, fs::perms(0755));
 }
-
-TEST(UserDataFolder, SettingsGoToTheConfigurationFolder) {
-    const fs::path home = harness::tempPath("config-home");
-    fs::create_directories(home);
-    const std::string config = harness::tempPath("config");
-    const struct {
-        const char* name;
-        const char* configHome;
-        std::string expected;
-    } rows[] = {
-        {"default", nullptr, home.string() + "/.config/game/"},
-        {"empty counts as unset", "", home.string() + "/.config/game/"},
-        {"relative is ignored", "relative/config", home.string() + "/.config/game/"},
-        {"absolute", config.c_str(), config + "/game/"},
-    };
-    for (const auto& row : rows) {
-        ScopedEnv homeEnv("HOME", home.c_str());
-        ScopedEnv dataEnv("XDG_DATA_HOME", nullptr);
-        ScopedEnv configEnv("XDG_CONFIG_HOME", row.configHome);
-        std::string reason;
-        EXPECT_EQ(UserDataFolder::prepareConfig("game", reason), row.expected) << row.name;
-        EXPECT_TRUE(fs::is_directory(row.expected)) << row.name;
-    }
-    EXPECT_FALSE(fs::exists(home / ".local")) << "the data folder was made for a setting";
-}
