@@ -51,7 +51,9 @@ home="$work/home"
 mkdir -p "$home"
 player=nobody
 $sudo chown "$player" "$home"
-as_player() { (cd / && $sudo env -i PATH=/usr/games:/usr/bin:/bin HOME="$home" runuser -u "$player" -- "$@"); }
+runuser=$(PATH="$PATH:/usr/sbin:/sbin" command -v runuser)
+# runuser sets the player's own HOME; the fresh one is set after it.
+as_player() { (cd / && $sudo env -i PATH=/usr/games:/usr/bin:/bin "$runuser" -u "$player" -- env HOME="$home" "$@"); }
 
 got=$(as_player fathomdrift --version) || fail "--version exited $?"
 [ "$got" = "fathomdrift $version" ] || fail "--version printed '$got'"
