@@ -1,6 +1,6 @@
 # Installed like a distribution's game: the executable, the pictures (and
 # sounds, when there are any) in the data folder, the menu entry, icons,
-# AppStream metadata and the manual page. Used by tools/make-deb.sh.
+# AppStream metadata and the manual page. Used by debian/rules.
 set(FATHOMDRIFT_APP_ID org.fathomdrift.Fathomdrift)
 set(FATHOMDRIFT_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/fathomdrift)
 # The installed game reads the system's copy of the font through a link.
@@ -16,14 +16,14 @@ if(FATHOMDRIFT_SOUNDS)
   install(FILES ${FATHOMDRIFT_SOUNDS} DESTINATION ${FATHOMDRIFT_INSTALL_DATA}/sounds)
 endif()
 
-# A relative link where it can be one (the prefix decides, at install time),
-# so a staged package tree is correct and a private prefix still works.
+# An absolute link, so a whole installed tree can be moved to any depth and
+# keep its font (the Debian package's dh_link makes it relative, as policy
+# asks for links within /usr).
 install(CODE "
-  set(data \"\${CMAKE_INSTALL_PREFIX}/${FATHOMDRIFT_INSTALL_DATA}\")
-  file(RELATIVE_PATH target \"\${data}\" \"${FATHOMDRIFT_SYSTEM_FONT}\")
-  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${data}\")
-  message(STATUS \"Linking: \$ENV{DESTDIR}\${data}/NotoSans-Regular.ttf -> \${target}\")
-  file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${data}/NotoSans-Regular.ttf\" SYMBOLIC)
+  set(data \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${FATHOMDRIFT_INSTALL_DATA}\")
+  file(MAKE_DIRECTORY \"\${data}\")
+  message(STATUS \"Linking: \${data}/NotoSans-Regular.ttf -> ${FATHOMDRIFT_SYSTEM_FONT}\")
+  file(CREATE_LINK \"${FATHOMDRIFT_SYSTEM_FONT}\" \"\${data}/NotoSans-Regular.ttf\" SYMBOLIC)
 ")
 
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${FATHOMDRIFT_APP_ID}.desktop

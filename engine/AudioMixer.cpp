@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "AlsaSilence.h"
+
 namespace {
 // Holds the audio thread off while the game changes what it reads.
 struct AudioLock {
@@ -24,6 +26,8 @@ bool AudioMixer::open(int rate, int channelsOut, int bufferFrames, int mixChanne
                       int reservedChannels) {
     if (opened)
         return true;
+    // SDL's probing of the sound drivers says nothing but this one line.
+    AlsaSilence alsaQuiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         std::fprintf(stderr, "Sound off: no audio device: %s\n", SDL_GetError());
         return false;

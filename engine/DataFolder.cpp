@@ -21,8 +21,12 @@ bool holdsAny(const std::string& folder, const std::vector<std::string>& probeFi
     return false;
 }
 
-// The folder of the running executable, empty where /proc is not mounted.
-std::string executableFolder() {
+} // namespace
+
+const char* const DataFolder::buildTreeFolder = "../resources/";
+std::string DataFolder::current = DataFolder::buildTreeFolder;
+
+std::string DataFolder::executableFolder() {
     std::error_code error;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
@@ -30,26 +34,30 @@ std::string executableFolder() {
     return exe.parent_path().string();
 }
 
-} // namespace
-
-const char* const DataFolder::buildTreeFolder = "../resources/";
-std::string DataFolder::current = DataFolder::buildTreeFolder;
+bool DataFolder::isBuildTreeExecutable(const std::string& executableFolder) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(executableFolder) / "CMakeCache.txt", error);
+}
 
 std::string DataFolder::locate(const char* overrideVariable,
                                const std::vector<std::string>& probeFiles, const char* name,
                                const char* configuredFolder) {
+    return locateFor(executableFolder(), overrideVariable, probeFiles, name, configuredFolder);
+}
+
+std::string DataFolder::locateFor(const std::string& exeFolder, const char* overrideVariable,
+                                  const std::vector<std::string>& probeFiles, const char* name,
+                                  const char* configuredFolder) {
     const char* chosen = overrideVariable ? std::getenv(overrideVariable) : nullptr;
     if (chosen && *chosen)
         return withSlash(chosen);
-    if (holdsAny(buildTreeFolder, probeFiles))
+    if (exeFolder.empty() || isBuildTreeExecutable(exeFolder))
         return buildTreeFolder;
-    std::string exeFolder = executableFolder();
-    if (!exeFolder.empty()) {
-        std::filesystem::path prefix = std::filesystem::path(exeFolder).parent_path();
-        std::string installed = (prefix / "share" / name).string() + "/";
-        if (holdsAny(installed, probeFiles))
-            return installed;
-    }
+    std::filesystem::path prefix = std::filesystem::path(exeFolder).parent_path();
+    std::string installed = (prefix / "share" / name).string() + "/";
+    if (holdsAny(installed, probeFiles))
+        return installed;
     return withSlash(configuredFolder ? configuredFolder : "");
 }
 

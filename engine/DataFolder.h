@@ -9,14 +9,24 @@
 class DataFolder {
   public:
     // The choice, in order: the folder named by the environment variable
-    // overrideVariable; ../resources/ when it holds any of probeFiles (the
-    // build tree); <executable's folder>/../share/<name>/ when it holds any
-    // of them (an install under any prefix); otherwise configuredFolder.
-    // Any one file is enough, so a damaged folder is still the one used and
-    // its missing files are reported by their own paths.
+    // overrideVariable; for a program in its build tree, ../resources/ as
+    // ever; for an installed one <executable's folder>/../share/<name>/ when
+    // it holds any of probeFiles (an install under any prefix), otherwise
+    // configuredFolder. Where it is started never decides: an installed
+    // program does not look at ../resources/ at all.
     static std::string locate(const char* overrideVariable,
                               const std::vector<std::string>& probeFiles, const char* name,
                               const char* configuredFolder);
+    // The same for an executable in executableFolder (empty: unknown, taken
+    // as a build tree, the old layout).
+    static std::string locateFor(const std::string& executableFolder, const char* overrideVariable,
+                                 const std::vector<std::string>& probeFiles, const char* name,
+                                 const char* configuredFolder);
+
+    // The running executable's folder, empty where /proc is not mounted.
+    static std::string executableFolder();
+    // A build tree is the folder CMake builds in: it holds CMakeCache.txt.
+    static bool isBuildTreeExecutable(const std::string& executableFolder);
 
     // Makes folder (with or without a trailing slash) the one used from now on.
     static void use(const std::string& folder);

@@ -32,27 +32,30 @@ bool makeFolders(const std::string& path, std::string& reason) {
 
 } // namespace
 
-std::string UserDataFolder::prepare(const char* name, std::string& reason) {
-    std::string base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && *dataHome) {
-        // A relative value is invalid and must be ignored; falling back to
-        // HOME would then put the record somewhere the user did not ask for.
-        if (dataHome[0] != '/') {
-            reason = "XDG_DATA_HOME is not an absolute path";
-            return std::string();
-        }
-        base = dataHome;
+std::string UserDataFolder::base(const char* variable, const char* homeDefault,
+                                 std::string& reason) {
+    std::string folder;
+    const char* value = std::getenv(variable);
+    // Only an absolute value counts; a relative or empty one is ignored.
+    if (value && value[0] == '/') {
+        folder = value;
     } else {
         const char* home = std::getenv("HOME");
         if (!home || home[0] != '/' || !isDirectory(home)) {
             reason = "no home folder (HOME is unset or not a folder)";
             return std::string();
         }
-        base = std::string(home) + "/.local/share";
+        folder = std::string(home) + "/" + homeDefault;
     }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string UserDataFolder::prepareIn(const std::string& base, const char* name,
+                                      std::string& reason) {
+    if (base.empty())
+        return std::string();
     std::string folder = base + "/" + name;
     if (!makeFolders(folder, reason))
         return std::string();
@@ -61,4 +64,8 @@ std::string UserDataFolder::prepare(const char* name, std::string& reason) {
         return std::string();
     }
     return folder + "/";
+}
+
+std::string UserDataFolder::prepare(const char* name, std::string& reason) {
+    return prepareIn(base("XDG_DATA_HOME", ".local/share", reason), name, reason);
 }

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <cerrno>
 #include <cstring>
 
 #ifndef FATHOMDRIFT_VERSION
@@ -65,4 +66,16 @@ std::string CommandLine::version() const {
 
 std::string CommandLine::errorText() const {
     return program + ": " + error + "\nUsage: " + program + " [--mute] [--help] [--version]\n";
+}
+
+int CommandLine::print(std::FILE* stream, const std::string& text, std::FILE* errors) const {
+    errno = 0;
+    bool written = std::fputs(text.c_str(), stream) >= 0;
+    written = std::fflush(stream) == 0 && written && !std::ferror(stream);
+    if (written)
+        return 0;
+    int cause = errno;
+    std::fprintf(errors, "%s: cannot write the output: %s\n", program.c_str(),
+                 cause ? std::strerror(cause) : "write error");
+    return ioErrorCode;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <string>
 
 // The program's options. None of them changes the game itself.
@@ -8,6 +9,8 @@ class CommandLine {
 
     // The exit code for a command line that cannot be understood (EX_USAGE).
     static constexpr int usageErrorCode = 64;
+    // The exit code when the help or the version cannot be written (EX_IOERR).
+    static constexpr int ioErrorCode = 74;
 
     void parse(int argc, const char* const* argv);
 
@@ -16,6 +19,9 @@ class CommandLine {
     std::string version() const;
     // One line naming the problem, then the short usage.
     std::string errorText() const;
+    // Writes text to stream and flushes it: 0, or ioErrorCode after one line
+    // on errors saying why (a full disk, a closed pipe).
+    int print(std::FILE* stream, const std::string& text, std::FILE* errors = stderr) const;
 
     Action action = Action::Play;
     // Start with sound off for this run.

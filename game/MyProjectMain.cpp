@@ -655,7 +655,8 @@ void MyProjectMain::endRun(const char* title) {
 // ---------------------------------------------------------------- sound
 
 void MyProjectMain::setUpSound() {
-    if (!soundPlayer) {
+    // --mute: no device is opened at all for this run.
+    if (!soundPlayer && !muteThisRun) {
         auto mixer = std::make_unique<MixerSoundPlayer>();
         mixer->open(soundFolder);
         soundPlayer = std::move(mixer);

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "UserDataFolder.h"
+#include "WindowIcons.h"
+#include "WindowIdentity.h"
 
 namespace {
 // The files by which a data folder is recognised, any one of them: the
@@ -18,6 +21,8 @@ const std::vector<std::string> dataFiles = {
     files::submarine, files::sun,   files::torpedo, files::shark,  files::coin,
     files::fuel,      files::mine,  files::chain,   files::lights, files::flare,
     files::explosion, files::waves, files::font};
+// The window's class, as the desktop entry's StartupWMClass names it.
+const char* const windowClass = "Fathomdrift";
 } // namespace
 
 #ifndef FATHOMDRIFT_DATADIR
@@ -29,11 +34,9 @@ int main(int argc, char** argv) {
     options.parse(argc, argv);
     switch (options.action) {
     case CommandLine::Action::Help:
-        std::fputs(options.usage().c_str(), stdout);
-        return 0;
+        return options.print(stdout, options.usage());
     case CommandLine::Action::Version:
-        std::fputs(options.version().c_str(), stdout);
-        return 0;
+        return options.print(stdout, options.version());
     case CommandLine::Action::UsageError:
         std::fputs(options.errorText().c_str(), stderr);
         return CommandLine::usageErrorCode;
@@ -43,6 +46,14 @@ int main(int argc, char** argv) {
 
     DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, files::programFolder,
                                        FATHOMDRIFT_DATADIR));
+
+    // A real window or nothing: left to choose, SDL would fall back to its
+    // text-mode drivers without an X display and draw into the terminal.
+    // A driver the user names is taken as it is.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver)
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowIdentity::nameClass(windowClass);
 
     MyProjectMain game;
     game.muteThisRun = options.mute;
@@ -62,11 +73,16 @@ int main(int argc, char** argv) {
     int code = game.start(config::window::caption, config::window::width, config::window::height,
                           game.fontPath.c_str(), config::fontSize::normal);
     if (code == 0) {
-        // A missing class picture: start-up ends in order without running.
-        if (game.setupFailed)
+        // A missing class picture or font: start-up ends in order without running.
+        if (game.setupFailed) {
             code = 3;
-        else
+        } else if (!game.defaultFont || !game.defaultFont->handle) {
+            std::fprintf(stderr, "Unable to load font: %s\n", game.fontPath.c_str());
+            code = 3;
+        } else {
+            WindowIdentity::setIcon(windowIcons);
             code = game.run();
+        }
     }
     game.shutDown();
     return code;

@@ -1,6 +1,8 @@
 // The command line: what each argument asks for, and the texts printed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -70,4 +72,32 @@ TEST(CommandLine, TextsNameTheProgramTheOptionsAndTheKeys) {
         EXPECT_NE(usage.find(item), std::string::npos) << item;
     for (const char* key : {"P", "F", "H", "R", "M", "S"})
         EXPECT_NE(usage.find(std::string("\n  ") + key + " "), std::string::npos) << key;
+}
+
+TEST(CommandLine, AFailedWriteIsReportedWithItsOwnExitCode) {
+    CommandLine line = parsed({"--help"});
+    char* errorText = nullptr;
+    size_t errorSize = 0;
+    std::FILE* errors = open_memstream(&errorText, &errorSize);
+    ASSERT_NE(errors, nullptr);
+
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(line.print(full, line.usage(), errors), CommandLine::ioErrorCode);
+    std::fclose(full);
+    EXPECT_EQ(CommandLine::ioErrorCode, 74);
+
+    char* outText = nullptr;
+    size_t outSize = 0;
+    std::FILE* out = open_memstream(&outText, &outSize);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(line.print(out, line.version(), errors), 0);
+    std::fclose(out);
+    EXPECT_EQ(std::string(outText, outSize), line.version());
+    std::free(outText);
+
+    std::fclose(errors);
+    EXPECT_EQ(std::string(errorText, errorSize),
+              "fathomdrift: cannot write the output: No space left on device\n");
+    std::free(errorText);
 }

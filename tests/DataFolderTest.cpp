@@ -49,6 +49,14 @@ void touch(const fs::path& path) {
     std::ofstream(path) << "x";
 }
 
+// The scratch folders of this process go when the tests end, passed or not.
+class RemoveScratch : public ::testing::Environment {
+  public:
+    void TearDown() override { fs::remove_all(fs::path(harness::tempPath("end")).parent_path()); }
+};
+[[maybe_unused]] ::testing::Environment* const removeScratch =
+    ::testing::AddGlobalTestEnvironment(new RemoveScratch);
+
 std::string executableFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();
 }
@@ -71,45 +79,88 @@ TEST(DataFolder, UseBuildsEveryPathFromTheChosenFolder) {
     EXPECT_TRUE(DataFolder::isBuildTree());
 }
 
-TEST(DataFolder, LocatePrefersOverrideThenBuildTreeThenBesideTheExecutableThenConfigured) {
-    // Tests run in build/, so ../resources/ holds the pictures; a probe that
-    // exists only beside the executable stands for an installed game.
-    const std::string name = "datafolder-test-" + std::to_string(getpid());
-    const fs::path installed = fs::path(executableFolder()).parent_path() / "share" / name;
+TEST(DataFolder, LocateDependsOnTheExecutablesPlaceNeverOnTheWorkingFolder) {
+    // Tests run in build/, so ../resources/ holds the pictures: an installed
+    // executable must not take it. The fixture: a build tree (CMakeCache.txt
+    // beside the executable) and an installed prefix with a data folder.
+    const fs::path root = harness::tempPath("locate");
+    const fs::path buildTree = root / "build";
+    touch(buildTree / "CMakeCache.txt");
+    const fs::path installed = root / "prefix" / "share" / "game";
     touch(installed / "only-installed.png");
     fs::create_directories(installed / "folder.png");
+    const fs::path bin = root / "prefix" / "bin";
+    fs::create_directories(bin);
+    const fs::path bare = root / "bare" / "bin"; // installed without its data
+    fs::create_directories(bare);
     const std::string installedFolder = installed.string() + "/";
     const char* configured = "/usr/share/configured";
     const char* variable = "DATAFOLDER_TEST_OVERRIDE";
+    ASSERT_TRUE(fs::exists("../resources/sub.png")) << "run from the build folder";
 
     const struct {
         const char* why;
+        std::string executableFolder;
         const char* override; // null: unset
         std::vector<std::string> probes;
         std::string expected;
     } rows[] = {
-        {"build tree", nullptr, {"sub.png"}, "../resources/"},
-        {"one of the probes is enough", nullptr, {"gone.png", "coin.png"}, "../resources/"},
-        {"build tree before the installed folder",
+        {"build tree", buildTree.string(), nullptr, {"sub.png"}, "../resources/"},
+        {"build tree, whatever ../resources/ holds",
+         buildTree.string(),
          nullptr,
-         {"only-installed.png", "sub.png"},
+         {"gone.png"},
          "../resources/"},
-        {"beside the executable", nullptr, {"gone.png", "only-installed.png"}, installedFolder},
-        {"a folder is no probe", nullptr, {"folder.png"}, "/usr/share/configured/"},
-        {"nowhere: the configured folder", nullptr, {"gone.png"}, "/usr/share/configured/"},
-        {"no probes", nullptr, {}, "/usr/share/configured/"},
-        {"an empty override counts as unset", "", {"sub.png"}, "../resources/"},
-        {"the override wins", "/my/data", {"sub.png"}, "/my/data/"},
-        {"the override is taken as it is", "/my/data/", {"only-installed.png"}, "/my/data/"},
+        {"unknown executable: the old layout", "", nullptr, {"gone.png"}, "../resources/"},
+        {"installed, beside the executable",
+         bin.string(),
+         nullptr,
+         {"gone.png", "only-installed.png"},
+         installedFolder},
+        {"installed ignores a ../resources/ that holds every probe",
+         bin.string(),
+         nullptr,
+         {"sub.png", "only-installed.png"},
+         installedFolder},
+        {"installed without data: the configured folder, not ../resources/",
+         bare.string(),
+         nullptr,
+         {"sub.png"},
+         "/usr/share/configured/"},
+        {"a folder is no probe", bin.string(), nullptr, {"folder.png"}, "/usr/share/configured/"},
+        {"no probes", bin.string(), nullptr, {}, "/usr/share/configured/"},
+        {"an empty override counts as unset",
+         bin.string(),
+         "",
+         {"only-installed.png"},
+         installedFolder},
+        {"the override wins over an install",
+         bin.string(),
+         "/my/data",
+         {"only-installed.png"},
+         "/my/data/"},
+        {"the override wins over a build tree",
+         buildTree.string(),
+         "/my/data/",
+         {"sub.png"},
+         "/my/data/"},
     };
     for (const auto& row : rows) {
         ScopedEnv env(variable, row.override);
-        EXPECT_EQ(DataFolder::locate(variable, row.probes, name.c_str(), configured), row.expected)
+        EXPECT_EQ(
+            DataFolder::locateFor(row.executableFolder, variable, row.probes, "game", configured),
+            row.expected)
             << row.why;
     }
-    EXPECT_EQ(DataFolder::locate(nullptr, {"gone.png"}, name.c_str(), configured),
+    EXPECT_EQ(DataFolder::locateFor(bin.string(), nullptr, {"gone.png"}, "game", configured),
               "/usr/share/configured/");
-    fs::remove_all(installed);
+}
+
+TEST(DataFolder, TheRunningExecutableIsKnown) {
+    // The test itself runs from build/tests/, which is no build tree's top.
+    EXPECT_EQ(DataFolder::executableFolder(), executableFolder());
+    EXPECT_FALSE(DataFolder::isBuildTreeExecutable(executableFolder()));
+    EXPECT_TRUE(DataFolder::isBuildTreeExecutable(fs::current_path().string()));
 }
 
 TEST(UserDataFolder, FollowsTheBaseDirectoryRules) {
@@ -133,7 +184,9 @@ TEST(UserDataFolder, FollowsTheBaseDirectoryRules) {
          ""},
         {"absolute data home, made on the way", home.c_str(), xdg.c_str(), xdg + "/game/", ""},
         {"data home with a trailing slash", nullptr, xdgSlash.c_str(), xdg + "/game/", ""},
-        {"relative data home", home.c_str(), "relative/share", "", "absolute"},
+        {"relative data home is ignored", home.c_str(), "relative/share",
+         home.string() + "/.local/share/game/", ""},
+        {"relative data home and no home", nullptr, "relative/share", "", "HOME"},
         {"no home", nullptr, nullptr, "", "HOME"},
         {"empty home", "", nullptr, "", "HOME"},
         {"relative home", "home", nullptr, "", "HOME"},

@@ -25,10 +25,11 @@ err=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8
 [ -z "$err" ] || fail "man page warnings: $err"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$dist/fathomdrift.6" 2>/dev/null)
 # Every key and option has an entry of its own, and the files and codes are there.
-for key in Arrows P F H R M S Escape --mute --help --version 64; do
+for key in Arrows P F H R M S Escape --mute --help --version 64 74; do
     grep -qE -- "^ +(-h, )?$key( |$)" <<<"$page" || fail "man page has no entry for $key"
 done
-for text in /usr/share/fathomdrift/ .local/share/fathomdrift/highscore.log settings; do
+for text in /usr/share/fathomdrift/ .local/share/fathomdrift/highscore.log settings \
+    SDL_VIDEODRIVER "1000 ms" "keyboard focus" ../resources/highscore.log; do
     grep -qF -- "$text" <<<"$page" || fail "man page does not mention $text"
 done
 
@@ -37,6 +38,12 @@ version=$(sed -n 's/^project(Fathomdrift VERSION \([0-9.]*\).*/\1/p' "$src/CMake
 grep -q "<release version=\"$version\"" "$dist/org.fathomdrift.Fathomdrift.metainfo.xml" ||
     fail "metainfo has no release $version"
 grep -q "fathomdrift $version" "$dist/fathomdrift.6" || fail "man page is not for version $version"
+changelog=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version 2>&1)
+[ "$changelog" = "$version" ] || fail "debian/changelog is at '$changelog', the build at $version"
+
+# Docks group the window with its launcher by this class (the game sets it).
+grep -qx 'StartupWMClass=Fathomdrift' "$dist/org.fathomdrift.Fathomdrift.desktop" ||
+    fail "the menu entry names no StartupWMClass=Fathomdrift"
 
 for size in 16 32 48 64 128 256; do
     icon="$dist/icons/hicolor/${size}x${size}/apps/fathomdrift.png"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The Debian package on this machine: builds it (tools/make-deb.sh), installs
-# it with dpkg, runs the installed game from / (--version, then a short
-# headless start with a scratch home that must get its record folder), and
-# removes it again; a player's record survives the removal.
-# Needs root (or sudo) and the package's dependencies already installed.
+# The Debian package on this machine: builds it twice from the same tree
+# (tools/make-deb.sh: dpkg-buildpackage, lintian) and checks that the two
+# builds are byte-identical; installs it with dpkg, runs the installed game
+# from / as a user who is not root, with a fresh home (--version, then a
+# short headless start that must make its record folder and say nothing),
+# removes and purges it; a player's record survives.
+# Needs root (or sudo) and the package's build dependencies
+# (tools/setup.sh installs them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sudo=""
@@ -13,39 +16,61 @@ if dpkg-query -W -f='${Status}' fathomdrift 2>/dev/null | grep -q "install ok in
   exit 1
 fi
 
-out=$(mktemp -d)
-home=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-package.XXXXXX")
+# The player reaches the home inside it.
+chmod 0755 "$work"
 cleanup() {
   if dpkg-query -W -f='${Status}' fathomdrift 2>/dev/null | grep -q "install ok"; then
     $sudo dpkg --purge fathomdrift >/dev/null || true
   fi
-  rm -rf "$out" "$home"
+  $sudo rm -rf "$work"
 }
 trap cleanup EXIT
 
-"$root/tools/make-deb.sh" "$out"
-deb=$(ls "$out"/fathomdrift_*.deb)
+status=0
+fail() { echo "package test: FAIL: $*" >&2; status=1; }
+
+"$root/tools/make-deb.sh" "$work/first"
+"$root/tools/make-deb.sh" "$work/second"
+deb=$(ls "$work"/first/fathomdrift_*.deb)
+echo "== the two builds, byte for byte"
+for file in "$work"/first/*.deb; do
+  if cmp "$file" "$work/second/$(basename "$file")"; then
+    echo "identical: $(basename "$file") ($(sha256sum <"$file" | cut -c1-16))"
+  else
+    fail "$(basename "$file") differs between two builds of the same tree"
+  fi
+done
 version=$(dpkg-deb -f "$deb" Version)
+
 echo "== install with dpkg"
 $sudo dpkg -i "$deb"
 
-status=0
-fail() { echo "package test: FAIL: $*" >&2; status=1; }
-got=$(cd / && env PATH="/usr/games:$PATH" fathomdrift --version) || fail "--version exited $?"
+# A player who is not root, with a fresh home.
+home="$work/home"
+mkdir -p "$home"
+player=nobody
+$sudo chown "$player" "$home"
+runuser=$(PATH="$PATH:/usr/sbin:/sbin" command -v runuser)
+# runuser sets the player's own HOME; the fresh one is set after it.
+as_player() { (cd / && $sudo env -i PATH=/usr/games:/usr/bin:/bin "$runuser" -u "$player" -- env HOME="$home" "$@"); }
+
+got=$(as_player fathomdrift --version) || fail "--version exited $?"
 [ "$got" = "fathomdrift $version" ] || fail "--version printed '$got'"
 echo "from /: $got"
 
-# A few seconds of the installed game on the dummy driver, as a player with
-# a fresh home: it must find its pictures and font and make the record folder.
+# A few seconds of the installed game on the dummy drivers: it must find its
+# pictures and font and make the record folder, and say nothing.
 code=0
-(cd / && HOME="$home" SDL_VIDEODRIVER=dummy timeout 4 /usr/games/fathomdrift \
-  >"$out/game.out" 2>"$out/game.err") || code=$?
-[ "$code" = 124 ] || fail "the installed game ended early with $code: $(cat "$out/game.err")"
+as_player env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 4 fathomdrift \
+  >"$work/game.out" 2>"$work/game.err" || code=$?
+[ "$code" = 124 ] || fail "the installed game ended early with $code: $(cat "$work/game.err")"
 [ -d "$home/.local/share/fathomdrift" ] || fail "no record folder in the home"
-[ ! -s "$out/game.err" ] || fail "the game complained: $(cat "$out/game.err")"
+[ ! -s "$work/game.err" ] || fail "the game complained: $(cat "$work/game.err")"
 
 # A record from earlier play, then the package goes.
-printf '[HIGHSCORE]\ndistance=815\npoints=12\ntime=01:05\n' >"$home/.local/share/fathomdrift/highscore.log"
+printf '[HIGHSCORE]\ndistance=815\npoints=12\ntime=01:05\n' |
+  $sudo tee "$home/.local/share/fathomdrift/highscore.log" >/dev/null
 echo "== remove and purge"
 $sudo dpkg -r fathomdrift
 $sudo dpkg --purge fathomdrift

@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# Installs what the game and its tests need on Debian 12 and puts the font in
-# place. Quiet and quick when everything is already there.
+# Installs what the game needs on Debian 12 and puts the font in place.
+# Quiet and quick when everything is already there.
+#
+# Usage: tools/setup.sh [play|test]
+#   play  what building and playing need (tools/play.sh uses this)
+#   test  that and everything the tests, benchmarks and the package need
+#         (the default, so tools/test.sh and CI get everything)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+need=${1:-test}
 
-packages=(
+play_packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev libx11-dev
   fonts-noto-core
-  googletest libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev
-  clang libclang-rt-14-dev valgrind
-  xvfb xdotool x11-utils imagemagick
-  python3-cairo
-  # Packaging and the checks of the install files.
-  dpkg-dev lintian desktop-file-utils appstream man-db groff-base
 )
+test_packages=(
+  ccache
+  googletest libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev
+  clang libclang-rt-14-dev valgrind stress-ng
+  xvfb xdotool x11-utils imagemagick
+  python3-cairo vorbis-tools libstb-dev
+  # The Debian package and the checks of the install files.
+  dpkg-dev debhelper lintian desktop-file-utils appstream man-db groff-base
+)
+
+case "$need" in
+play) packages=("${play_packages[@]}") ;;
+test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+*)
+  echo "usage: tools/setup.sh [play|test]" >&2
+  exit 64
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,8 +6,8 @@
 #             turn: one line naming it on stderr (besides what libpng itself
 #             says of a damaged file), exit code 3, nothing written; the sun
 #             picture missing, truncated or not a PNG: the game runs without it
-#   font      the font missing: "Font loading failed." once per font, the
-#             game runs through every state without texts, Escape gives 0
+#   font      the font missing or not a font: one line naming it
+#             on stderr, exit code 3, nothing written
 #   logs      a highscore log that is empty or binary: best 0, a one-point
 #             run writes a new log; one that is a directory, a FIFO, a link
 #             to /dev/zero or /dev/urandom, or over 64 KiB: start-up does not
@@ -245,43 +245,21 @@ group_pictures() {
 # --------------------------------------------------------------- font
 
 group_font() {
-    local dir fonts failed
-    # How many fonts the game opens, from a normal run's teardown lines.
-    dir=$(make_layout)
-    start_in "$dir"
-    e2e_key h
-    sleep 0.5
-    e2e_key h
-    sleep 0.5
-    quit_game "with the font"
-    fonts=$(grep -c '^Free font: ' "$E2E_TMP/game.out")
-    [ "$fonts" -ge 1 ] || e2e_fail "control: no font was freed: $(cat "$E2E_TMP/game.out")"
-
-    dir=$(make_layout)
-    rm "$dir/resources/NotoSans-Regular.ttf"
-    faults_tried=$((faults_tried + 1))
-    start_in "$dir"
-    # Every state, with panels that cannot draw their texts.
-    e2e_key h
-    sleep 0.5
-    e2e_key h
-    sleep 0.5
-    e2e_key p
-    hold Right 1
-    e2e_key f
-    e2e_key p
-    sleep 0.5
-    e2e_key p
-    dive_until_crash "without the font"
-    e2e_key r
-    sleep 1
-    dive_until_crash "without the font, second run"
-    e2e_key m
-    sleep 0.5
-    quit_game "without the font"
-    failed=$(grep -c '^Font loading failed\.$' "$E2E_TMP/game.out")
-    e2e_expect_equal "\"Font loading failed.\" lines (one per font, never repeated)" "$fonts" "$failed"
-    ! grep -q '^Free font: ' "$E2E_TMP/game.out" || e2e_fail "a font that never opened was freed"
+    # Missing or not a font: start-up ends in order as for a
+    # picture, one line naming the font, exit code 3, nothing written.
+    local kind dir before code
+    for kind in missing not-png; do
+        dir=$(make_layout)
+        break_file "$dir" NotoSans-Regular.ttf "$kind"
+        before=$(listing "$dir")
+        code=$(run_headless "$dir")
+        faults_tried=$((faults_tried + 1))
+        [ "$code" = 3 ] || e2e_fail "font $kind: exit code $code, not 3: $(cat "$E2E_TMP/err")"
+        own_stderr "$E2E_TMP/err" >"$E2E_TMP/own-err"
+        e2e_expect_equal "font $kind: stderr" "Unable to load font: ../resources/NotoSans-Regular.ttf" \
+            "$(cat "$E2E_TMP/own-err")"
+        [ "$(listing "$dir")" = "$before" ] || e2e_fail "font $kind: files were written"
+    done
 }
 
 # --------------------------------------------------------------- logs

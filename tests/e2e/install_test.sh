@@ -2,14 +2,20 @@
 # The installed game: installed under a private prefix, started from an
 # unrelated folder with a private home, it opens with its pictures, keeps its
 # record in that home and leaves the build tree's resources/ alone; --help,
-# --version and a wrong option answer without opening a window.
+# --version and a wrong option answer without opening a window. Where it is
+# started never decides what it reads: not from a folder whose parent holds a
+# partial or a whole resources/ of its own. A relative XDG_DATA_HOME is
+# ignored. The window has the icon and the class the desktop entry names. The
+# prefix moved one and two levels deeper keeps its font (text on screen).
 # Usage: install_test.sh <build dir> <version>
 set -uo pipefail
 build=${1:?usage: install_test.sh <build dir> <version>}
 version=${2:?usage: install_test.sh <build dir> <version>}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 resources="$(cd "$here/../../resources" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
+. "$here/panels.sh"
 
 # What the build tree's resources/ looks like: names, sizes, times, contents.
 snapshot() { (cd "$resources" && find . -printf '%p %s %T@\n' | sort && cat ./* 2>/dev/null | md5sum); }
@@ -108,6 +114,111 @@ e2e_expect_equal "exit code without a home" 0 "$code"
 e2e_expect_equal "warnings without a home" 1 "$(grep -c "will not be kept" "$E2E_TMP/game.err")"
 [ -e "$E2E_TMP/no-such-home" ] && e2e_fail "a home folder was made"
 [ -z "$(ls -A "$elsewhere")" ] || e2e_fail "files appeared in the working folder: $(ls -A "$elsewhere")"
+
+# --- Started where the parent folder holds a resources/ of its own.
+# Starts the installed game ($1) in folder $2 with the environment in the
+# rest, waits for the menu and leaves its screenshot in $shot and the window
+# in $win; quit_menu_run ends it.
+menu_run() {
+    local game=$1 folder=$2 deadline
+    shift 2
+    (cd "$folder" && env "$@" SDL_VIDEODRIVER=x11 "$game" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
+    E2E_GAME_PID=$!
+    win=$(e2e_find_window Fathomdrift 60) || exit 1
+    deadline=$((SECONDS + 60))
+    until shot=$(screenshot menu) && main_panel "$shot"; do
+        e2e_game_running || e2e_fail "the game ended: $(cat "$E2E_TMP/game.err")"
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no menu within 60 s from $folder"
+        sleep 0.2
+    done
+}
+quit_menu_run() {
+    e2e_pointer_over "$win"
+    e2e_key Escape
+    e2e_wait_exit 30
+    e2e_expect_equal "$1: exit code after Escape" 0 "$?"
+}
+# The game's own stderr, without what a sanitizer build adds at exit.
+own_lines() {
+    grep -Ev -e '^-+$|^Suppressions used:|^ *count +bytes +template|^ +[0-9]+ +[0-9]+ [^ ]+$|^$' "$1"
+}
+# Snapshot of any folder: names, sizes, times, contents.
+folder_state() { (cd "$1" && find . -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
+# The sun is drawn at (1020, 90) in another colour than the sky beside it.
+sun_drawn() {
+    local sun beside
+    read -r sun beside < <(e2e_pixels "$1" 1020 90 900 90 | tr '\n' ' ')
+    [ "$sun" != "$beside" ]
+}
+# White text pixels inside the menu panel.
+text_pixels() {
+    convert "$1" -crop 550x300+275+225 +repage txt:- | awk -F'[(),]' '
+        NR > 1 && $3 > 230 && $4 > 230 && $5 > 230 { n++ } END { print n + 0 }'
+}
+
+partial="$E2E_TMP/partial"
+mkdir -p "$partial/resources" "$partial/run"
+cp "$repo/resources/coin.png" "$partial/resources/"
+whole="$E2E_TMP/whole"
+mkdir -p "$whole/run"
+cp -rL "$repo/resources" "$whole/resources"
+rm -f "$whole/resources/"*.tmp*
+# Its own sun is broken, so the screen shows which folder was read; its own
+# record and setting must stay as they are.
+head -c 100 "$repo/resources/sun.png" >"$whole/resources/sun.png"
+printf '[HIGHSCORE]\ndistance=99999\npoints=999\ntime=99:59\n' >"$whole/resources/highscore.log"
+printf 'sound=off\n' >"$whole/resources/settings.ini"
+partial_before=$(folder_state "$partial")
+whole_before=$(folder_state "$whole")
+
+# With a partial resources/ above, and a relative XDG_DATA_HOME that must be
+# ignored for the default under the home.
+home2="$E2E_TMP/home2"
+mkdir -p "$home2"
+menu_run "$game" "$partial/run" HOME="$home2" XDG_DATA_HOME=relative/share
+sun_drawn "$shot" || e2e_fail "partial resources/ above: no sun drawn"
+quit_menu_run "partial resources/ above"
+[ -z "$(own_lines "$E2E_TMP/game.err")" ] || e2e_fail "partial resources/ above: stderr: $(cat "$E2E_TMP/game.err")"
+[ -d "$home2/.local/share/fathomdrift" ] ||
+    e2e_fail "relative XDG_DATA_HOME: no record folder under the default"
+[ ! -e "$partial/run/relative" ] || e2e_fail "relative XDG_DATA_HOME: a folder was made below the working folder"
+e2e_log "ok: relative XDG_DATA_HOME ignored, record folder under ~/.local/share"
+
+# With a whole resources/ above; the window's icon and class on the way.
+menu_run "$game" "$whole/run" HOME="$home2"
+sun_drawn "$shot" || e2e_fail "whole resources/ above: its broken sun was read"
+class=$(xprop -id "$win" WM_CLASS)
+wanted=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/org.fathomdrift.Fathomdrift.desktop")
+[ -n "$wanted" ] || e2e_fail "the desktop entry names no StartupWMClass"
+grep -q "\"$wanted\"\$" <<<"$class" || e2e_fail "WM_CLASS '$class' is not the desktop entry's '$wanted'"
+e2e_log "ok: $class, StartupWMClass=$wanted"
+deadline=$((SECONDS + 30))
+# xprop draws each size of the icon, headed "Icon (W x H):".
+until icon=$(xprop -id "$win" -notype _NET_WM_ICON 2>/dev/null) && grep -q 'Icon (16 x 16)' <<<"$icon"; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no _NET_WM_ICON on the window: $(head -c 200 <<<"$icon")"
+    sleep 0.2
+done
+e2e_log "ok: _NET_WM_ICON set: $(grep -o 'Icon ([0-9]* x [0-9]*)' <<<"$icon" | tr '\n' ' ')"
+quit_menu_run "whole resources/ above"
+[ "$partial_before" = "$(folder_state "$partial")" ] || e2e_fail "the partial resources/ changed"
+[ "$whole_before" = "$(folder_state "$whole")" ] || e2e_fail "the whole resources/ changed"
+e2e_log "ok: the installed data was read; the other folders are untouched"
+
+# --- The prefix moved one, then two levels deeper: the font still opens.
+text=$(text_pixels "$shot")
+[ "$text" -ge 500 ] || e2e_fail "control: only $text text pixels in the menu"
+moved="$E2E_TMP/prefix"
+for deeper in one one/two; do
+    mkdir -p "$E2E_TMP/$deeper"
+    mv "$moved" "$E2E_TMP/$deeper/prefix"
+    moved="$E2E_TMP/$deeper/prefix"
+    menu_run "$moved/bin/fathomdrift" "$elsewhere" HOME="$home2"
+    count=$(text_pixels "$shot")
+    quit_menu_run "moved to $deeper"
+    [ "$count" -ge $((text * 9 / 10)) ] ||
+        e2e_fail "moved to $deeper: $count text pixels in the menu, $text before the move"
+    e2e_log "ok: moved to $deeper: $count text pixels in the menu"
+done
 
 [ "$before" = "$(snapshot)" ] || e2e_fail "the build tree's resources/ changed"
 e2e_log "ok: the build tree's resources/ is untouched"

@@ -29,6 +29,8 @@
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/lib.sh"
+repo=$(cd "$here/../.." && pwd)
+. "$here/panels.sh"
 
 bin=$(realpath "$1")
 e2e_start_xvfb
@@ -181,7 +183,34 @@ fault "a broken sound" disk "ping.wav"
 mv "$E2E_TMP/ping.wav" "$sounds/ping.wav"
 
 session sound
-session muted --mute
+# --mute opens no sound device at all: the game plays, and the disk driver
+# never writes a stream.
+muted_session() {
+    local raw="$E2E_TMP/muted.raw" win
+    (cd "$E2E_TMP/game/build" && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$raw" SDL_DISKAUDIODELAY=10 \
+        LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$bin" --mute >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
+    E2E_GAME_PID=$!
+    win=$(e2e_find_window Fathomdrift)
+    e2e_pointer_over "$win"
+    local shot="$E2E_TMP/muted.png" deadline=$((SECONDS + 120))
+    until { e2e_screenshot "$shot" && main_panel "$shot"; }; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "muted: no menu panel"
+        e2e_game_running || e2e_fail "muted: the game ended"
+        sleep 0.2
+    done
+    e2e_key p
+    until { e2e_screenshot "$shot" && ! main_panel "$shot"; }; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "muted: the run did not start"
+        sleep 0.2
+    done
+    e2e_key Escape
+    e2e_wait_exit 60 || e2e_fail "muted: the game did not end on Escape"
+    [ -e "$raw" ] && e2e_fail "muted: the sound device was opened"
+    e2e_log "ok: muted: no sound device opened"
+}
+muted_session
 
 python3 - "$E2E_TMP" "$here/.." <<'PY' || e2e_fail "the mixed streams"
 import array, math, sys
@@ -286,13 +315,6 @@ el = sum(x * x for x in left[a:b]) or 1e-12
 er = sum(x * x for x in right[a:b]) or 1e-12
 print(f"left over right during the dive: {10 * math.log10(el / er):.1f} dB")
 
-q, mm = load("muted")
-loud = max((abs(x) for x in q), default=1)
-print(f"muted: {len(q) // 2 / RATE:.1f} s mixed, peak {loud}")
-if len(q) // 2 < 2 * RATE:
-    fails.append("muted: the mixer did not run")
-if loud != 0:
-    fails.append(f"muted: peak {loud}, not silent")
 for f in fails:
     print("FAIL:", f)
 sys.exit(1 if fails else 0)

@@ -1,0 +1,16 @@
+# The window's icon, built into the program from the icon set that
+# tools/make_icons.py draws (dist/icons), so it needs no file at run time.
+set(icon_header ${CMAKE_BINARY_DIR}/generated/WindowIcons.h)
+set(content "// Made by cmake/Icons.cmake from dist/icons/hicolor: PNG files.\n#pragma once\n#include <vector>\n\n#include \"WindowIdentity.h\"\n\n")
+set(list "")
+foreach(size 16 32 48 64)
+  set(png ${CMAKE_SOURCE_DIR}/dist/icons/hicolor/${size}x${size}/apps/fathomdrift.png)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${png})
+  file(READ ${png} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND content "inline constexpr unsigned char windowIcon${size}[] = {${bytes}};\n")
+  string(APPEND list "    {windowIcon${size}, sizeof windowIcon${size}},\n")
+endforeach()
+string(APPEND content "\ninline const std::vector<WindowIdentity::Png> windowIcons = {\n${list}};\n")
+file(CONFIGURE OUTPUT ${icon_header} CONTENT "${content}" @ONLY)
+target_include_directories(fathomdrift PRIVATE ${CMAKE_BINARY_DIR}/generated)
