@@ -127,7 +127,12 @@ SDL_Surface* SDL_GetVideoSurface(void) {
 
 void SDL_WM_SetCaption(const char* title, const char*) {
     if (title)
-        EM_ASM({ document.title = UTF8ToString($0); }, title);
+        EM_ASM(
+            {
+                if (typeof document != = "undefined")
+                    document.title = UTF8ToString($0);
+            },
+            title);
 }
 
 int SDL_GetWMInfo(SDL_SysWMinfo*) {
@@ -158,8 +163,8 @@ int SDL_Flip(SDL_Surface* screen) {
 
 SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth, Uint32 rmask,
                                   Uint32 gmask, Uint32 bmask, Uint32 amask) {
-    SDL_Surface* s = WebVideo::createSurface(flags, width, height, depth, rmask, gmask, bmask,
-                                             amask);
+    SDL_Surface* s =
+        WebVideo::createSurface(flags, width, height, depth, rmask, gmask, bmask, amask);
     if (!s)
         SDL_SetError("Out of memory or an unsupported depth");
     return s;
@@ -216,8 +221,8 @@ Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint
     return WebVideo::mapRGB(format, r, g, b);
 }
 
-Uint32 SDL_MapRGBA(const SDL_PixelFormat* const format, const Uint8 r, const Uint8 g,
-                   const Uint8 b, const Uint8 a) {
+Uint32 SDL_MapRGBA(const SDL_PixelFormat* const format, const Uint8 r, const Uint8 g, const Uint8 b,
+                   const Uint8 a) {
     return WebVideo::mapRGBA(format, r, g, b, a);
 }
 

@@ -1,5 +1,6 @@
 #include "WebEvents.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include "WebAudio.h"
@@ -80,6 +81,9 @@ void WebEvents::listen() {
     if (listening)
         return;
     listening = true;
+    // Under node (the replay) there is no page to listen to.
+    if (!EM_ASM_INT({ return typeof window != = 'undefined'; }))
+        return;
     const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(page, nullptr, EM_TRUE, onKey);
     emscripten_set_keyup_callback(page, nullptr, EM_TRUE, onKey);

@@ -28,9 +28,8 @@ std::unique_ptr<WebFont> WebFont::open(const char* path, int pointSize) {
         font->data.insert(font->data.end(), buffer, buffer + got);
     std::fclose(file);
     font->info = std::make_unique<Info>();
-    if (font->data.empty() ||
-        !stbtt_InitFont(&font->info->font, font->data.data(),
-                        stbtt_GetFontOffsetForIndex(font->data.data(), 0)))
+    if (font->data.empty() || !stbtt_InitFont(&font->info->font, font->data.data(),
+                                              stbtt_GetFontOffsetForIndex(font->data.data(), 0)))
         return nullptr;
     font->scale = stbtt_ScaleForMappingEmToPixels(&font->info->font, static_cast<float>(pointSize));
     int ascender, descender, gap;
@@ -59,8 +58,8 @@ const WebFont::Glyph& WebFont::glyph(unsigned char c) {
     g.minY = -y1;
     if (g.width && g.height) {
         g.coverage.assign(static_cast<size_t>(g.width) * g.height, 0);
-        stbtt_MakeCodepointBitmap(&info->font, g.coverage.data(), g.width, g.height, g.width,
-                                  scale, scale, c);
+        stbtt_MakeCodepointBitmap(&info->font, g.coverage.data(), g.width, g.height, g.width, scale,
+                                  scale, c);
     }
     return g;
 }

@@ -3,6 +3,8 @@
 mergeInto(LibraryManager.library, {
   fd_screen_open: function (width, height) {
     var canvas = Module['canvas'];
+    // None under node (the replay).
+    if (!canvas) return;
     canvas.width = width;
     canvas.height = height;
     Module.fdContext = canvas.getContext('2d', { alpha: false });
@@ -10,6 +12,7 @@ mergeInto(LibraryManager.library, {
   },
 
   fd_screen_show: function (rgba, width, height, x, y, w, h) {
+    if (!Module.fdContext) return;
     var image = Module.fdImage;
     // A view of the game's own buffer, made again if the memory grew.
     if (!image || image.fdAt !== rgba || image.data.buffer !== HEAPU8.buffer) {
@@ -25,7 +28,7 @@ mergeInto(LibraryManager.library, {
   },
 
   fd_audio_open: function () {
-    var Context = window.AudioContext || window.webkitAudioContext;
+    var Context = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext);
     if (!Context) return 0;
     if (!Module.fdAudio) {
       Module.fdAudio = { context: new Context(), sounds: [], channels: [] };
