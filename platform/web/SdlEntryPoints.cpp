@@ -21,6 +21,11 @@
 #include "WebScreen.h"
 #include "WebVideo.h"
 
+extern "C" {
+// In the page's JavaScript (fathomdrift.js).
+void fd_set_title(const char* title);
+}
+
 struct _TTF_Font {
     std::unique_ptr<WebFont> font;
 };
@@ -127,12 +132,7 @@ SDL_Surface* SDL_GetVideoSurface(void) {
 
 void SDL_WM_SetCaption(const char* title, const char*) {
     if (title)
-        EM_ASM(
-            {
-                if (typeof document != = "undefined")
-                    document.title = UTF8ToString($0);
-            },
-            title);
+        fd_set_title(title);
 }
 
 int SDL_GetWMInfo(SDL_SysWMinfo*) {

@@ -1,9 +1,13 @@
 #include "WebEvents.h"
 
-#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include "WebAudio.h"
+
+extern "C" {
+// In the page's JavaScript (fathomdrift.js).
+int fd_is_page(void);
+}
 
 std::deque<SDL_Event> WebEvents::queue;
 bool WebEvents::listening = false;
@@ -82,7 +86,7 @@ void WebEvents::listen() {
         return;
     listening = true;
     // Under node (the replay) there is no page to listen to.
-    if (!EM_ASM_INT({ return typeof window != = 'undefined'; }))
+    if (!fd_is_page())
         return;
     const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(page, nullptr, EM_TRUE, onKey);

@@ -1,6 +1,15 @@
 // The page's side of the game: the canvas the screen is copied to, and the
 // Web Audio channels behind SDL_mixer's.
 mergeInto(LibraryManager.library, {
+  // False under node, where the replay runs.
+  fd_is_page: function () {
+    return typeof window !== 'undefined' ? 1 : 0;
+  },
+
+  fd_set_title: function (title) {
+    if (typeof document !== 'undefined') document.title = UTF8ToString(title);
+  },
+
   fd_screen_open: function (width, height) {
     var canvas = Module['canvas'];
     // None under node (the replay).
