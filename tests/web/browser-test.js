@@ -85,8 +85,7 @@ async function main() {
       headless: true,
       userDataDir: profile,
       args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-             '--disable-background-networking', '--disable-component-update', '--disable-sync',
-             '--autoplay-policy=no-user-gesture-required'],
+             '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     });
     const page = await browser.newPage();
     waitFor.page = page;
@@ -101,6 +100,39 @@ async function main() {
     await step('the menu panel is on the canvas', async () => {
       assert.strictEqual(await call(page, 'fd_state'), Menu);
       await waitFor('the menu panel', async () => (await panelShare(page)) > 0.2);
+    });
+
+    // Every channel's gain, or null before the sound is open.
+    const gains = () => page.evaluate(() => Module.fdAudio ?
+      Module.fdAudio.channels.map((c) => c.gain.gain.value) : null);
+    const storedSetting = () => page.evaluate(() => new Promise((resolve) =>
+      FathomdriftStore.load((files) => resolve(files['settings.ini'] ?
+        new TextDecoder().decode(files['settings.ini']) : ''))));
+
+    await step('the sounds decode and play from the first key on', async () => {
+      await waitFor('every sound decoded', () => page.evaluate(() => !!Module.fdAudio &&
+        Module.fdAudio.sounds.length === 14 && Module.fdAudio.sounds.every((s) => !!s.buffer)));
+      await page.focus('#canvas');
+      await pressKey(page, 'KeyX');
+      await waitFor('the sound running', () => page.evaluate(() =>
+        Module.fdAudio.context.state === 'running'));
+      // The menu's bed loops on its channel.
+      await waitFor('a channel playing', () => page.evaluate(() =>
+        Module.fdAudio.channels.some((c) => c.playing && !!c.source)));
+    });
+    await step('S turns the sound off and the choice is kept across a reload', async () => {
+      await pressKey(page, 'KeyS');
+      await waitFor('silence', async () => (await gains()).every((g) => g === 0));
+      await waitFor('the setting stored', async () => /sound=off/.test(await storedSetting()));
+      await load(page, url);
+      await waitFor('silence after the reload', async () => {
+        const g = await gains();
+        return g && g.length > 0 && g.every((v) => v === 0);
+      });
+      await page.focus('#canvas');
+      await pressKey(page, 'KeyS');
+      await waitFor('sound again', async () => (await gains()).some((g) => g > 0));
+      await waitFor('the setting stored', async () => /sound=on/.test(await storedSetting()));
     });
 
     let recorded = 0;
