@@ -211,6 +211,30 @@ async function main() {
       await waitFor('the menu panel', async () => (await panelShare(page)) > 0.2);
       assert.strictEqual(await call(page, 'fd_highscore'), recorded);
     });
+    await step('two tabs never lose the higher record', async () => {
+      const other = await browser.newPage();
+      other.on('pageerror', (error) => errors.push(error.message));
+      await load(other, url);
+      const record = (points) => `[HIGHSCORE]\ndistance=1\npoints=${points}\ntime=00:01\n`;
+      const save = (tab, points) => tab.evaluate((text) => {
+        FS.writeFile('/save/highscore.log.new', text);
+        FS.rename('/save/highscore.log.new', '/save/highscore.log');
+      }, record(points));
+      const stored = (tab) => tab.evaluate(() => new Promise((resolve) =>
+        FathomdriftStore.load((files) => resolve(files['highscore.log'] ?
+          FathomdriftStore.pointsOf(files['highscore.log']) : -1))));
+      const onFile = (tab) => tab.evaluate(() =>
+        FathomdriftStore.pointsOf(FS.readFile('/save/highscore.log')));
+      await save(page, recorded + 50);
+      await waitFor('the first tab\'s record stored', async () => (await stored(other)) === recorded + 50);
+      // The other tab still holds the older, lower record and writes a lower one.
+      await save(other, recorded + 20);
+      await waitFor('the lower record refused', async () => (await onFile(other)) === recorded + 50);
+      assert.strictEqual(await stored(page), recorded + 50);
+      await save(other, recorded + 60);
+      await waitFor('a higher record stored', async () => (await stored(page)) === recorded + 60);
+      await other.close();
+    });
     await step('no script errors', async () => {
       assert.deepStrictEqual(errors, []);
     });
