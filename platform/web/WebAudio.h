@@ -1,0 +1,31 @@
+#pragma once
+#include <SDL_mixer.h>
+
+// SDL_mixer's channels over the browser's Web Audio: each chunk is the
+// browser's decoding of its file, each channel one playing source with its
+// gain (the chunk's volume times the channel's). The sound starts with the
+// first key press, as browsers require.
+class WebAudio {
+  public:
+    static int open();
+    static void close();
+    static bool isOpen() { return opened; }
+    static int allocate(int channels);
+    static int reserve(int channels);
+    static Mix_Chunk* load(SDL_RWops* source, int freeSource);
+    static void free(Mix_Chunk* chunk);
+    static int volumeOf(Mix_Chunk* chunk, int volume);
+    static int play(int channel, Mix_Chunk* chunk, int loops);
+    static int volume(int channel, int volume);
+    static int halt(int channel);
+    static void pause(int channel);
+    static void resume(int channel);
+    static int playing(int channel);
+    static void unlock();
+
+  private:
+    static int channelVolume(int channel);
+    static bool opened;
+    static int channels;
+    static int reserved;
+};

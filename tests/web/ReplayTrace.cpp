@@ -1,0 +1,189 @@
+// The deterministic replay, built for the desktop and for the page (run under
+// node): a fixed seed, the replay's key timeline and fixed pass times. It
+// prints one digest of every pass's state, distance, points, time, fuel and
+// the position of every listed object, the final values, and checksums of
+// the final screen; the desktop and the page must print the same lines.
+// With --expect FILE it compares its lines with those in FILE.
+#include <SDL.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DisplayableObject.h"
+#include "GameObject.h"
+#include "MyProjectMain.h"
+#include "Random.h"
+#include "RecordingSoundPlayer.h"
+#include "StatusBar.h"
+#include "Submarine.h"
+
+namespace {
+
+constexpr int kPassMs = 16;
+constexpr int kPasses = 3750;
+
+Uint32 ticks = 1000;
+Uint32 clockNow() {
+    return ticks;
+}
+
+void pushKey(Uint8 type, int sym) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    SDL_PushEvent(&e);
+}
+
+// The replay test's timeline: pass number -> key down (true) or up.
+std::multimap<int, std::pair<bool, int>> timeline() {
+    std::multimap<int, std::pair<bool, int>> t;
+    auto tap = [&](int at, int key) {
+        t.insert({at, {true, key}});
+        t.insert({at + 1, {false, key}});
+    };
+    auto hold = [&](int from, int to, int key) {
+        t.insert({from, {true, key}});
+        t.insert({to, {false, key}});
+    };
+    tap(60, 'h');
+    tap(120, 'h');
+    tap(150, 'p');
+    hold(200, 420, SDLK_RIGHT);
+    tap(450, 'f');
+    hold(500, 560, SDLK_UP);
+    tap(800, 'p');
+    tap(900, 'p');
+    hold(1000, 1030, SDLK_DOWN);
+    hold(1100, 1400, SDLK_LEFT);
+    tap(1500, 'f');
+    hold(1600, 1900, SDLK_RIGHT);
+    hold(1650, 1700, SDLK_UP);
+    tap(2000, 'p');
+    tap(2060, 'p');
+    hold(2200, 2600, SDLK_DOWN);
+    tap(2700, 'r');
+    hold(2750, 3000, SDLK_RIGHT);
+    tap(3100, 'f');
+    hold(3200, 3300, SDLK_UP);
+    return t;
+}
+
+struct Digest {
+    std::uint64_t h = 1469598103934665603ULL;
+    void add(const std::string& text) {
+        for (unsigned char c : text) {
+            h ^= c;
+            h *= 1099511628211ULL;
+        }
+    }
+};
+
+// FNV-1a over the colour bytes of the screen outside the places where text
+// is drawn: the status bar and the dialog panels. The page rasterises text
+// with another library, so only those places may differ.
+std::uint64_t screenWithoutText(SDL_Surface* s) {
+    const int statusBar = 40;
+    const int panelLeft = (1100 - 650) / 2, panelTop = (750 - 420) / 2;
+    std::uint64_t h = 1469598103934665603ULL;
+    for (int y = statusBar; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            if (x >= panelLeft && x < panelLeft + 650 && y >= panelTop && y < panelTop + 420)
+                continue;
+            const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                             y * s->pitch)[x] &
+                             0x00FFFFFFu;
+            for (int b = 0; b < 3; ++b) {
+                h ^= (p >> (8 * b)) & 0xFF;
+                h *= 1099511628211ULL;
+            }
+        }
+    return h;
+}
+
+std::string passLine(int pass, MyProjectMain& g) {
+    std::ostringstream line;
+    char text[256];
+    std::snprintf(text, sizeof text, "%d %d %.17g %d %.17g %.17g %.17g %.17g", pass,
+                  static_cast<int>(g.state), g.statusBar->distance, g.statusBar->points,
+                  g.statusBar->playTime, g.submarine->fuel, g.submarine->x, g.submarine->y);
+    line << text;
+    for (int i = 0; g.objects && g.objects[i]; ++i) {
+        DisplayableObject* o = g.objects[i];
+        if (auto* item = dynamic_cast<GameObject*>(o)) {
+            std::snprintf(text, sizeof text, " %d:%.17g,%.17g", static_cast<int>(item->kind),
+                          item->x, item->y);
+        } else {
+            std::snprintf(text, sizeof text, " %d,%d", o->currentScreenX, o->currentScreenY);
+        }
+        line << text;
+    }
+    return line.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* expect = argc == 3 && std::strcmp(argv[1], "--expect") == 0 ? argv[2] : nullptr;
+    const char* font = argc == 2 ? argv[1] : "../resources/NotoSans-Regular.ttf";
+    BaseEngine::setTickSource(clockNow);
+    Random::seed(20240611);
+    std::vector<std::string> lines;
+    {
+        MyProjectMain g;
+        g.highscorePath.clear();
+        g.soundPlayer = std::make_unique<RecordingSoundPlayer>();
+        if (g.start("Fathomdrift", 1100, 750, font, 20) != 0 || g.setupFailed) {
+            std::fprintf(stderr, "ReplayTrace: the game did not start\n");
+            return 2;
+        }
+        SDL_Event drained;
+        while (SDL_PollEvent(&drained)) {
+        }
+        Digest passes;
+        const auto events = timeline();
+        for (int pass = 0; pass < kPasses; ++pass) {
+            auto range = events.equal_range(pass);
+            for (auto it = range.first; it != range.second; ++it)
+                pushKey(it->second.first ? SDL_KEYDOWN : SDL_KEYUP, it->second.second);
+            ticks += kPassMs;
+            g.runPass();
+            passes.add(passLine(pass, g));
+            passes.add("\n");
+        }
+        char text[256];
+        std::snprintf(text, sizeof text, "passes %d digest %016" PRIX64, kPasses, passes.h);
+        lines.push_back(text);
+        lines.push_back("final " + passLine(kPasses, g).substr(0, 200));
+        std::snprintf(text, sizeof text, "screen outside the texts %016" PRIX64,
+                      screenWithoutText(g.screen));
+        lines.push_back(text);
+        g.shutDown();
+    }
+    bool same = true;
+    std::vector<std::string> expected;
+    if (expect) {
+        std::ifstream in(expect);
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty() && l[0] != '#')
+                expected.push_back(l);
+        same = expected == lines;
+    }
+    for (const std::string& l : lines)
+        std::printf("%s\n", l.c_str());
+    if (expect && !same) {
+        std::printf("FAIL: differs from %s, which holds:\n", expect);
+        for (const std::string& l : expected)
+            std::printf("%s\n", l.c_str());
+        return 1;
+    }
+    return 0;
+}

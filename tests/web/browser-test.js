@@ -1,0 +1,274 @@
+// The page in a real headless Chromium: it loads, the menu panel is on the
+// canvas, P starts a run, an arrow moves the submarine, P shows the Paused
+// panel, the record made survives a reload, and a hidden or unfocused page
+// pauses a run. Usage: node browser-test.js <build-web folder> [--figures]
+// With --figures it also plays a while and prints the page's figures.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve');
+
+const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
+const figures = process.argv.includes('--figures');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+// Generous: a loaded machine may take many seconds per step.
+const deadlineMs = 120000;
+
+const Menu = 0, Playing = 1, GameOver = 2, Paused = 3;
+
+// The dialog panels: 550 x 300 in the middle, their inside 0x21323C at alpha
+// 140 over the water 0x2F76A2, as SDL blends it.
+const panel = { x: 275, y: 225, w: 550, h: 300 };
+const panelOverWater = [39, 80, 106];
+
+async function waitFor(what, check) {
+  const end = Date.now() + deadlineMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`gave up waiting for ${what}` + (waitFor.page ? ` (state ${await call(waitFor.page, 'fd_state')})` : ''));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const call = (page, name) => page.evaluate((n) => Module['_' + n](), name);
+
+// The share of the panel's inside (frame and text rows aside) that has the
+// panel's colour over the water.
+async function panelShare(page) {
+  return page.evaluate((p, colour) => {
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d').getImageData(p.x + 12, p.y + 12, p.w - 24, p.h - 24).data;
+    let hits = 0;
+    for (let i = 0; i < data.length; i += 4)
+      if (Math.abs(data[i] - colour[0]) <= 3 && Math.abs(data[i + 1] - colour[1]) <= 3 &&
+          Math.abs(data[i + 2] - colour[2]) <= 3)
+        ++hits;
+    return hits / (data.length / 4);
+  }, panel, panelOverWater);
+}
+
+async function load(page, url) {
+  await page.goto(url, { waitUntil: 'load' });
+  await waitFor('the first frame', () => page.evaluate(() => !!(window.Module && Module.fdFirstFrame)));
+  return page.evaluate(() => Module.fdFirstFrame);
+}
+
+async function pressKey(page, key) {
+  await page.keyboard.down(key);
+  await page.keyboard.up(key);
+}
+
+async function main() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fathomdrift-web-'));
+  let server, browser;
+  const results = [];
+  const step = async (name, body) => {
+    try {
+      await body();
+      results.push(['PASS', name]);
+      console.log(`PASS ${name}`);
+    } catch (error) {
+      results.push(['FAIL', name]);
+      console.log(`FAIL ${name}: ${error.message}`);
+      throw error;
+    }
+  };
+  try {
+    server = await serve(folder, 0);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    browser = await puppeteer.launch({
+      executablePath: chromium,
+      headless: true,
+      userDataDir: profile,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+             '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
+    const page = await browser.newPage();
+    waitFor.page = page;
+    await page.setViewport({ width: 1160, height: 860 });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+
+    let firstFrame = 0;
+    await step('the page loads and draws', async () => {
+      firstFrame = await load(page, url);
+    });
+    await step('the menu panel is on the canvas', async () => {
+      assert.strictEqual(await call(page, 'fd_state'), Menu);
+      await waitFor('the menu panel', async () => (await panelShare(page)) > 0.2);
+    });
+
+    // Every channel's gain, or null before the sound is open.
+    const gains = () => page.evaluate(() => Module.fdAudio ?
+      Module.fdAudio.channels.map((c) => c.gain.gain.value) : null);
+    const storedSetting = () => page.evaluate(() => new Promise((resolve) =>
+      FathomdriftStore.load((files) => resolve(files['settings.ini'] ?
+        new TextDecoder().decode(files['settings.ini']) : ''))));
+
+    await step('the sounds decode and play from the first key on', async () => {
+      await waitFor('every sound decoded', () => page.evaluate(() => !!Module.fdAudio &&
+        Module.fdAudio.sounds.length === 14 && Module.fdAudio.sounds.every((s) => !!s.buffer)));
+      await page.focus('#canvas');
+      await pressKey(page, 'KeyX');
+      await waitFor('the sound running', () => page.evaluate(() =>
+        Module.fdAudio.context.state === 'running'));
+      // The menu's bed loops on its channel.
+      await waitFor('a channel playing', () => page.evaluate(() =>
+        Module.fdAudio.channels.some((c) => c.playing && !!c.source)));
+    });
+    await step('S turns the sound off and the choice is kept across a reload', async () => {
+      await pressKey(page, 'KeyS');
+      await waitFor('silence', async () => (await gains()).every((g) => g === 0));
+      await waitFor('the setting stored', async () => /sound=off/.test(await storedSetting()));
+      await load(page, url);
+      await waitFor('silence after the reload', async () => {
+        const g = await gains();
+        return g && g.length > 0 && g.every((v) => v === 0);
+      });
+      await page.focus('#canvas');
+      await pressKey(page, 'KeyS');
+      await waitFor('sound again', async () => (await gains()).some((g) => g > 0));
+      await waitFor('the setting stored', async () => /sound=on/.test(await storedSetting()));
+    });
+
+    let recorded = 0;
+    await step('P starts a run and the panel goes', async () => {
+      await page.focus('#canvas');
+      await pressKey(page, 'KeyP');
+      await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
+      await waitFor('the panel gone', async () => (await panelShare(page)) < 0.05);
+    });
+    await step('the right arrow moves the submarine', async () => {
+      const before = await call(page, 'fd_submarine_x');
+      await page.keyboard.down('ArrowRight');
+      await waitFor('the submarine moving right',
+        async () => (await call(page, 'fd_submarine_x')) > before + 5 ||
+                    (await call(page, 'fd_state')) !== Playing);
+      await page.keyboard.up('ArrowRight');
+      assert.strictEqual(await call(page, 'fd_state'), Playing, 'the run ended too soon');
+    });
+    await step('P shows the Paused panel and the record is kept', async () => {
+      // A point comes every 100 metres; a crash may come first, then the
+      // run is made again.
+      for (let attempt = 0; ; ++attempt) {
+        assert.ok(attempt < 5, 'no run lasted 100 metres');
+        if (attempt > 0) {
+          await pressKey(page, 'KeyR');
+          await waitFor('a new run', async () => (await call(page, 'fd_state')) === Playing);
+        }
+        await waitFor('a point or the end of the run', async () =>
+          (await call(page, 'fd_highscore')) >= 1 || (await call(page, 'fd_state')) !== Playing);
+        if ((await call(page, 'fd_state')) !== Playing) continue;
+        await pressKey(page, 'KeyP');
+        // The run may end by itself in the same moment.
+        const state = await waitFor('Paused or the end of the run', async () => {
+          const s = await call(page, 'fd_state');
+          return s === Paused || s === GameOver ? s : 0;
+        });
+        if (state === Paused) break;
+      }
+      await waitFor('the Paused panel', async () => (await panelShare(page)) > 0.2);
+      recorded = await call(page, 'fd_highscore');
+      assert.ok(recorded >= 1);
+      await waitFor('the record stored', () => page.evaluate((n) => new Promise((resolve) =>
+        FathomdriftStore.load((files) => resolve(!!files['highscore.log'] &&
+          FathomdriftStore.pointsOf(files['highscore.log']) === n))), recorded));
+    });
+    await step('the record shows again after a reload', async () => {
+      await load(page, url);
+      await waitFor('the record read', async () => (await call(page, 'fd_highscore')) === recorded);
+      assert.strictEqual(await call(page, 'fd_state'), Menu);
+    });
+    await step('a hidden page pauses the run', async () => {
+      await page.focus('#canvas');
+      await pressKey(page, 'KeyP');
+      await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await waitFor('Paused', async () => (await call(page, 'fd_state')) === Paused);
+    });
+    await step('a page that loses the focus pauses the run', async () => {
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await pressKey(page, 'KeyP');
+      await waitFor('the run again', async () => (await call(page, 'fd_state')) === Playing);
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+      await waitFor('Paused', async () => (await call(page, 'fd_state')) === Paused);
+    });
+    await step('Escape ends the game and the page starts it again at the menu', async () => {
+      await pressKey(page, 'Escape');
+      await waitFor('the menu', async () => (await call(page, 'fd_state')) === Menu);
+      await waitFor('the menu panel', async () => (await panelShare(page)) > 0.2);
+      assert.strictEqual(await call(page, 'fd_highscore'), recorded);
+    });
+    await step('two tabs never lose the higher record', async () => {
+      const other = await browser.newPage();
+      other.on('pageerror', (error) => errors.push(error.message));
+      await load(other, url);
+      const record = (points) => `[HIGHSCORE]\ndistance=1\npoints=${points}\ntime=00:01\n`;
+      const save = (tab, points) => tab.evaluate((text) => {
+        FS.writeFile('/save/highscore.log.new', text);
+        FS.rename('/save/highscore.log.new', '/save/highscore.log');
+      }, record(points));
+      const stored = (tab) => tab.evaluate(() => new Promise((resolve) =>
+        FathomdriftStore.load((files) => resolve(files['highscore.log'] ?
+          FathomdriftStore.pointsOf(files['highscore.log']) : -1))));
+      const onFile = (tab) => tab.evaluate(() =>
+        FathomdriftStore.pointsOf(FS.readFile('/save/highscore.log')));
+      await save(page, recorded + 50);
+      await waitFor('the first tab\'s record stored', async () => (await stored(other)) === recorded + 50);
+      // The other tab still holds the older, lower record and writes a lower one.
+      await save(other, recorded + 20);
+      await waitFor('the lower record refused', async () => (await onFile(other)) === recorded + 50);
+      assert.strictEqual(await stored(page), recorded + 50);
+      await save(other, recorded + 60);
+      await waitFor('a higher record stored', async () => (await stored(page)) === recorded + 60);
+      await other.close();
+    });
+    await step('no script errors', async () => {
+      assert.deepStrictEqual(errors, []);
+    });
+
+    if (figures) {
+      // Passes of an ordinary run, as the player sees them.
+      await pressKey(page, 'KeyP');
+      await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
+      await page.evaluate(() => Module._fd_pass_reset());
+      const end = Date.now() + 20000;
+      while (Date.now() < end) {
+        if ((await call(page, 'fd_state')) === GameOver) await pressKey(page, 'KeyR');
+        await page.keyboard.down('ArrowUp');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        await page.keyboard.up('ArrowUp');
+        await new Promise((resolve) => setTimeout(resolve, 700));
+      }
+      const f = await page.evaluate(() => [0, 1, 2, 3].map((i) => Module._fd_pass_figure(i)));
+      console.log(`FIGURE first frame ${firstFrame.toFixed(0)} ms after navigation (first load)`);
+      const cached = await load(page, url);
+      console.log(`FIGURE first frame ${cached.toFixed(0)} ms after navigation (reload)`);
+      console.log(`FIGURE passes ${f[0]}: median ${f[1].toFixed(2)} ms, 99th percentile ${f[2].toFixed(2)} ms, longest ${f[3].toFixed(2)} ms`);
+    }
+  } finally {
+    if (browser) await browser.close();
+    if (server) server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  return results;
+}
+
+main().then(() => {
+  console.log('PASS browser test');
+}, (error) => {
+  console.log(`FAIL browser test: ${error.message}`);
+  process.exitCode = 1;
+});

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The page's tests: builds it into build-web/ (tools/web.sh), then runs the
+# browser test in Debian's headless Chromium and the replay under node, whose
+# lines must be the desktop's (tests/web/replay-trace.txt). Installs what is
+# missing first (chromium, puppeteer-core from npm into tests/web/).
+# Prints PASS or FAIL; exits non-zero on failure.
+#   tools/web-test.sh [--figures]   (--figures also prints the page's figures)
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+figures=()
+[ "${1:-}" = --figures ] && figures=(--figures)
+
+fail() {
+  echo "FAIL web: $*"
+  exit 1
+}
+
+tools/web.sh --build-only || fail "the page did not build"
+
+if ! command -v chromium >/dev/null || ! command -v npm >/dev/null; then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq chromium npm ||
+    fail "cannot install chromium and npm"
+fi
+if [ ! -f tests/web/node_modules/puppeteer-core/package.json ]; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) || fail "cannot install puppeteer-core"
+fi
+
+status=0
+echo "== the page in headless Chromium"
+node tests/web/browser-test.js build-web "${figures[@]}" || status=1
+
+echo "== the replay under node against the desktop's"
+trace=$(mktemp -d /tmp/fathomdrift-web-XXXXXX)
+trap 'rm -rf "$trace"' EXIT
+(cd build-web && node fathomdrift_replay.js) >"$trace/out" 2>"$trace/err"
+grep -v -e '^Free font' "$trace/out" >"$trace/page"
+grep -v '^#' tests/web/replay-trace.txt >"$trace/desktop"
+if diff -u "$trace/desktop" "$trace/page"; then
+  echo "PASS the replay gives the desktop's run and screen (texts aside)"
+else
+  echo "FAIL the replay under node differs from the desktop's"
+  cat "$trace/err"
+  status=1
+fi
+
+if ((status)); then
+  echo "FAIL web"
+  exit 1
+fi
+echo "PASS web"

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Fathomdrift in a browser: installs what is missing (Debian 12), builds the
+# page into build-web/ with the "web" CMake preset (Debian's emscripten) and
+# serves it on http://127.0.0.1:8018/ for playing.
+#   tools/web.sh                 build and serve
+#   tools/web.sh --port N        serve on another port
+#   tools/web.sh --build-only    build, do not serve
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+port=8018
+serve=1
+while (($#)); do
+  case $1 in
+    --build-only) serve=0 ;;
+    --port) port=$2; shift ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+    *) echo "tools/web.sh: unknown option $1" >&2; exit 64 ;;
+  esac
+  shift
+done
+
+need=()
+command -v emcc >/dev/null || need+=(emscripten)
+command -v cmake >/dev/null || need+=(cmake)
+command -v oggenc >/dev/null || need+=(vorbis-tools)
+command -v node >/dev/null || need+=(nodejs)
+[ -f /usr/include/SDL/SDL.h ] || need+=(libsdl1.2-dev)
+[ -f /usr/include/SDL/SDL_image.h ] || need+=(libsdl-image1.2-dev)
+[ -f /usr/include/SDL/SDL_ttf.h ] || need+=(libsdl-ttf2.0-dev)
+[ -f /usr/include/SDL/SDL_mixer.h ] || need+=(libsdl-mixer1.2-dev)
+[ -f /usr/include/stb/stb_truetype.h ] || need+=(libstb-dev)
+[ -f resources/NotoSans-Regular.ttf ] || [ -f /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf ] ||
+  need+=(fonts-noto-core)
+if ((${#need[@]})); then
+  echo "Installing: ${need[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+
+# emscripten's own JavaScript tools need Debian's node modules (acorn) when
+# the node in use is not Debian's.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake --preset web "${launcher[@]}" >/dev/null
+cmake --build --preset web
+
+if ((serve)); then
+  exec node tests/web/serve.js build-web "$port"
+fi
