@@ -48,7 +48,7 @@ class RemoveScratch : public ::testing::Environment {
                                     ignored);
     }
 };
-::testing::Environment* const scratch = ::testing::AddGlobalEnvironment(new RemoveScratch);
+::testing::Environment* const scratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
 
 } // namespace
 

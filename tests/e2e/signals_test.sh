@@ -188,6 +188,16 @@ part_lock() {
     quit_game "lock"
 }
 
+# Waits up to 30 s for the line $1 in file $2.
+wait_for_line() {
+    local waited=0
+    until grep -qxF "$1" "$2"; do
+        [ "$waited" -lt 300 ] || return 1
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
 # Waits up to 30 s for the game to show its window or end; prints "window"
 # or "ended".
 window_or_end() {
@@ -225,7 +235,8 @@ part_fifo() {
     e2e_start_game "$bin"
     what=$(window_or_end)
     e2e_expect_equal "FIFO as coin.wav: start-up" window "$what"
-    grep -qx "Sound files failed to load: ../resources/sounds/coin.wav" "$E2E_TMP/game.err" ||
+    # The sounds load once the window is up.
+    wait_for_line "Sound files failed to load: ../resources/sounds/coin.wav" "$E2E_TMP/game.err" ||
         e2e_fail "FIFO as coin.wav: no line naming it: $(cat "$E2E_TMP/game.err")"
     win=$(e2e_find_window Fathomdrift 5)
     e2e_pointer_over "$win"
@@ -246,7 +257,7 @@ part_fifo() {
         e2e_log "ok: FIFO as the font: start-up ended ($code)"
         ;;
     window)
-        grep -q "^Font loading failed\.$" "$E2E_TMP/game.out" ||
+        wait_for_line "Font loading failed." "$E2E_TMP/game.out" ||
             e2e_fail "FIFO as the font: no line saying so"
         win=$(e2e_find_window Fathomdrift 5)
         e2e_pointer_over "$win"
