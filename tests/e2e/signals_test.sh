@@ -92,7 +92,16 @@ part_quit() {
     make_layout "$layout"
     RANDOM=${FATHOMDRIFT_SIGNAL_SEED:-20261214}
     for i in $(seq 1 20); do
-        start_in "$layout"
+        # A job a script puts in the background ignores SIGQUIT (and the
+        # game leaves a signal ignored at start alone), so the game gets it
+        # at its default, as from a terminal or a menu.
+        cd "$layout/build" || e2e_fail "no layout"
+        SDL_VIDEODRIVER=x11 LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+            env --default-signal=QUIT "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+        E2E_GAME_PID=$!
+        win=$(e2e_find_window Fathomdrift 30) || exit 1
+        e2e_pointer_over "$win"
+        sleep 1
         # Every other try mid-run, with the window updating all the time.
         if [ $((i % 2)) = 0 ]; then
             e2e_key p
@@ -163,10 +172,19 @@ part_lock() {
     sleep 1
     flock "$layout/resources" sleep 10 &
     holder=$!
-    # Until flock holds it, the lock is free.
-    until [ -n "$(cat /proc/$holder/task/*/children 2>/dev/null)" ]; do sleep 0.05; done
+    # flock starts its command once it holds the lock.
+    local started=$SECONDS
+    until pgrep -P "$holder" >/dev/null; do
+        [ $((SECONDS - started)) -lt 30 ] || e2e_fail "lock: flock did not take the lock"
+        sleep 0.05
+    done
     sleep 0.2
     e2e_key s s s s s
+    # Looked at while the lock is surely still held (screenshots may take
+    # seconds on a loaded machine).
+    sleep 0.5
+    [ -e "$layout/resources/settings.ini" ] && e2e_fail "lock held: the setting was written under another's lock"
+    kill -0 "$holder" 2>/dev/null || e2e_log "lock: the holder ended before the look; the look proves little"
     first=$(screenshot after-s)
     sleep 0.5
     second=$(screenshot later)
@@ -175,7 +193,6 @@ part_lock() {
     paused_panel "$second" && e2e_fail "lock held: the run paused after S"
     [ "$(region "$first" 1100x750+0+0)" != "$(region "$second" 1100x750+0+0)" ] ||
         e2e_fail "lock held: the screen stood still after S"
-    [ -e "$layout/resources/settings.ini" ] && e2e_fail "lock held: the setting was written under another's lock"
     e2e_log "ok: lock held: S five times, the run went on drawing and did not pause"
     wait "$holder"
     local waited=0
