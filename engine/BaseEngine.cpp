@@ -33,6 +33,10 @@ void BaseEngine::setTickSource(Uint32 (*source)()) {
     tickSource = source ? source : SDL_GetTicks;
 }
 
+Uint32 BaseEngine::ticks() {
+    return tickSource();
+}
+
 BaseEngine::BaseEngine(int maxObjects)
     : updateRectCapacity(maxObjects + 2), updateRects(new SDL_Rect[maxObjects + 2]()),
       clippedRects(new SDL_Rect[maxObjects + 2]()), erases(std::make_unique<EraseBatch>()),

@@ -513,7 +513,16 @@ void MyProjectMain::gameStep() {
         stepClockStarted = true;
     }
     int now = gameTime();
-    const Uint32 gap = static_cast<Uint32>(now) - static_cast<Uint32>(lastStepTime);
+    Uint32 gap = static_cast<Uint32>(now) - static_cast<Uint32>(lastStepTime);
+    // Time the game spent saving since the previous pass (a slow disk) is
+    // neither played nor a stall: the clock skips it as it skips a pause.
+    const Uint32 own = std::min(gap, recordSave.takeSpentBy(static_cast<Uint32>(currentTime)) +
+                                         settingSave.takeSpentBy(static_cast<Uint32>(currentTime)));
+    if (own) {
+        clockOffset = static_cast<int>(static_cast<Uint32>(clockOffset) + own);
+        now = static_cast<int>(static_cast<Uint32>(now) - own);
+        gap -= own;
+    }
     int elapsed = static_cast<int>(gap);
     if (gap > config::run::longestPlayedGap) {
         // The process was stopped or the machine slept: the gap is not

@@ -146,6 +146,6 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     bool muteThisRun = false;
 
     // Saves not landed yet (another program's lock, a failure).
-    PendingSave recordSave{"Highscore"};
-    PendingSave settingSave{"Sound setting"};
+    PendingSave recordSave{"Highscore", &BaseEngine::ticks};
+    PendingSave settingSave{"Sound setting", &BaseEngine::ticks};
 };

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "RecordFile.h"
 
@@ -17,8 +19,9 @@ class PendingSave {
     // Busy leave the reason in why.
     using Attempt = std::function<RecordFile::Outcome(int waitMs, std::string& why)>;
 
-    // what names the file in the lines on stderr ("Highscore").
-    explicit PendingSave(std::string what);
+    // what names the file in the lines on stderr ("Highscore"); clock, when
+    // given, times each try in milliseconds.
+    explicit PendingSave(std::string what, std::uint32_t (*clock)() = nullptr);
 
     // Replaces anything pending by this save and tries it at once.
     void save(const std::string& path, Attempt attempt);
@@ -30,7 +33,15 @@ class PendingSave {
 
     bool pending() const { return static_cast<bool>(attempt); }
 
+    // The time spent in tries that had ended by the clock's tick, forgotten
+    // once taken: the game's own work, which is no gap in its play.
+    std::uint32_t takeSpentBy(std::uint32_t tick);
+
   private:
+    struct Spent {
+        std::uint32_t end;
+        std::uint32_t ms;
+    };
     void tryOnce(int waitMs, bool last);
 
     std::string what;
@@ -38,4 +49,6 @@ class PendingSave {
     Attempt attempt;
     bool busy = false;
     bool toldFailure = false;
+    std::uint32_t (*clock)();
+    std::vector<Spent> spent;
 };
