@@ -144,7 +144,8 @@ part_pipe() {
     cat "$E2E_TMP/stderr" >/dev/null &
     reader=$!
     cd "$layout/build" || e2e_fail "no layout"
-    SDL_VIDEODRIVER=x11 "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/stderr" &
+    SDL_VIDEODRIVER=x11 LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/stderr" &
     E2E_GAME_PID=$!
     win=$(e2e_find_window Fathomdrift 30) || exit 1
     e2e_pointer_over "$win"
