@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "AlsaSilence.h"
+#include "DataFile.h"
+#include "SoundBound.h"
 
 namespace {
 // Holds the audio thread off while the game changes what it reads.
@@ -79,7 +81,14 @@ void AudioMixer::close() {
 int AudioMixer::load(const std::string& path) {
     if (!opened)
         return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // Only a regular file, read without blocking, and only a sound whose
+    // length, judged from its header, is within the bound.
+    DataFile file;
+    std::string why;
+    if (!file.read(path) || !SoundBound::fits(file.bytes().data(), file.bytes().size(), why))
+        return -1;
+    SDL_RWops* source = file.rwops();
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
     if (!chunk)
         return -1;
     sounds.push_back(chunk);

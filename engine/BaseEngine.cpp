@@ -10,6 +10,7 @@
 #include "EarClipper.h"
 #include "EraseBatch.h"
 #include "ScreenUnlock.h"
+#include "SignalWatch.h"
 #include "SurfaceDeleter.h"
 #include "WindowLossWatch.h"
 
@@ -30,6 +31,10 @@ Uint32 (*BaseEngine::tickSource)() = SDL_GetTicks;
 
 void BaseEngine::setTickSource(Uint32 (*source)()) {
     tickSource = source ? source : SDL_GetTicks;
+}
+
+Uint32 BaseEngine::ticks() {
+    return tickSource();
 }
 
 BaseEngine::BaseEngine(int maxObjects)
@@ -116,7 +121,9 @@ void BaseEngine::fillBackground(Uint32 colour) {
 int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, int fontSize) {
     width = w;
     height = h;
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    // No parachute: SDL's would run SDL_Quit inside a signal handler, which
+    // can deadlock on Xlib's lock; signals are the SignalWatch's.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         return 1;
     }
@@ -217,6 +224,9 @@ bool BaseEngine::runPass() {
     }
     // A window destroyed by another client ends the loop as closing it does.
     if (WindowLossWatch::windowLost())
+        return false;
+    // So does a signal asking the program to end.
+    if (SignalWatch::caught())
         return false;
     gameStep();
     render();

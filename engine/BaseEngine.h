@@ -76,6 +76,8 @@ class BaseEngine {
 
     // Where the pass time comes from; tests install a controlled clock.
     static void setTickSource(Uint32 (*source)());
+    // The tick count from that source, for timing the game's own work.
+    static Uint32 ticks();
     // Sees every rectangle list handed to the window (after clipping);
     // tests and soak runs check them.
     std::function<void(int count, const SDL_Rect* rects)> windowUpdateObserver;

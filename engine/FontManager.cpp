@@ -35,7 +35,7 @@ Font* FontManager::getFont(const char* path, int pointSize) {
     }
     Font* font = new Font(path, pointSize);
     if (fontsReady)
-        font->handle = TTF_OpenFont(path, pointSize);
+        font->open();
     fontEntries[fontCount++] = font;
     if (!font->handle) {
         // Also for fonts put aside until TrueType is ready.
@@ -49,7 +49,6 @@ void FontManager::openPendingFonts() {
     fontsReady = true;
     for (int i = 0; i < fontCount; ++i) {
         if (!fontEntries[i]->handle)
-            fontEntries[i]->handle =
-                TTF_OpenFont(fontEntries[i]->path.c_str(), fontEntries[i]->pointSize);
+            fontEntries[i]->open();
     }
 }

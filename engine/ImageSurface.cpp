@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "DataFile.h"
 #include "FastBlit.h"
 
 namespace {
@@ -83,7 +84,10 @@ SDL_Surface* ImageSurface::toPictureLayout(SDL_Surface* picture) {
 }
 
 bool ImageSurface::load(const char* path) {
-    surface = toPictureLayout(IMG_Load(path));
+    // Read whole first, and only a regular file: a FIFO must not block.
+    DataFile file;
+    SDL_RWops* source = path && file.read(path) ? file.rwops() : nullptr;
+    surface = toPictureLayout(source ? IMG_Load_RW(source, 1) : nullptr);
     loaded = surface != nullptr;
     return loaded;
 }

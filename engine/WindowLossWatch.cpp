@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
 bool lost = false;
+std::function<void()> lastAction;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 Window watched[3] = {};
@@ -25,6 +29,17 @@ int onXError(Display* display, XErrorEvent* error) {
         return 0;
     }
     return previousHandler ? previousHandler(display, error) : 0;
+}
+
+// Xlib ends the process if this returns, and every X call from here on
+// would fail again: so the game's last action, then _exit (no atexit
+// handler, for SDL_Quit would talk to the server).
+int onXIOError(Display*) {
+    std::fputs("Lost the connection to the X server; the game ends.\n", stderr);
+    if (lastAction)
+        lastAction();
+    std::fflush(nullptr);
+    _exit(WindowLossWatch::connectionLostCode);
 }
 
 // Takes the X events SDL hands out as system events; they are dropped here
@@ -58,6 +73,7 @@ void WindowLossWatch::watch() {
     int (*replaced)(Display*, XErrorEvent*) = XSetErrorHandler(onXError);
     if (replaced != onXError)
         previousHandler = replaced;
+    XSetIOErrorHandler(onXIOError);
     SDL_SetEventFilter(filterEvent);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #endif
@@ -65,4 +81,8 @@ void WindowLossWatch::watch() {
 
 bool WindowLossWatch::windowLost() {
     return lost;
+}
+
+void WindowLossWatch::onConnectionLost(std::function<void()> action) {
+    lastAction = std::move(action);
 }

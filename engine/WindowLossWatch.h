@@ -1,10 +1,15 @@
 #pragma once
+#include <functional>
 
 // Notices when another client destroys the game's X window. SDL 1.2 does
 // not report it: its next drawing into the window fails with an X error
 // whose default handler ends the process before the game can shut down.
 // The watch swallows those errors for the game's own windows and turns
 // them, and the window's DestroyNotify, into one flag the main loop reads.
+// A lost connection to the X server (the server gone, the client killed)
+// cannot be returned from: the watch runs the game's last action (keeping
+// its record), says so in one line and ends the process with
+// connectionLostCode, making no X call after the connection is gone.
 class WindowLossWatch {
   public:
     // Starts watching the current SDL window; nothing where SDL gives no X
@@ -12,4 +17,9 @@ class WindowLossWatch {
     static void watch();
     // The window is gone: the loop should end as if it had been closed.
     static bool windowLost();
+
+    // What to do before ending on a lost connection; none to forget it.
+    static void onConnectionLost(std::function<void()> action);
+    // The exit code then, as Xlib's own handler gives.
+    static constexpr int connectionLostCode = 1;
 };

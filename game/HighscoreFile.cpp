@@ -56,7 +56,7 @@ void HighscoreFile::read(int& distance, int& points, std::string& time) {
         parse(content, distance, points, time);
 }
 
-void HighscoreFile::write(int distance, int points, const char* time) {
+RecordFile::Outcome HighscoreFile::write(int distance, int points, const char* time, int waitMs) {
     RecordFile file(path);
     auto decide = [&](RecordFile::Status status, const std::string& current,
                       std::string& replacement) {
@@ -73,8 +73,9 @@ void HighscoreFile::write(int distance, int points, const char* time) {
         replacement = compose(distance, points, time);
         return true;
     };
-    if (file.replace(decide) == RecordFile::Outcome::Failed)
-        std::fprintf(stderr, "Highscore not saved to %s: %s\n", path.c_str(), file.why().c_str());
+    RecordFile::Outcome outcome = file.replace(decide, waitMs);
+    reason = file.why();
+    return outcome;
 }
 
 void HighscoreFile::parse(const std::string& content, int& distance, int& points,

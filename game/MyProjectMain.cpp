@@ -27,6 +27,7 @@
 #include "Terrain.h"
 #include "Torpedo.h"
 #include "Waves.h"
+#include "WindowLossWatch.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ MyProjectMain::MyProjectMain() : BaseEngine(config::window::maxObjects) {
 }
 
 MyProjectMain::~MyProjectMain() {
+    WindowLossWatch::onConnectionLost(nullptr);
     releaseScene();
 }
 
@@ -131,6 +133,8 @@ int MyProjectMain::setUpGame() {
     statusBar->highscore = bestPoints;
     prepareBackground();
     setUpSound();
+    // The X server gone mid-run: the record is kept before the process ends.
+    WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
     return 0;
 }
 
@@ -275,9 +279,10 @@ void MyProjectMain::setState(GameState newState) {
     waves->speed = moving ? speed::waves : 0.0;
     submarine->frozen = newState != GameState::Playing;
 
+    // A save that failed earlier is tried again with the new one.
     if ((newState == GameState::GameOver || newState == GameState::Paused) &&
-        !highscorePath.empty())
-        writeRecordIfBeaten();
+        !highscorePath.empty() && !writeRecordIfBeaten())
+        recordSave.retry(true);
 
     redrawNeeded = true;
     wholeRedrawNeeded = true;
@@ -337,16 +342,38 @@ void MyProjectMain::resumeClock() {
 
 // ---------------------------------------------------------------- highscore
 
-void MyProjectMain::writeRecordIfBeaten() {
+bool MyProjectMain::writeRecordIfBeaten() {
     // Unsigned, so a negative best on record is never beaten.
     if (static_cast<unsigned>(statusBar->highscore) <= static_cast<unsigned>(bestPoints))
-        return;
-    writeHighscore(static_cast<int>(std::trunc(statusBar->distance)), statusBar->points,
-                   StatusBar::formatTime(statusBar->playTime).c_str());
+        return false;
+    const int distance = static_cast<int>(std::trunc(statusBar->distance));
+    const int points = statusBar->points;
+    const std::string time = StatusBar::formatTime(statusBar->playTime);
+    recordSave.save(highscorePath, [path = highscorePath, distance, points,
+                                    time](int waitMs, std::string& why) {
+        HighscoreFile file(path);
+        RecordFile::Outcome outcome = file.write(distance, points, time.c_str(), waitMs);
+        why = file.why();
+        return outcome;
+    });
+    return true;
+}
+
+void MyProjectMain::keepRecordsAtExit() {
+    // Quitting mid-run keeps a record as a pause would; Paused and GameOver
+    // have saved it already, or left it pending.
+    if (state == GameState::Playing && statusBar && !highscorePath.empty())
+        writeRecordIfBeaten();
+    recordSave.finish();
+    settingSave.finish();
 }
 
 void MyProjectMain::writeHighscore(int distance, int points, const char* time) {
-    HighscoreFile(highscorePath).write(distance, points, time);
+    HighscoreFile file(highscorePath);
+    RecordFile::Outcome outcome = file.write(distance, points, time);
+    if (outcome == RecordFile::Outcome::Failed || outcome == RecordFile::Outcome::Busy)
+        std::fprintf(stderr, "Highscore not saved to %s: %s\n", highscorePath.c_str(),
+                     file.why().c_str());
 }
 
 void MyProjectMain::readHighscore(int& distance, int& points, std::string& time) {
@@ -478,12 +505,24 @@ void MyProjectMain::releaseFlare() {
 // ---------------------------------------------------------------- game step
 
 void MyProjectMain::gameStep() {
+    // Saves that met another program's lock; nothing when none is pending.
+    recordSave.retry(false);
+    settingSave.retry(false);
     if (!stepClockStarted) {
         lastStepTime = gameTime();
         stepClockStarted = true;
     }
     int now = gameTime();
-    const Uint32 gap = static_cast<Uint32>(now) - static_cast<Uint32>(lastStepTime);
+    Uint32 gap = static_cast<Uint32>(now) - static_cast<Uint32>(lastStepTime);
+    // Time the game spent saving since the previous pass (a slow disk) is
+    // neither played nor a stall: the clock skips it as it skips a pause.
+    const Uint32 own = std::min(gap, recordSave.takeSpentBy(static_cast<Uint32>(currentTime)) +
+                                         settingSave.takeSpentBy(static_cast<Uint32>(currentTime)));
+    if (own) {
+        clockOffset = static_cast<int>(static_cast<Uint32>(clockOffset) + own);
+        now = static_cast<int>(static_cast<Uint32>(now) - own);
+        gap -= own;
+    }
     int elapsed = static_cast<int>(gap);
     if (gap > config::run::longestPlayedGap) {
         // The process was stopped or the machine slept: the gap is not
@@ -669,14 +708,17 @@ void MyProjectMain::setUpSound() {
 
 void MyProjectMain::toggleSound() {
     sound.setMuted(!sound.isMuted());
-    SoundSettings::writeSoundOn(SoundSettings::pathBeside(highscorePath), !sound.isMuted());
+    const std::string path = SoundSettings::pathBeside(highscorePath);
+    if (path.empty())
+        return;
+    settingSave.save(path, [path, on = !sound.isMuted()](int waitMs, std::string& why) {
+        return SoundSettings::saveSoundOn(path, on, waitMs, why);
+    });
 }
 
 void MyProjectMain::cleanUp() {
-    // Quitting mid-run keeps a record as a pause would; Paused and GameOver
-    // have written it already.
-    if (state == GameState::Playing && statusBar && !highscorePath.empty())
-        writeRecordIfBeaten();
+    WindowLossWatch::onConnectionLost(nullptr);
+    keepRecordsAtExit();
     // The device closes here, before SDL itself shuts down.
     sound.attach(nullptr);
     soundPlayer.reset();

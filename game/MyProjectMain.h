@@ -9,6 +9,7 @@
 #include "GameState.h"
 #include "IGameContext.h"
 #include "ISoundPlayer.h"
+#include "PendingSave.h"
 #include "SceneSlot.h"
 #include "SoundDirector.h"
 
@@ -57,8 +58,12 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // Highscore log.
     void writeHighscore(int distance, int points, const char* time);
     void readHighscore(int& distance, int& points, std::string& time);
-    // Logs the run's figures when its shown highscore beats the best on record.
-    void writeRecordIfBeaten();
+    // Saves the run's figures when its shown highscore beats the best on
+    // record, without waiting for another program's lock; false when not beaten.
+    bool writeRecordIfBeaten();
+    // What the game keeps when it ends, however it ends: a record the run
+    // has beaten, and any save still pending, waiting a bounded time.
+    void keepRecordsAtExit();
 
     // Keys.
     void onMenuKey(int key);
@@ -139,4 +144,8 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     std::string soundFolder = DataFolder::file(config::files::soundFolder);
     // Silent for this run only; the remembered choice stays as it is.
     bool muteThisRun = false;
+
+    // Saves not landed yet (another program's lock, a failure).
+    PendingSave recordSave{"Highscore", &BaseEngine::ticks};
+    PendingSave settingSave{"Sound setting", &BaseEngine::ticks};
 };

@@ -166,11 +166,11 @@ bool RecordFile::resolve(std::string& directory, std::string& name) {
     return true;
 }
 
-bool RecordFile::lockDirectory(int directoryFd) {
+bool RecordFile::lockDirectory(int directoryFd, int waitMs) {
     // The directory itself is locked: it needs no file of its own, which a
     // read-only folder could not hold anyway. Another game holds the lock
     // for a few milliseconds; a program that holds it longer is not waited
-    // for beyond lockWaitMs, so the game never hangs at a game over.
+    // for beyond waitMs, so the game never hangs.
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         if (flock(directoryFd, LOCK_EX | LOCK_NB) == 0)
@@ -181,7 +181,7 @@ bool RecordFile::lockDirectory(int directoryFd) {
             return true; // no locks on this file system: the rename alone stays atomic
         auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - start);
-        if (waited.count() >= lockWaitMs) {
+        if (waited.count() >= waitMs) {
             reason = "locked by another program";
             return false;
         }
@@ -251,7 +251,7 @@ RecordFile::Outcome RecordFile::fail(const std::string& why) {
     return Outcome::Failed;
 }
 
-RecordFile::Outcome RecordFile::replace(const Decision& decide) {
+RecordFile::Outcome RecordFile::replace(const Decision& decide, int waitMs) {
     reason.clear();
     std::string directory;
     std::string name;
@@ -260,16 +260,16 @@ RecordFile::Outcome RecordFile::replace(const Decision& decide) {
     int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directoryFd < 0)
         return fail(errorText(errno));
-    Outcome outcome = replaceIn(directoryFd, name, decide);
+    Outcome outcome = replaceIn(directoryFd, name, decide, waitMs);
     // Closing the directory releases the lock.
     close(directoryFd);
     return outcome;
 }
 
 RecordFile::Outcome RecordFile::replaceIn(int directoryFd, const std::string& name,
-                                          const Decision& decide) {
-    if (!lockDirectory(directoryFd))
-        return Outcome::Failed;
+                                          const Decision& decide, int waitMs) {
+    if (!lockDirectory(directoryFd, waitMs))
+        return Outcome::Busy;
 
     // What is on file now, which another game may have written since.
     std::string current;

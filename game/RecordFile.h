@@ -12,7 +12,8 @@ class RecordFile {
   public:
     // Far more than any record needs; anything longer is not one.
     static constexpr std::size_t maxSize = 64 * 1024;
-    // How long a save waits for another program's lock before giving up.
+    // How long a save waits for another program's lock before giving up,
+    // where it may wait at all (quitting); during play it does not wait.
     static constexpr int lockWaitMs = 2000;
 
     enum class Status {
@@ -20,7 +21,8 @@ class RecordFile {
         Missing, // no file there: a new one may be made
         Refused, // something else, or unreadable: never to be replaced
     };
-    enum class Outcome { Written, Kept, Failed };
+    // Busy: another program held the lock for longer than the wait.
+    enum class Outcome { Written, Kept, Failed, Busy };
 
     // Given what is on file, says whether to replace it and with what.
     using Decision =
@@ -34,8 +36,9 @@ class RecordFile {
 
     // Locks the directory of the file (the final target of a symbolic link),
     // reads the file again and asks decide for its replacement. A file that
-    // would be Refused is never replaced. Failed leaves the reason in why().
-    Outcome replace(const Decision& decide);
+    // would be Refused is never replaced. Failed and Busy leave the reason
+    // in why(). waitMs 0 tries the lock once.
+    Outcome replace(const Decision& decide, int waitMs = lockWaitMs);
 
     const std::string& why() const { return reason; }
     const std::string& path() const { return filePath; }
@@ -43,9 +46,9 @@ class RecordFile {
   private:
     Status readOpen(int fd, std::string& content, int* mode);
     Status openFailed(int error);
-    Outcome replaceIn(int directoryFd, const std::string& name, const Decision& decide);
+    Outcome replaceIn(int directoryFd, const std::string& name, const Decision& decide, int waitMs);
     bool resolve(std::string& directory, std::string& name);
-    bool lockDirectory(int directoryFd);
+    bool lockDirectory(int directoryFd, int waitMs);
     void removeLeftovers(int directoryFd, const std::string& name);
     bool writeTemporary(int directoryFd, const std::string& name, const std::string& content,
                         int mode, std::string& temporary);

@@ -44,16 +44,25 @@ bool SoundSettings::readSoundOn(const std::string& path) {
 bool SoundSettings::writeSoundOn(const std::string& path, bool on) {
     if (path.empty())
         return false;
-    RecordFile file(path);
-    const std::string line = on ? "sound=on\n" : "sound=off\n";
-    auto outcome = file.replace([&](RecordFile::Status, const std::string&, std::string& out) {
-        out = line;
-        return true;
-    });
-    if (outcome == RecordFile::Outcome::Failed) {
-        std::fprintf(stderr, "Sound setting not saved to %s: %s\n", path.c_str(),
-                     file.why().c_str());
+    std::string why;
+    auto outcome = saveSoundOn(path, on, RecordFile::lockWaitMs, why);
+    if (outcome == RecordFile::Outcome::Failed || outcome == RecordFile::Outcome::Busy) {
+        std::fprintf(stderr, "Sound setting not saved to %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
     return outcome == RecordFile::Outcome::Written;
+}
+
+RecordFile::Outcome SoundSettings::saveSoundOn(const std::string& path, bool on, int waitMs,
+                                               std::string& why) {
+    RecordFile file(path);
+    const std::string line = on ? "sound=on\n" : "sound=off\n";
+    auto outcome = file.replace(
+        [&](RecordFile::Status, const std::string&, std::string& out) {
+            out = line;
+            return true;
+        },
+        waitMs);
+    why = file.why();
+    return outcome;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "RecordFile.h"
+
 // The player's sound choice, kept in a small "settings.ini" beside the
 // highscore log: one line "sound=on" or "sound=off".
 class SoundSettings {
@@ -12,4 +14,8 @@ class SoundSettings {
     // Replaced whole under a lock, as the highscore log is; false when that
     // failed (one line on stderr says why) or there is no settings file.
     static bool writeSoundOn(const std::string& path, bool on);
+    // The same without a word, waiting up to waitMs for another program's
+    // lock; Failed and Busy leave the reason in why.
+    static RecordFile::Outcome saveSoundOn(const std::string& path, bool on, int waitMs,
+                                           std::string& why);
 };

@@ -9,6 +9,7 @@
 #include "GameConfig.h"
 #include "MyProjectMain.h"
 #include "Random.h"
+#include "SignalWatch.h"
 #include "UserDataFolder.h"
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Before SDL starts, so that SDL leaves these signals to the game.
+    SignalWatch::install();
     DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, files::programFolder,
                                        FATHOMDRIFT_DATADIR));
 
@@ -85,5 +88,8 @@ int main(int argc, char** argv) {
         }
     }
     game.shutDown();
+    // Ended by a signal, in order and with the record kept: 128 + its number.
+    if (code == 0 && SignalWatch::caught())
+        code = SignalWatch::exitCode();
     return code;
 }

@@ -5,6 +5,7 @@
 // build an overflow in the clock arithmetic is a failure.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -135,4 +136,49 @@ TEST(TickWrap, ARunPlaysThroughTheSignChangeAndTheWrap) {
         // The sign change or the wrap lies behind: modulo 2^32 it is a few seconds back.
         EXPECT_LT(harness::ticks() - (start + 3000u), 10000u);
     }
+}
+
+namespace {
+
+// A clock on which each of the game's saves takes 1.5 s: from arming, the
+// pass reads the time, then every save reads it as it starts and as it
+// ends, and the end finds it 1.5 s later.
+Uint32 slowTicks = 0;
+int slowCalls = -1; // -1: not armed
+Uint32 readSlowTicks() {
+    if (slowCalls >= 0 && ++slowCalls >= 3 && slowCalls % 2 == 1)
+        slowTicks += 1500;
+    return slowTicks;
+}
+
+} // namespace
+
+// A save that takes the game 1.5 s (a slow disk) is its own work, not a
+// stall: the run goes on without pausing and the clock skips that time.
+TEST(Stall, TheGamesOwnSlowSaveIsNoStall) {
+    const std::string folder = harness::tempPath("slow");
+    std::filesystem::create_directories(folder);
+    GameSession s(3, folder + "/highscore.log");
+    MyProjectMain& g = s.game;
+    s.tap(kP);
+    s.passes(10);
+    ASSERT_EQ(g.state, GameState::Playing);
+    const int clock = g.gameTime();
+    const double playTime = g.statusBar->playTime;
+
+    slowTicks = harness::ticks() + 16;
+    slowCalls = 0;
+    BaseEngine::setTickSource(readSlowTicks);
+    harness::pushKeyDown(SDLK_s);
+    g.runPass();
+    slowCalls = -1;
+    EXPECT_EQ(readAll(folder + "/settings.ini"), "sound=off\n");
+    harness::setTicks(slowTicks);
+    harness::useControlledClock();
+    s.pass(16);
+    EXPECT_EQ(g.state, GameState::Playing);
+    EXPECT_EQ(g.gameTime(), clock + 32);
+    EXPECT_NEAR(g.statusBar->playTime, playTime + 0.032, 1e-9);
+    harness::pushKeyUp(SDLK_s);
+    std::filesystem::remove_all(folder);
 }

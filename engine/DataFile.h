@@ -1,0 +1,32 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A data file (a picture, a sound, the font) read whole into memory, and
+// only when it is a regular file within a size bound: it is opened without
+// blocking and checked on the open descriptor, so a FIFO, a device or a
+// directory in the data folder can neither hang start-up nor swamp memory.
+// SDL_image, SDL_mixer and SDL_ttf then read the copy through an SDL_RWops.
+class DataFile {
+  public:
+    // Far above any file of the game's own (the largest is under 1 MB).
+    static constexpr std::size_t maxSize = 32 * 1024 * 1024;
+
+    // Reads the file; false, with the reason in why(), when it is not a
+    // regular file, is larger than limit or cannot be read.
+    bool read(const std::string& path, std::size_t limit = maxSize);
+
+    // A new read-only SDL_RWops over the bytes. The bytes must outlive it
+    // and whatever reads from it (a TrueType font reads as it draws).
+    SDL_RWops* rwops() const;
+
+    const std::vector<unsigned char>& bytes() const { return content; }
+    const std::string& why() const { return reason; }
+
+  private:
+    std::vector<unsigned char> content;
+    std::string reason;
+};

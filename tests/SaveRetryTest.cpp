@@ -1,0 +1,218 @@
+// Saves while another program holds the folder's lock, and saves that
+// failed: the game's thread never waits for the lock, the game goes on, and
+// what was not saved is tried again on later passes, at the next save and
+// when the game ends, from every state, until it lands.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Files.h"
+#include "GameHarness.h"
+#include "StatusBar.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEscape = 27;
+constexpr int kM = 109;
+constexpr int kP = 112;
+constexpr int kR = 114;
+constexpr int kS = 115;
+
+using files::log;
+using files::readFile;
+using files::writeFile;
+
+// Another program's lock on a folder: flock locks belong to the open
+// file, so a second open of the folder in this process stands in for it.
+class HeldLock {
+  public:
+    explicit HeldLock(const std::string& folder)
+        : fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() { release(); }
+    void release() {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+    bool held = false;
+
+  private:
+    int fd;
+};
+
+std::string freshFolder(const std::string& name) {
+    std::string folder = harness::tempPath(name);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// A run of the session paused with 3 points, a distance of 815 and 65.7 s
+// against a record of 2 on file.
+void playToARecord(GameSession& s) {
+    MyProjectMain& g = s.game;
+    s.pass(0);
+    s.tap(kP, 0);
+    g.statusBar->points = 3;
+    g.statusBar->distance = 815.9;
+    g.statusBar->playTime = 65.7;
+    g.nextMilestone = 100000;
+    s.pass(0);
+}
+
+const std::string kBefore = log(40, 2, "00:20");
+const std::string kRecord = log(815, 3, "01:05");
+
+// What this test process wrote under the system's temporary folder goes
+// with it.
+class RemoveScratch : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(harness::tempPath("end")).parent_path(),
+                                    ignored);
+    }
+};
+::testing::Environment* const scratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
+
+} // namespace
+
+// S pressed five times and the record paused while another program holds
+// the lock: no pass waits for it (a wait would end with a "not saved" line),
+// the game plays and draws on, and both files land once the lock is free.
+TEST(SaveRetry, ALockHeldElsewhereHoldsUpNoPass) {
+    const std::string folder = freshFolder("held");
+    const std::string path = folder + "/highscore.log";
+    const std::string settings = folder + "/settings.ini";
+    writeFile(path, kBefore);
+    GameSession s(11, path);
+    MyProjectMain& g = s.game;
+    int updates = 0;
+    g.windowUpdateObserver = [&](int, const SDL_Rect*) { ++updates; };
+    playToARecord(s);
+    HeldLock lock(folder);
+    ASSERT_TRUE(lock.held);
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i)
+        s.tap(kS);
+    EXPECT_TRUE(g.sound.isMuted());
+    s.tap(kP); // the pause's record meets the lock too
+    ASSERT_EQ(g.state, GameState::Paused);
+    s.tap(kP);
+    ASSERT_EQ(g.state, GameState::Playing);
+    const int clock = g.gameTime();
+    updates = 0;
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(s.pass(16));
+    EXPECT_EQ(g.state, GameState::Playing);
+    EXPECT_EQ(g.gameTime(), clock + 30 * 16);
+    EXPECT_EQ(updates, 30);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(fs::exists(settings));
+    EXPECT_EQ(readFile(path), kBefore);
+    EXPECT_TRUE(g.recordSave.pending());
+    EXPECT_TRUE(g.settingSave.pending());
+
+    lock.release();
+    testing::internal::CaptureStderr();
+    s.pass(16);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile(settings), "sound=off\n");
+    // The figures of the pause, a few metres on from where the run was set.
+    EXPECT_NE(readFile(path).find("\npoints=3\n"), std::string::npos) << readFile(path);
+    EXPECT_FALSE(g.recordSave.pending());
+    EXPECT_FALSE(g.settingSave.pending());
+}
+
+// A record whose save failed is tried again when the game ends, from every
+// state the player may quit in, and the player learns that it landed.
+TEST(SaveRetry, AFailedSaveLandsWhenThePlayerQuits) {
+    enum class Fault { Lock, MissingFolder };
+    const struct {
+        const char* name;
+        Fault fault;
+        int quitKeys[2]; // after the record's save (0: none)
+        GameState quitFrom;
+    } rows[] = {
+        {"lock, quit from Paused", Fault::Lock, {0, 0}, GameState::Paused},
+        {"lock, quit from GameOver", Fault::Lock, {0, 0}, GameState::GameOver},
+        {"missing folder, quit from Paused", Fault::MissingFolder, {0, 0}, GameState::Paused},
+        {"missing folder, quit from GameOver", Fault::MissingFolder, {0, 0}, GameState::GameOver},
+        {"missing folder, quit from the menu", Fault::MissingFolder, {kM, 0}, GameState::Menu},
+        {"missing folder, quit from a new run", Fault::MissingFolder, {kR, 0}, GameState::Playing},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = freshFolder("retry") + "/records";
+        const std::string path = folder + "/highscore.log";
+        if (row.fault == Fault::Lock) {
+            fs::create_directories(folder);
+            writeFile(path, kBefore);
+        }
+        auto s = std::make_unique<GameSession>(13, path);
+        MyProjectMain& g = s->game;
+        auto lock = std::make_unique<HeldLock>(folder);
+        ASSERT_EQ(lock->held, row.fault == Fault::Lock);
+        testing::internal::CaptureStderr();
+        playToARecord(*s);
+        if (row.quitFrom == GameState::Paused)
+            s->tap(kP, 0);
+        else
+            g.endRun("CRASHED");
+        for (int key : row.quitKeys)
+            if (key)
+                s->tap(key, 0);
+        ASSERT_EQ(g.state, row.quitFrom);
+        const std::string told = testing::internal::GetCapturedStderr();
+        if (row.fault == Fault::Lock) {
+            EXPECT_EQ(told, "");
+            EXPECT_EQ(readFile(path), kBefore);
+        } else {
+            EXPECT_EQ(told, "Highscore not saved to " + path + ": No such file or directory\n");
+        }
+        EXPECT_TRUE(g.recordSave.pending());
+
+        // Escape in the very pass the fault goes, so that only the end tries again.
+        harness::pushKeyDown(kEscape);
+        EXPECT_TRUE(s->pass(16));
+        EXPECT_EQ(g.exitCode, 0);
+        lock.reset();
+        if (row.fault == Fault::MissingFolder)
+            fs::create_directories(folder);
+        testing::internal::CaptureStderr();
+        s.reset();
+        const std::string atEnd = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readFile(path), kRecord);
+        EXPECT_EQ(atEnd, row.fault == Fault::Lock ? std::string()
+                                                  : "Highscore saved to " + path + " after all.\n");
+    }
+}
+
+// Quitting while the lock is still held waits for it a bounded time, then
+// says the record was not saved; the record on file is left as it was.
+TEST(SaveRetry, QuittingWaitsForTheLockOnlySoLong) {
+    const std::string folder = freshFolder("stuck");
+    const std::string path = folder + "/highscore.log";
+    writeFile(path, kBefore);
+    auto s = std::make_unique<GameSession>(17, path);
+    playToARecord(*s);
+    HeldLock lock(folder);
+    ASSERT_TRUE(lock.held);
+    s->tap(kP, 0);
+    ASSERT_EQ(s->game.state, GameState::Paused);
+    testing::internal::CaptureStderr();
+    s.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Highscore not saved to " + path + ": locked by another program\n");
+    EXPECT_EQ(readFile(path), kBefore);
+}

@@ -1,0 +1,293 @@
+#!/usr/bin/env bash
+# The real binary against the ways a run can be cut short, each part in an X
+# server of its own:
+#   hangup  SIGHUP, then SIGUSR1, mid-run with a record on show: the game
+#           ends in order (exit 129, 138) and the record is on disk.
+#   quit    SIGQUIT (Ctrl+\) 20 times, in the menu and mid-run: every time
+#           the game ends in order (exit 131); a hang is caught by a
+#           generous deadline.
+#   xserver the X server killed mid-run with a record on show: the game
+#           keeps the record and ends (exit 1) with one line.
+#   pipe    standard error a pipe whose reader has gone, and a save that
+#           fails and says so: the game plays on and Escape gives 0.
+#   lock    S pressed five times during a run while another program holds
+#           the record folder's lock for 10 s: the run goes on drawing and
+#           never pauses; the setting lands once the lock is free.
+#   fifo    a FIFO as a picture (start-up ends with exit 3 and its line), a
+#           sound (the game runs, one line) and the font (start-up ends or
+#           the game runs): nothing waits on the FIFO.
+set -uo pipefail
+bin=${1:?usage: signals_test.sh path/to/fathomdrift hangup|quit|xserver|pipe|lock|fifo}
+part=${2:?which part}
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(cd "$here/../.." && pwd)"
+. "$here/lib.sh"
+. "$here/panels.sh"
+case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
+
+highscore_area=200x35+350+5
+
+log_value() { sed -n "s/^$2=//p" "$1" | tr -d '\r'; }
+
+# Plays a run in layout $1 until the status bar shows a record while nothing
+# is logged yet (no pause, no end); leaves the game running with Right and
+# Up held. A run that ends first is left and begun afresh (five tries).
+record_on_show() {
+    local layout=$1 what=$2 attempt menu_shot shot tries log="$1/resources/highscore.log"
+    for attempt in 1 2 3 4 5; do
+        rm -f "$log"*
+        start_in "$layout"
+        menu_shot=$(screenshot menu)
+        e2e_key p
+        sleep 0.3
+        # Full speed near the surface, over the moored mines and ahead of
+        # the torpedo; about five seconds pass 100 m: one point.
+        e2e_key_down Right Up
+        for tries in 1 2 3 4 5 6; do
+            sleep $((tries == 1 ? 5 : 2))
+            [ -e "$log" ] && break
+            shot=$(screenshot play)
+            if [ "$(region "$shot" $highscore_area)" != "$(region "$menu_shot" $highscore_area)" ]; then
+                # Looked at again after the look: the run may have ended between.
+                [ -e "$log" ] && break
+                e2e_log "ok: $what: a record on show, nothing logged yet"
+                return 0
+            fi
+        done
+        e2e_log "$what: try $attempt ended without a record on show; again"
+        e2e_key_up Right Up
+        quit_game "$what, try $attempt"
+    done
+    e2e_fail "$what: five runs ended before a record showed"
+}
+
+# The game ended by itself with code $2 and the log holds a record.
+expect_record() {
+    local layout=$1 expected=$2 code=$3 what=$4 log="$1/resources/highscore.log" points
+    e2e_expect_equal "$what: exit code" "$expected" "$code"
+    [ -s "$log" ] || e2e_fail "$what: no highscore log on disk"
+    [ "$(head -n 1 "$log")" = "[HIGHSCORE]" ] || e2e_fail "$what: the log has no header"
+    points=$(log_value "$log" points)
+    [ "${points:-0}" -ge 1 ] || e2e_fail "$what: the log holds points '$points'"
+    e2e_log "ok: $what: logged points=$points distance=$(log_value "$log" distance)"
+}
+
+part_hangup() {
+    local layout number name code
+    for name in HUP USR1; do
+        layout="$E2E_TMP/$name"
+        make_layout "$layout"
+        record_on_show "$layout" "SIG$name"
+        kill -s "$name" "$E2E_GAME_PID"
+        e2e_wait_exit 30
+        code=$?
+        e2e_key_up Right Up
+        number=$(kill -l "$name")
+        expect_record "$layout" $((128 + number)) "$code" "SIG$name mid-run"
+    done
+}
+
+part_quit() {
+    local layout="$E2E_TMP/quit" i code
+    make_layout "$layout"
+    RANDOM=${FATHOMDRIFT_SIGNAL_SEED:-20261214}
+    for i in $(seq 1 20); do
+        # A job a script puts in the background ignores SIGQUIT (and the
+        # game leaves a signal ignored at start alone), so the game gets it
+        # at its default, as from a terminal or a menu.
+        cd "$layout/build" || e2e_fail "no layout"
+        SDL_VIDEODRIVER=x11 LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+            env --default-signal=QUIT "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+        E2E_GAME_PID=$!
+        win=$(e2e_find_window Fathomdrift 30) || exit 1
+        e2e_pointer_over "$win"
+        sleep 1
+        # Every other try mid-run, with the window updating all the time.
+        if [ $((i % 2)) = 0 ]; then
+            e2e_key p
+            e2e_key_down Right
+        fi
+        sleep "0.$((RANDOM % 9 + 1))"
+        kill -s QUIT "$E2E_GAME_PID"
+        # A hang is what this looks for; a loaded machine gets long enough.
+        e2e_wait_exit 60
+        code=$?
+        e2e_key_up Right
+        [ "$code" != 124 ] || e2e_fail "SIGQUIT, try $i: the game did not end within 60 s"
+        e2e_expect_equal "SIGQUIT, try $i: exit code" 131 "$code"
+    done
+}
+
+part_xserver() {
+    local layout="$E2E_TMP/xserver" code
+    make_layout "$layout"
+    record_on_show "$layout" "X server killed"
+    kill -KILL "$E2E_XVFB_PID"
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+    e2e_wait_exit 30
+    code=$?
+    expect_record "$layout" 1 "$code" "X server killed mid-run"
+    grep -qx "Lost the connection to the X server; the game ends." "$E2E_TMP/game.err" ||
+        e2e_fail "X server killed: no line saying so: $(cat "$E2E_TMP/game.err")"
+    grep -q "X connection to .* broken" "$E2E_TMP/game.err" &&
+        e2e_fail "X server killed: Xlib's own handler ended the game"
+    e2e_log "ok: X server killed: one line, the record kept"
+}
+
+part_pipe() {
+    local layout="$E2E_TMP/pipe" reader code
+    make_layout "$layout"
+    # The setting cannot be saved there: every S says so on stderr.
+    mkdir "$layout/resources/settings.ini"
+    mkfifo "$E2E_TMP/stderr"
+    cat "$E2E_TMP/stderr" >/dev/null &
+    reader=$!
+    cd "$layout/build" || e2e_fail "no layout"
+    SDL_VIDEODRIVER=x11 LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/stderr" &
+    E2E_GAME_PID=$!
+    win=$(e2e_find_window Fathomdrift 30) || exit 1
+    e2e_pointer_over "$win"
+    sleep 1
+    kill "$reader"
+    wait "$reader" 2>/dev/null
+    e2e_key p
+    sleep 0.5
+    e2e_key s s
+    sleep 1
+    e2e_game_running || { e2e_wait_exit 1; e2e_fail "stderr closed: the game ended ($?) at a line on stderr"; }
+    e2e_key p
+    shot=$(screenshot paused)
+    paused_panel "$shot" || e2e_fail "stderr closed: the game does not answer P"
+    e2e_log "ok: stderr closed: the game plays on after its lines"
+    quit_game "stderr closed"
+}
+
+part_lock() {
+    local layout="$E2E_TMP/lock" holder first second
+    make_layout "$layout"
+    start_in "$layout"
+    e2e_key p
+    e2e_key_down Right Up
+    sleep 1
+    flock "$layout/resources" sleep 10 &
+    holder=$!
+    # flock starts its command once it holds the lock.
+    local started=$SECONDS
+    until pgrep -P "$holder" >/dev/null; do
+        [ $((SECONDS - started)) -lt 30 ] || e2e_fail "lock: flock did not take the lock"
+        sleep 0.05
+    done
+    sleep 0.2
+    e2e_key s s s s s
+    # Looked at while the lock is surely still held (screenshots may take
+    # seconds on a loaded machine).
+    sleep 0.5
+    [ -e "$layout/resources/settings.ini" ] && e2e_fail "lock held: the setting was written under another's lock"
+    kill -0 "$holder" 2>/dev/null || e2e_log "lock: the holder ended before the look; the look proves little"
+    first=$(screenshot after-s)
+    sleep 0.5
+    second=$(screenshot later)
+    e2e_key_up Right Up
+    paused_panel "$first" && e2e_fail "lock held: the run paused after S"
+    paused_panel "$second" && e2e_fail "lock held: the run paused after S"
+    [ "$(region "$first" 1100x750+0+0)" != "$(region "$second" 1100x750+0+0)" ] ||
+        e2e_fail "lock held: the screen stood still after S"
+    e2e_log "ok: lock held: S five times, the run went on drawing and did not pause"
+    wait "$holder"
+    local waited=0
+    until [ "$(cat "$layout/resources/settings.ini" 2>/dev/null)" = "sound=off" ]; do
+        [ "$waited" -lt 300 ] || e2e_fail "lock freed: the setting did not land"
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    e2e_log "ok: lock freed: the setting landed (sound=off)"
+    quit_game "lock"
+}
+
+# Waits up to 30 s for the line $1 in file $2.
+wait_for_line() {
+    local waited=0
+    until grep -qxF "$1" "$2"; do
+        [ "$waited" -lt 300 ] || return 1
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# Waits up to 30 s for the game to show its window or end; prints "window"
+# or "ended".
+window_or_end() {
+    local waited=0
+    while [ "$waited" -lt 300 ]; do
+        xdotool search --name "^Fathomdrift\$" >/dev/null 2>&1 && { echo window; return; }
+        e2e_game_running || { echo ended; return; }
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    echo neither
+}
+
+part_fifo() {
+    local layout what code f
+    # A picture: start-up ends with the picture's line and exit 3.
+    layout="$E2E_TMP/fifo-picture"
+    make_layout "$layout"
+    rm "$layout/resources/sub.png" && mkfifo "$layout/resources/sub.png"
+    cd "$layout/build" || e2e_fail "no layout"
+    e2e_start_game "$bin"
+    e2e_wait_exit 30
+    code=$?
+    e2e_expect_equal "FIFO as sub.png: exit code" 3 "$code"
+    grep -qx "Unable to load picture: ../resources/sub.png" "$E2E_TMP/game.err" ||
+        e2e_fail "FIFO as sub.png: no line naming it: $(cat "$E2E_TMP/game.err")"
+
+    # A sound: the game runs without it, one line naming it.
+    layout="$E2E_TMP/fifo-sound"
+    make_layout "$layout"
+    rm "$layout/resources/sounds" && mkdir "$layout/resources/sounds"
+    for f in "$repo"/resources/sounds/*; do ln -s "$f" "$layout/resources/sounds/"; done
+    rm "$layout/resources/sounds/coin.wav" && mkfifo "$layout/resources/sounds/coin.wav"
+    cd "$layout/build" || e2e_fail "no layout"
+    e2e_start_game "$bin"
+    what=$(window_or_end)
+    e2e_expect_equal "FIFO as coin.wav: start-up" window "$what"
+    # The sounds load once the window is up.
+    wait_for_line "Sound files failed to load: ../resources/sounds/coin.wav" "$E2E_TMP/game.err" ||
+        e2e_fail "FIFO as coin.wav: no line naming it: $(cat "$E2E_TMP/game.err")"
+    win=$(e2e_find_window Fathomdrift 5)
+    e2e_pointer_over "$win"
+    quit_game "FIFO as coin.wav"
+
+    # The font: start-up ends, or the game runs without text; never waits.
+    layout="$E2E_TMP/fifo-font"
+    make_layout "$layout"
+    rm "$layout/resources/NotoSans-Regular.ttf" && mkfifo "$layout/resources/NotoSans-Regular.ttf"
+    cd "$layout/build" || e2e_fail "no layout"
+    e2e_start_game "$bin"
+    what=$(window_or_end)
+    case $what in
+    ended)
+        e2e_wait_exit 5
+        code=$?
+        [ "$code" != 0 ] || e2e_fail "FIFO as the font: start-up ended with 0"
+        e2e_log "ok: FIFO as the font: start-up ended ($code)"
+        ;;
+    window)
+        wait_for_line "Font loading failed." "$E2E_TMP/game.out" ||
+            e2e_fail "FIFO as the font: no line saying so"
+        win=$(e2e_find_window Fathomdrift 5)
+        e2e_pointer_over "$win"
+        quit_game "FIFO as the font"
+        ;;
+    *) e2e_fail "FIFO as the font: start-up neither ended nor showed a window in 30 s" ;;
+    esac
+}
+
+e2e_start_xvfb
+case $part in
+hangup | quit | xserver | pipe | lock | fifo) "part_$part" ;;
+*) e2e_fail "no such part: $part" ;;
+esac
+echo "e2e: signals test ($part) passed"
