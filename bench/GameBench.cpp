@@ -55,6 +55,17 @@ struct Counter final : IObserver {
 // Pass costs of the scripted minutes, in nanoseconds.
 struct PassFigures {
     std::vector<double> steady;
+    // Every pass of the minutes, for --pass-log: what it cost and did.
+    struct Record {
+        int pass;
+        double ns;
+        int kind; // 0 other, 1 steady, 2 regeneration
+        int farRegenerated;
+        long faults;
+        int rects;
+        int listed;
+    };
+    std::vector<Record> log;
     std::vector<double> regeneration;
     // The baseline copy, timed after every pass so that it sees the same
     // load on the machine as the passes do.
@@ -84,6 +95,10 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
     MyProjectMain& g = s.game;
     Counter regenerations;
     g.nearTerrain->attach(&regenerations);
+    Counter farRegenerations;
+    g.farTerrain->attach(&farRegenerations);
+    int rects = 0;
+    g.windowUpdateObserver = [&](int count, const SDL_Rect*) { rects = count; };
 
     std::multimap<int, std::pair<bool, int>> script;
     auto hold = [&](int from, int to, int key) {
@@ -118,20 +133,33 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
         }
         GameState before = g.state;
         int regenerationsBefore = regenerations.count;
+        int farBefore = farRegenerations.count;
         harness::advance(kPassMs);
+        rusage usageBefore{};
+        getrusage(RUSAGE_THREAD, &usageBefore);
         double start = threadNanos();
         g.runPass();
         double ns = threadNanos() - start;
         if (!figures)
             continue;
+        rusage usageAfter{};
+        getrusage(RUSAGE_THREAD, &usageAfter);
         figures->baseline.push_back(timeBaselineCopy(g, scratch));
-        if (before != GameState::Playing || g.state != GameState::Playing)
-            continue;
-        if (regenerations.count != regenerationsBefore)
+        int kind = 0;
+        if (before == GameState::Playing && g.state == GameState::Playing)
+            kind = regenerations.count != regenerationsBefore ? 2 : 1;
+        int listed = 0;
+        while (g.objects && g.objects[listed])
+            ++listed;
+        figures->log.push_back({pass, ns, kind, farRegenerations.count - farBefore,
+                                usageAfter.ru_minflt - usageBefore.ru_minflt, rects, listed});
+        if (kind == 2)
             figures->regeneration.push_back(ns);
-        else
+        else if (kind == 1)
             figures->steady.push_back(ns);
     }
+    g.windowUpdateObserver = nullptr;
+    g.farTerrain->detach(&farRegenerations);
     g.nearTerrain->detach(&regenerations);
     SDL_FreeSurface(scratch);
 }
@@ -389,6 +417,16 @@ int main(int argc, char** argv) {
         return minuteChild();
 
     // --quick: only the single operations (for profiling one of them).
+    if (argc > 1 && std::strcmp(argv[1], "--pass-log") == 0) {
+        PassFigures passes;
+        for (int m = 0; m < kMinutes; ++m)
+            scriptedMinute(11 + m, &passes);
+        std::printf("pass ns kind far faults rects listed\n");
+        for (const auto& r : passes.log)
+            std::printf("%d %.0f %d %d %ld %d %d\n", r.pass, r.ns, r.kind, r.farRegenerated,
+                        r.faults, r.rects, r.listed);
+        return 0;
+    }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     if (quick) {
         argv[1] = argv[0];
