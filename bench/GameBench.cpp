@@ -4,6 +4,7 @@
 // generator and simulated 16 ms passes. Start-up time and peak memory come
 // from child processes of this program, so they see a fresh process.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <SDL_gfxPrimitives.h>
 #include <spawn.h>
@@ -85,8 +86,12 @@ double timeBaselineCopy(BaseEngine& engine, SDL_Surface* scratch) {
 // A minute of play: start a run, steer up, down, left and right, release
 // flares, and restart whenever the run ends. Each Playing pass is timed; the
 // passes that change the state (and so redraw the whole screen) are not
-// Playing passes and are left out.
-void scriptedMinute(unsigned seed, PassFigures* figures) {
+// Playing passes and are left out. With countInstructions, under callgrind
+// (--collect-atstart=no), each pass is counted alone and the counts of the
+// passes that matter are dumped, labelled: every regeneration pass, the
+// passes after a new chunk of either layer, a sample of the others, and at
+// the end one baseline copy.
+void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions = false) {
     GameSession s(seed);
     if (s.startResult != 0) {
         std::fprintf(stderr, "bench: the game did not start (%d)\n", s.startResult);
@@ -117,6 +122,7 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
     SDL_Surface* scratch =
         SDL_CreateRGBSurface(0, g.width, g.height, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask);
     int restartUntil = -1;
+    int lastNewChunk = -1000;
     for (int pass = 0; pass < kMinutePasses; ++pass) {
         auto range = script.equal_range(pass);
         for (auto it = range.first; it != range.second; ++it) {
@@ -137,9 +143,27 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
         harness::advance(kPassMs);
         rusage usageBefore{};
         getrusage(RUSAGE_THREAD, &usageBefore);
+        if (countInstructions) {
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_TOGGLE_COLLECT;
+        }
         double start = threadNanos();
         g.runPass();
         double ns = threadNanos() - start;
+        if (countInstructions) {
+            CALLGRIND_TOGGLE_COLLECT;
+            const bool playing = before == GameState::Playing && g.state == GameState::Playing;
+            const bool newChunk =
+                regenerations.count != regenerationsBefore || farRegenerations.count != farBefore;
+            if (playing && regenerations.count != regenerationsBefore)
+                CALLGRIND_DUMP_STATS_AT("regeneration");
+            else if (playing && pass - lastNewChunk <= 80)
+                CALLGRIND_DUMP_STATS_AT("after-new-chunk");
+            else if (playing && pass % 25 == 0)
+                CALLGRIND_DUMP_STATS_AT("steady-sample");
+            if (newChunk)
+                lastNewChunk = pass;
+        }
         if (!figures)
             continue;
         rusage usageAfter{};
@@ -157,6 +181,13 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
             figures->regeneration.push_back(ns);
         else if (kind == 1)
             figures->steady.push_back(ns);
+    }
+    if (countInstructions) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
+        timeBaselineCopy(g, scratch);
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT("baseline");
     }
     g.windowUpdateObserver = nullptr;
     g.farTerrain->detach(&farRegenerations);
@@ -358,6 +389,12 @@ int minuteChild() {
     return 0;
 }
 
+// Run under callgrind by bench/instructions.sh.
+int instructionsChild() {
+    scriptedMinute(11, nullptr, true);
+    return 0;
+}
+
 struct ChildResult {
     bool ok = false;
     double startupMs = 0;
@@ -415,6 +452,8 @@ int main(int argc, char** argv) {
         return startupChild();
     if (argc > 1 && std::strcmp(argv[1], "--minute-child") == 0)
         return minuteChild();
+    if (argc > 1 && std::strcmp(argv[1], "--count-instructions") == 0)
+        return instructionsChild();
 
     // --quick: only the single operations (for profiling one of them).
     if (argc > 1 && std::strcmp(argv[1], "--pass-log") == 0) {
@@ -489,6 +528,20 @@ int main(int argc, char** argv) {
         row(label, regenMedian, regenMedian / baseline, "", "");
         row("  regeneration pass, slowest", regenMax, regenMax / baseline, "<= 10x",
             verdict(regenMax <= 10 * baseline));
+        // The whole run's Playing passes, regenerations included.
+        std::vector<double> playing = passes.steady;
+        playing.insert(playing.end(), passes.regeneration.begin(), passes.regeneration.end());
+        const double slowest = percentile(playing, 1.0);
+        auto share = [&](double ratio) {
+            const auto over = std::count_if(playing.begin(), playing.end(),
+                                            [&](double ns) { return ns > ratio * baseline; });
+            return playing.empty() ? 0.0 : 100.0 * over / playing.size();
+        };
+        std::snprintf(label, sizeof label, "  slowest Playing pass of the run (%zu passes)",
+                      playing.size());
+        row(label, slowest, slowest / baseline, "", "");
+        std::printf("%-48s %9.2f %%\n", "  Playing passes over 2x", share(2.0));
+        std::printf("%-48s %9.2f %%\n", "  Playing passes over 3x", share(3.0));
         row("4 fillRectangle 500x500", fill, fill / sdlFill, "<= 1.2x",
             verdict(fill <= 1.2 * sdlFill));
         row("  SDL_FillRect 500x500 (reference)", sdlFill, 1.0, "", "");

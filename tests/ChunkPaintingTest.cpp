@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,18 @@
 #include "Terrain.h"
 
 namespace {
+
+// The sessions' private highscore logs go to a folder of this process's
+// own; it goes when the tests end, failed or not.
+class RemoveTempFolder : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(harness::tempPath("end")).parent_path(),
+                                    ignored);
+    }
+};
+const auto* const removeTempFolder = ::testing::AddGlobalTestEnvironment(new RemoveTempFolder);
 
 struct Counter : IObserver {
     void onNotify(IObservable*) override { ++calls; }
