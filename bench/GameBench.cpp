@@ -89,9 +89,10 @@ double timeBaselineCopy(BaseEngine& engine, SDL_Surface* scratch) {
 // Playing passes and are left out. With countInstructions, under callgrind
 // (--collect-atstart=no), each pass is counted alone and the counts of the
 // passes that matter are dumped, labelled: every regeneration pass, the
-// passes after a new chunk of either layer, a sample of the others, and at
-// the end one baseline copy.
-void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions = false) {
+// passes after a new chunk of either layer, a sample of the others (or,
+// with everyPass, all of them), and at the end one baseline copy.
+void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions = false,
+                    bool everyPass = false) {
     GameSession s(seed);
     if (s.startResult != 0) {
         std::fprintf(stderr, "bench: the game did not start (%d)\n", s.startResult);
@@ -159,8 +160,8 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
                 CALLGRIND_DUMP_STATS_AT("regeneration");
             else if (playing && pass - lastNewChunk <= 80)
                 CALLGRIND_DUMP_STATS_AT("after-new-chunk");
-            else if (playing && pass % 25 == 0)
-                CALLGRIND_DUMP_STATS_AT("steady-sample");
+            else if (playing && (everyPass || pass % 25 == 0))
+                CALLGRIND_DUMP_STATS_AT("other-steady");
             if (newChunk)
                 lastNewChunk = pass;
         }
@@ -390,8 +391,8 @@ int minuteChild() {
 }
 
 // Run under callgrind by bench/instructions.sh.
-int instructionsChild() {
-    scriptedMinute(11, nullptr, true);
+int instructionsChild(bool everyPass) {
+    scriptedMinute(11, nullptr, true, everyPass);
     return 0;
 }
 
@@ -453,7 +454,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--minute-child") == 0)
         return minuteChild();
     if (argc > 1 && std::strcmp(argv[1], "--count-instructions") == 0)
-        return instructionsChild();
+        return instructionsChild(argc > 2 && std::strcmp(argv[2], "all") == 0);
 
     // --quick: only the single operations (for profiling one of them).
     if (argc > 1 && std::strcmp(argv[1], "--pass-log") == 0) {
