@@ -4,6 +4,7 @@
 // generator and simulated 16 ms passes. Start-up time and peak memory come
 // from child processes of this program, so they see a fresh process.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <SDL_gfxPrimitives.h>
 #include <spawn.h>
@@ -55,6 +56,17 @@ struct Counter final : IObserver {
 // Pass costs of the scripted minutes, in nanoseconds.
 struct PassFigures {
     std::vector<double> steady;
+    // Every pass of the minutes, for --pass-log: what it cost and did.
+    struct Record {
+        int pass;
+        double ns;
+        int kind; // 0 other, 1 steady, 2 regeneration
+        int farRegenerated;
+        long faults;
+        int rects;
+        int listed;
+    };
+    std::vector<Record> log;
     std::vector<double> regeneration;
     // The baseline copy, timed after every pass so that it sees the same
     // load on the machine as the passes do.
@@ -74,8 +86,13 @@ double timeBaselineCopy(BaseEngine& engine, SDL_Surface* scratch) {
 // A minute of play: start a run, steer up, down, left and right, release
 // flares, and restart whenever the run ends. Each Playing pass is timed; the
 // passes that change the state (and so redraw the whole screen) are not
-// Playing passes and are left out.
-void scriptedMinute(unsigned seed, PassFigures* figures) {
+// Playing passes and are left out. With countInstructions, under callgrind
+// (--collect-atstart=no), each pass is counted alone and the counts of the
+// passes that matter are dumped, labelled: every regeneration pass, the
+// passes after a new chunk of either layer, a sample of the others (or,
+// with everyPass, all of them), and at the end one baseline copy.
+void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions = false,
+                    bool everyPass = false) {
     GameSession s(seed);
     if (s.startResult != 0) {
         std::fprintf(stderr, "bench: the game did not start (%d)\n", s.startResult);
@@ -84,6 +101,10 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
     MyProjectMain& g = s.game;
     Counter regenerations;
     g.nearTerrain->attach(&regenerations);
+    Counter farRegenerations;
+    g.farTerrain->attach(&farRegenerations);
+    int rects = 0;
+    g.windowUpdateObserver = [&](int count, const SDL_Rect*) { rects = count; };
 
     std::multimap<int, std::pair<bool, int>> script;
     auto hold = [&](int from, int to, int key) {
@@ -102,6 +123,7 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
     SDL_Surface* scratch =
         SDL_CreateRGBSurface(0, g.width, g.height, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask);
     int restartUntil = -1;
+    int lastNewChunk = -1000;
     for (int pass = 0; pass < kMinutePasses; ++pass) {
         auto range = script.equal_range(pass);
         for (auto it = range.first; it != range.second; ++it) {
@@ -118,20 +140,58 @@ void scriptedMinute(unsigned seed, PassFigures* figures) {
         }
         GameState before = g.state;
         int regenerationsBefore = regenerations.count;
+        int farBefore = farRegenerations.count;
         harness::advance(kPassMs);
+        rusage usageBefore{};
+        getrusage(RUSAGE_THREAD, &usageBefore);
+        if (countInstructions) {
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_TOGGLE_COLLECT;
+        }
         double start = threadNanos();
         g.runPass();
         double ns = threadNanos() - start;
+        if (countInstructions) {
+            CALLGRIND_TOGGLE_COLLECT;
+            const bool playing = before == GameState::Playing && g.state == GameState::Playing;
+            const bool newChunk =
+                regenerations.count != regenerationsBefore || farRegenerations.count != farBefore;
+            if (playing && regenerations.count != regenerationsBefore)
+                CALLGRIND_DUMP_STATS_AT("regeneration");
+            else if (playing && pass - lastNewChunk <= 80)
+                CALLGRIND_DUMP_STATS_AT("after-new-chunk");
+            else if (playing && (everyPass || pass % 25 == 0))
+                CALLGRIND_DUMP_STATS_AT("other-steady");
+            if (newChunk)
+                lastNewChunk = pass;
+        }
         if (!figures)
             continue;
+        rusage usageAfter{};
+        getrusage(RUSAGE_THREAD, &usageAfter);
         figures->baseline.push_back(timeBaselineCopy(g, scratch));
-        if (before != GameState::Playing || g.state != GameState::Playing)
-            continue;
-        if (regenerations.count != regenerationsBefore)
+        int kind = 0;
+        if (before == GameState::Playing && g.state == GameState::Playing)
+            kind = regenerations.count != regenerationsBefore ? 2 : 1;
+        int listed = 0;
+        while (g.objects && g.objects[listed])
+            ++listed;
+        figures->log.push_back({pass, ns, kind, farRegenerations.count - farBefore,
+                                usageAfter.ru_minflt - usageBefore.ru_minflt, rects, listed});
+        if (kind == 2)
             figures->regeneration.push_back(ns);
-        else
+        else if (kind == 1)
             figures->steady.push_back(ns);
     }
+    if (countInstructions) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
+        timeBaselineCopy(g, scratch);
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT("baseline");
+    }
+    g.windowUpdateObserver = nullptr;
+    g.farTerrain->detach(&farRegenerations);
     g.nearTerrain->detach(&regenerations);
     SDL_FreeSurface(scratch);
 }
@@ -330,6 +390,12 @@ int minuteChild() {
     return 0;
 }
 
+// Run under callgrind by bench/instructions.sh.
+int instructionsChild(bool everyPass) {
+    scriptedMinute(11, nullptr, true, everyPass);
+    return 0;
+}
+
 struct ChildResult {
     bool ok = false;
     double startupMs = 0;
@@ -387,8 +453,20 @@ int main(int argc, char** argv) {
         return startupChild();
     if (argc > 1 && std::strcmp(argv[1], "--minute-child") == 0)
         return minuteChild();
+    if (argc > 1 && std::strcmp(argv[1], "--count-instructions") == 0)
+        return instructionsChild(argc > 2 && std::strcmp(argv[2], "all") == 0);
 
     // --quick: only the single operations (for profiling one of them).
+    if (argc > 1 && std::strcmp(argv[1], "--pass-log") == 0) {
+        PassFigures passes;
+        for (int m = 0; m < kMinutes; ++m)
+            scriptedMinute(11 + m, &passes);
+        std::printf("pass ns kind far faults rects listed\n");
+        for (const auto& r : passes.log)
+            std::printf("%d %.0f %d %d %ld %d %d\n", r.pass, r.ns, r.kind, r.farRegenerated,
+                        r.faults, r.rects, r.listed);
+        return 0;
+    }
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     if (quick) {
         argv[1] = argv[0];
@@ -451,6 +529,20 @@ int main(int argc, char** argv) {
         row(label, regenMedian, regenMedian / baseline, "", "");
         row("  regeneration pass, slowest", regenMax, regenMax / baseline, "<= 10x",
             verdict(regenMax <= 10 * baseline));
+        // The whole run's Playing passes, regenerations included.
+        std::vector<double> playing = passes.steady;
+        playing.insert(playing.end(), passes.regeneration.begin(), passes.regeneration.end());
+        const double slowest = percentile(playing, 1.0);
+        auto share = [&](double ratio) {
+            const auto over = std::count_if(playing.begin(), playing.end(),
+                                            [&](double ns) { return ns > ratio * baseline; });
+            return playing.empty() ? 0.0 : 100.0 * over / playing.size();
+        };
+        std::snprintf(label, sizeof label, "  slowest Playing pass of the run (%zu passes)",
+                      playing.size());
+        row(label, slowest, slowest / baseline, "", "");
+        std::printf("%-48s %9.2f %%\n", "  Playing passes over 2x", share(2.0));
+        std::printf("%-48s %9.2f %%\n", "  Playing passes over 3x", share(3.0));
         row("4 fillRectangle 500x500", fill, fill / sdlFill, "<= 1.2x",
             verdict(fill <= 1.2 * sdlFill));
         row("  SDL_FillRect 500x500 (reference)", sdlFill, 1.0, "", "");

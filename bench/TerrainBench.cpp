@@ -3,7 +3,9 @@
 // of both chunks that every other pass pays.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "BaseEngine.h"
@@ -54,6 +56,50 @@ void BM_NearUpdateWithRegeneration(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NearUpdateWithRegeneration)->Unit(benchmark::kMillisecond);
+
+double threadMicros() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// A new chunk painted over the passes: the regenerating update alone, then
+// each painting step (an update without a regeneration); the time is all
+// the steps of one chunk, the counters the number of steps, the dearest
+// step (the mean of each step's place in the order, over the iterations,
+// so that one preempted step does not decide it) and the regenerating
+// update's mean.
+void BM_NearChunkPaintedOverPasses(benchmark::State& state) {
+    Terrain& t = scene().layer;
+    t.paintOverPasses = true;
+    std::vector<double> stepTotals;
+    double regeneration = 0;
+    int steps = 0, rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.offset = -t.chunkWidth;
+        double start = threadMicros();
+        t.update(0);
+        regeneration += threadMicros() - start;
+        state.ResumeTiming();
+        steps = 0;
+        while (t.chunkPending()) {
+            start = threadMicros();
+            t.update(0);
+            if (static_cast<int>(stepTotals.size()) <= steps)
+                stepTotals.push_back(0);
+            stepTotals[steps++] += threadMicros() - start;
+        }
+        ++rounds;
+    }
+    const double dearest =
+        stepTotals.empty() ? 0 : *std::max_element(stepTotals.begin(), stepTotals.end()) / rounds;
+    state.counters["steps"] = steps;
+    state.counters["dearest_step_us"] = dearest;
+    state.counters["regeneration_us"] = regeneration / std::max(rounds, 1);
+    t.paintOverPasses = false;
+}
+BENCHMARK(BM_NearChunkPaintedOverPasses)->Unit(benchmark::kMicrosecond);
 
 // Every other pass: erase the band and blit the two chunks.
 void BM_NearSteadyEraseAndDraw(benchmark::State& state) {

@@ -153,7 +153,7 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
     int first = rounded(left);
     int last = rounded(right);
     // Inside drawPolygon the columns go to the ear clipper's mask.
-    CoverageMask* const mask = earClipper->maskFor(target);
+    CoverageMask* const mask = EarClipper::maskFor(target);
     auto column = [&](int x, int y1, int y2) {
         if (!mask || !mask->mark(x, y1, y2))
             writeColumn(target, x, y1, y2, colour);

@@ -46,42 +46,50 @@ bool CoverageMask::begin(SDL_Surface* target, int x1, int y1, int x2, int y2) {
     if (words > largestMaskWords)
         return false;
     byColumn.assign(words, 0);
-    byRow.resize(static_cast<std::size_t>(wordsPerRow) * rows);
+    // One band of rows at a time.
+    byRow.resize(static_cast<std::size_t>(wordsPerRow) * 64);
+    nextBand = 0;
     surface = target;
     return true;
 }
 
-void CoverageMask::finish(Uint32 colour) {
+bool CoverageMask::finish(Uint32 colour, int bands) {
     if (!surface)
-        return;
+        return true;
+    for (; nextBand < wordsPerColumn && bands != 0; ++nextBand, --bands)
+        writeBand(nextBand, colour);
+    if (nextBand < wordsPerColumn)
+        return false;
+    surface = nullptr;
+    return true;
+}
+
+void CoverageMask::writeBand(int band, Uint32 colour) {
     // Columns to rows, 64 x 64 bits at a time.
     std::uint64_t block[64];
-    for (int band = 0; band < wordsPerColumn; ++band) {
-        const int bandRows = std::min(64, rows - band * 64);
-        for (int group = 0; group < wordsPerRow; ++group) {
-            const int groupColumns = std::min(64, columns - group * 64);
-            std::uint64_t any = 0;
-            for (int j = 0; j < groupColumns; ++j) {
-                block[j] =
-                    byColumn[static_cast<std::size_t>(group * 64 + j) * wordsPerColumn + band];
-                any |= block[j];
-            }
-            std::uint64_t* out =
-                byRow.data() + static_cast<std::size_t>(band) * 64 * wordsPerRow + group;
-            if (any == 0) {
-                for (int i = 0; i < bandRows; ++i)
-                    out[static_cast<std::size_t>(i) * wordsPerRow] = 0;
-                continue;
-            }
-            std::fill(block + groupColumns, block + 64, 0);
-            transpose(block);
-            for (int i = 0; i < bandRows; ++i)
-                out[static_cast<std::size_t>(i) * wordsPerRow] = block[i];
+    const int bandRows = std::min(64, rows - band * 64);
+    for (int group = 0; group < wordsPerRow; ++group) {
+        const int groupColumns = std::min(64, columns - group * 64);
+        std::uint64_t any = 0;
+        for (int j = 0; j < groupColumns; ++j) {
+            block[j] = byColumn[static_cast<std::size_t>(group * 64 + j) * wordsPerColumn + band];
+            any |= block[j];
         }
+        std::uint64_t* out = byRow.data() + group;
+        if (any == 0) {
+            for (int i = 0; i < bandRows; ++i)
+                out[static_cast<std::size_t>(i) * wordsPerRow] = 0;
+            continue;
+        }
+        std::fill(block + groupColumns, block + 64, 0);
+        transpose(block);
+        for (int i = 0; i < bandRows; ++i)
+            out[static_cast<std::size_t>(i) * wordsPerRow] = block[i];
     }
     // Each row's runs of marked pixels, filled.
-    for (int r = 0; r < rows; ++r) {
-        const std::uint64_t* row = byRow.data() + static_cast<std::size_t>(r) * wordsPerRow;
+    for (int i = 0; i < bandRows; ++i) {
+        const int r = band * 64 + i;
+        const std::uint64_t* row = byRow.data() + static_cast<std::size_t>(i) * wordsPerRow;
         Uint32* pixels = static_cast<Uint32*>(surface->pixels) +
                          static_cast<std::size_t>(top + r) * rowLength + left;
         int word = 0;
@@ -108,5 +116,4 @@ void CoverageMask::finish(Uint32 colour) {
             pending = row[word] & (all << (end & 63));
         }
     }
-    surface = nullptr;
 }

@@ -26,8 +26,11 @@ class CoverageMask {
     // through the block again with mark, which marks nothing twice).
     inline bool markBlock(int x0, int n, const int* tops, const int* bottoms);
     bool coversColumns(int x0, int n) const { return x0 >= left && x0 + n <= left + columns; }
-    // Writes every marked pixel in `colour` and forgets them.
-    void finish(Uint32 colour);
+    // Writes the marked pixels of the next `bands` bands of 64 rows (all
+    // when negative) in `colour`, top down; once every band is written the
+    // mask forgets them and is no longer active. True then, or when it was
+    // not active.
+    bool finish(Uint32 colour, int bands = -1);
     bool active() const { return surface != nullptr; }
     SDL_Surface* target() const { return surface; }
 
@@ -36,9 +39,12 @@ class CoverageMask {
     // Sets the bits of rows from to to (inclusive, counted from `top`) in
     // one column's words.
     inline void setRows(std::uint64_t* column, int from, int to);
+    // Writes the marked pixels of rows band * 64 to band * 64 + 63.
+    void writeBand(int band, Uint32 colour);
     SDL_Surface* surface = nullptr;
     int left = 0, top = 0, columns = 0, rows = 0;
     int wordsPerColumn = 0, wordsPerRow = 0;
+    int nextBand = 0;
     int rowLength = 0;
     std::vector<std::uint64_t> byColumn;
     std::vector<std::uint64_t> byRow;

@@ -73,22 +73,30 @@ int mayLieInside(const double* xs, const double* ys, int count, int p, int q, in
 
 } // namespace
 
-void EarClipper::fill(BaseEngine& engine, int n, double* x, double* y, Uint32 colour,
-                      SDL_Surface* target) {
-    // The mask is written out however the scan ends.
-    struct MaskScope {
-        CoverageMask& mask;
-        Uint32 colour;
-        ~MaskScope() { mask.finish(colour); }
-    } maskScope{coverage, colour};
+EarClipper* EarClipper::cutting = nullptr;
+
+void EarClipper::fill(BaseEngine& engine, int n, double* x, double* y, Uint32 fillColour,
+                      SDL_Surface* surface) {
+    begin(n, x, y, fillColour, surface);
+    cut(engine, -1);
+    writeRows(-1);
+}
+
+void EarClipper::begin(int n, double* x, double* y, Uint32 fillColour, SDL_Surface* surface) {
     xs = x;
     ys = y;
     count = initialCount = n;
+    colour = fillColour;
+    target = surface;
+    scanAt = 0;
+    scanned = false;
     beginMask(target);
     prepare();
-    scan(engine, colour, target);
 }
 
+bool EarClipper::writeRows(int bands) {
+    return coverage.finish(colour, bands);
+}
 // The ears are thin slivers, many reaching across the whole shape: drawn
 // column by column straight into the surface, nearly every pixel is a cache
 // miss. They are gathered in the mask instead. Every pixel lies within the
@@ -137,9 +145,19 @@ void EarClipper::prepare() {
     marks.resize(n);
 }
 
-void EarClipper::scan(BaseEngine& engine, Uint32 colour, SDL_Surface* target) {
-    int i = 0;
-    while (i < count) {
+bool EarClipper::cut(BaseEngine& engine, int ears) {
+    // Only this clipper's ears go to its mask, and only while it cuts.
+    struct Cutting {
+        EarClipper* before;
+        explicit Cutting(EarClipper* now) : before(cutting) { cutting = now; }
+        ~Cutting() { cutting = before; }
+    } scope(this);
+    int& i = scanAt;
+    while (!scanned && ears != 0) {
+        if (i >= count) {
+            scanned = true;
+            break;
+        }
         int b = i + 1;
         if (b >= count)
             b -= count;
@@ -153,10 +171,14 @@ void EarClipper::scan(BaseEngine& engine, Uint32 colour, SDL_Surface* target) {
         engine.fillTriangle(xs[i], ys[i], xs[b], ys[b], xs[c], ys[c], colour, target);
         const int removed = ids[b];
         removeVertex(b);
-        if (count < 3)
-            return;
+        --ears;
+        if (count < 3) {
+            scanned = true;
+            break;
+        }
         i = restartAfterEar(i, b, removed);
     }
+    return scanned;
 }
 
 // The boundary turns towards increasing angle (clockwise on the screen)

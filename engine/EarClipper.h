@@ -11,16 +11,29 @@ class BaseEngine;
 // engine fill it, and rescans from the first vertex after each ear. The
 // scan meets the same corners again and again, so what it learns about a
 // corner is kept for the call; the ears are gathered in a coverage mask
-// and written row by row at the end.
+// and written row by row at the end. The same fill can also be made over
+// several calls (begin, cut, writeRows), so that a large polygon drawn
+// ahead of need costs no single frame much.
 class EarClipper {
   public:
     // Fills the polygon of count (at least 3) vertices on target. The
     // arrays are working storage: the ears' tips are removed from them.
     void fill(BaseEngine& engine, int count, double* xs, double* ys, Uint32 colour,
               SDL_Surface* target);
-    // The mask gathering the ears while fill draws on target, else none.
-    CoverageMask* maskFor(const SDL_Surface* target) {
-        return coverage.active() && coverage.target() == target ? &coverage : nullptr;
+    // fill in parts: begin takes the polygon (the arrays must live until
+    // the rows are written), cut cuts off up to `ears` ears (all when
+    // negative) and tells whether the scan has ended, writeRows then writes
+    // up to `bands` bands of 64 gathered rows and tells whether all are
+    // written. Nothing may draw on target in between but these calls.
+    void begin(int count, double* xs, double* ys, Uint32 colour, SDL_Surface* target);
+    bool cut(BaseEngine& engine, int ears);
+    bool writeRows(int bands);
+    // The mask gathering the ears of the clipper cutting now on target,
+    // else none.
+    static CoverageMask* maskFor(const SDL_Surface* target) {
+        return cutting && cutting->coverage.active() && cutting->coverage.target() == target
+                   ? &cutting->coverage
+                   : nullptr;
     }
 
   private:
@@ -34,7 +47,6 @@ class EarClipper {
 
     void beginMask(SDL_Surface* target);
     void prepare();
-    void scan(BaseEngine& engine, Uint32 colour, SDL_Surface* target);
     // The turn test of the corner at place i with the places b and c after it.
     bool turns(int i, int b, int c);
     // Whether some other vertex lies inside the triangle of the places i, b
@@ -48,8 +60,16 @@ class EarClipper {
     // Where the scan goes on after the ear at i with tip b was cut off.
     int restartAfterEar(int i, int b, int removed) const;
 
+    // The clipper whose ears the engine is filling (one thread draws).
+    static EarClipper* cutting;
+
     // The polygon of the current call: its arrays, its vertex count now
-    // and at the start.
+    // and at the start, its colour and target, where the scan stands and
+    // whether it has ended.
+    Uint32 colour = 0;
+    SDL_Surface* target = nullptr;
+    int scanAt = 0;
+    bool scanned = true;
     double* xs = nullptr;
     double* ys = nullptr;
     int count = 0;

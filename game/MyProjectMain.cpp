@@ -56,6 +56,9 @@ bool touchesGround(GameObject& object, Terrain& ground, int pictureWidth = -1) {
     SDL_Surface* picture = object.getImageSurface();
     const int x = object.getX();
     const int y = object.getY();
+    // The next chunk may still be being painted.
+    if (picture)
+        ground.finishChunkUnder(x, picture->w);
     const bool current = touchesChunk(picture, x, y, ground.currentSurface,
                                       static_cast<int>(std::trunc(ground.offset)), pictureWidth);
     const bool next = touchesChunk(
@@ -149,11 +152,13 @@ int MyProjectMain::createObjects() {
         own(std::make_unique<Terrain>(this, width, terrain::farHeight, terrain::farColour));
     farTerrain->initialise();
     farTerrain->speed = speed::farTerrain;
+    farTerrain->paintOverPasses = true;
 
     nearTerrain =
         own(std::make_unique<Terrain>(this, width, terrain::nearHeight, terrain::nearColour));
     nearTerrain->initialise();
     nearTerrain->speed = speed::nearTerrain;
+    nearTerrain->paintOverPasses = true;
 
     submarine = own(
         std::make_unique<Submarine>(this, config::submarine::startX, config::submarine::startY));

@@ -6,8 +6,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/setup.sh"
 
 build="$root/build-bench"
+# ccache, where there is one, shares the compiler's work with other builds.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFATHOMDRIFT_BENCH=ON \
-  -DFATHOMDRIFT_TESTS=OFF >/dev/null
+  -DFATHOMDRIFT_TESTS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --target GameBench TerrainBench -j2
 
 cd "$build"

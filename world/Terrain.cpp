@@ -12,12 +12,18 @@
 int Terrain::failChunkSurfaces = 0;
 
 namespace {
+// A darker copy of the profile, this many pixels deeper and this much
+// darker, shades the floor.
+constexpr double shadeDepth = 10.0;
+constexpr Uint32 bodyShade = 0x00020405u;
+
 double randomUnit() {
     return Random::next() / static_cast<double>(Random::max);
 }
 
 // A layer is either complete or holds no surface that could be drawn or read.
 void makeInert(Terrain& layer) {
+    layer.painter.cancel();
     SDL_FreeSurface(layer.currentSurface);
     SDL_FreeSurface(layer.nextSurface);
     layer.currentSurface = nullptr;
@@ -29,9 +35,9 @@ void makeInert(Terrain& layer) {
 // as a fresh one, without handing 2-3 MB back to the allocator and taking
 // it again (the fresh pages' first touches made the first regenerations of a
 // run several times dearer than later ones). Returns false, with the retired
-// surface released, where it does not fit.
+// surface released, where it does not fit. Without clear, the caller clears it.
 bool reuseChunkSurface(SDL_Surface* retired, SDL_Surface*& surface, int width, int height,
-                       int depth) {
+                       int depth, bool clear) {
     if (!retired)
         return false;
     const SDL_PixelFormat* f = retired->format;
@@ -46,7 +52,8 @@ bool reuseChunkSurface(SDL_Surface* retired, SDL_Surface*& surface, int width, i
         SDL_FreeSurface(retired);
         return false;
     }
-    std::memset(retired->pixels, 0, static_cast<size_t>(retired->h) * retired->pitch);
+    if (clear)
+        std::memset(retired->pixels, 0, static_cast<size_t>(retired->h) * retired->pitch);
     SDL_SetClipRect(retired, nullptr);
     surface = retired;
     return true;
@@ -157,11 +164,20 @@ void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
 
     xs = pointX;
     ys.assign(y, y + pointCount);
-    // A darker copy of the profile, this many pixels deeper, shades the floor.
-    const double shadeDepth = 10.0;
     for (int i = 1; i <= pointCount - 2; ++i)
         ys[i] += shadeDepth;
-    engine->drawPolygon(pointCount, xs.data(), ys.data(), colour - 0x00020405u, surface);
+    engine->drawPolygon(pointCount, xs.data(), ys.data(), colour - bodyShade, surface);
+}
+
+void Terrain::finishChunk() {
+    if (painter.busy())
+        painter.finish(*engine);
+}
+
+void Terrain::finishChunkUnder(int x, int w) {
+    // Rows are not told apart: the surfaces span the layer's full height.
+    if (painter.busy() && w > 0 && x + w > static_cast<int>(std::trunc(offset + chunkWidth)))
+        finishChunk();
 }
 
 void Terrain::draw() {
@@ -174,7 +190,13 @@ void Terrain::draw() {
     SDL_Rect destination = currentRect;
     fastBlit(currentSurface, &source, engine->screen, &destination);
     destination = nextRect;
-    fastBlit(nextSurface, &source, engine->screen, &destination);
+    // A chunk still being painted is finished before any of it could land
+    // on the screen; out of sight, the blit would write nothing.
+    const SDL_Rect& clip = engine->screen->clip_rect;
+    if (painter.busy() && nextRect.x < clip.x + clip.w)
+        finishChunk();
+    if (!painter.busy())
+        fastBlit(nextSurface, &source, engine->screen, &destination);
 }
 
 void Terrain::erase() {
@@ -196,6 +218,8 @@ void Terrain::update(int elapsed) {
         return;
 
     if (offset + chunkWidth <= 0) {
+        // The next chunk becomes current whole.
+        finishChunk();
         // Retire the current chunk; the next one takes its place.
         SDL_Surface* retired = currentSurface;
         currentSurface = nextSurface;
@@ -211,19 +235,25 @@ void Terrain::update(int elapsed) {
         getUpdateRect(&nextRect);
 
         const int depth = engine && engine->screen ? engine->screen->format->BitsPerPixel : 32;
-        if (!reuseChunkSurface(retired, nextSurface, static_cast<int>(chunkWidth), layerHeight,
-                               depth) &&
-            !createChunkSurface(nextSurface)) {
+        const bool reused = reuseChunkSurface(retired, nextSurface, static_cast<int>(chunkWidth),
+                                              layerHeight, depth, !paintOverPasses);
+        if (!reused && !createChunkSurface(nextSurface)) {
             // Half a layer cannot be drawn or collided with: stay inert.
             makeInert(*this);
             return;
         }
-        drawChunk(nextSurface, nextPointY.data());
+        if (paintOverPasses)
+            painter.start(nextSurface, reused, pointX, nextPointY.data(), colour,
+                          colour - bodyShade, shadeDepth);
+        else
+            drawChunk(nextSurface, nextPointY.data());
         offset = 0.0;
 
         notifyObservers();
         if (IGameContext* game = IGameContext::of(engine))
             game->rebuildObjectList();
+    } else if (painter.busy()) {
+        painter.step(*engine);
     }
 
     offset = offset - elapsed * speed / 1000;

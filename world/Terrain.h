@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <vector>
 
+#include "ChunkPainter.h"
 #include "DisplayableObject.h"
 #include "GameConfig.h"
 #include "IObservable.h"
@@ -25,6 +26,20 @@ class Terrain : public DisplayableObject, public IObservable {
     bool createChunkSurface(SDL_Surface*& surface);
     void drawChunk(SDL_Surface* surface, const double* y);
 
+    // With paintOverPasses set, a regeneration only draws the new profile;
+    // the next chunk's pixels are painted a step per update after it and
+    // are complete before the layer draws any of them, before the chunk
+    // becomes current, and before a collision test reads them (through
+    // finishChunkUnder). Without it each chunk is drawn at once.
+    bool paintOverPasses = false;
+    bool chunkPending() const { return painter.busy(); }
+    // Completes the next chunk's pixels now.
+    void finishChunk();
+    // A pixel test is about to read the chunk surfaces under the screen
+    // columns x to x + w - 1, the chunks placed as the layer shows them: the
+    // next chunk is completed first if the columns reach it.
+    void finishChunkUnder(int x, int w);
+
     Uint32 colour;
     Uint32 segmentCount;
     int layerHeight;
@@ -47,6 +62,7 @@ class Terrain : public DisplayableObject, public IObservable {
     double roughnessDecay = config::terrain::roughnessDecay;
     double speed = config::speed::nearTerrain;
     double lastEndY = 0.0;
+    ChunkPainter painter;
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.
     static int failChunkSurfaces;
