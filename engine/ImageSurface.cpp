@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "FastBlit.h"
+#include "PictureBound.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ SDL_Surface* ImageSurface::toPictureLayout(SDL_Surface* picture) {
 }
 
 bool ImageSurface::load(const char* path) {
+    if (!PictureBound::fileAllows(path))
+        return loaded = false;
     surface = toPictureLayout(IMG_Load(path));
     loaded = surface != nullptr;
     return loaded;
