@@ -59,6 +59,9 @@ cmake --build "$fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
 out="$asan_long/long-tests"
 rm -rf "$out"
 mkdir -p "$out"
+# Scratch files of every part below the build tree, removed at the end.
+export TMPDIR="$out/tmp"
+mkdir -p "$TMPDIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -175,5 +178,6 @@ grep -h '^real soak:' "$out/real-soak.log" || true
 grep -h '^faults:' "$out/faults.log" || true
 grep -h '^package test:' "$out/package.log" 2>/dev/null || true
 du -sh "$root/tests/fuzz/corpus" "$root/tests/fuzz/picture-corpus" | sed 's/^/corpus size: /'
+rm -rf "$TMPDIR"
 echo "long tests: $((SECONDS - started))s, $([ "$status" = 0 ] && echo passed || echo FAILED)"
 exit "$status"

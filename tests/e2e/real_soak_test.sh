@@ -20,6 +20,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
+e2e_no_stall_pause
 
 e2e_start_xvfb
 layout="$E2E_TMP/game"
@@ -34,7 +35,13 @@ cd "$layout/build" || e2e_fail "no layout"
 e2e_start_game "$bin"
 win=$(e2e_find_window Fathomdrift 30) || exit 1
 e2e_pointer_over "$win"
-sleep 1
+# The menu on screen before the first key.
+until_drawn=$((SECONDS + E2E_DEADLINE))
+until [ "$(e2e_screenshot "$E2E_TMP/start.png" && e2e_pixel "$E2E_TMP/start.png" 10 70)" = 3990C6 ]; do
+    [ "$SECONDS" -lt "$until_drawn" ] || e2e_fail "no sky drawn within ${E2E_DEADLINE}s"
+    e2e_game_running || e2e_fail "the game ended before the soak"
+    sleep 0.3
+done
 
 e2e_log "real soak: ${seconds}s of random keys, seed $seed"
 RANDOM=$seed
