@@ -40,7 +40,6 @@ play_to_a_record() {
         start_in "$layout"
         menu_shot=$start_shot
         e2e_key p
-        wait_panel no_panel run-start >/dev/null || exit 1
         # Full speed near the surface, over the moored mines and ahead of
         # the torpedo, held until the window is closed or the run ends.
         e2e_key_down Right Up

@@ -100,17 +100,15 @@ not_crashed() { ! crashed_shown "$1"; }
 # right; a mine in the way ends it early, then it restarts). Returns 1 when
 # three runs in a row ended early.
 earn_a_point() {
-    local attempt shot
-    e2e_key p
-    wait_panel no_main_panel run-start >/dev/null || exit 1
+    local attempt shot start_key=p
     for attempt in 1 2 3; do
-        hold Right 6
+        # One xdotool call: a slow machine adds no idle play before the keys.
+        xdotool key "$start_key" keydown Right sleep 6 keyup Right
         shot=$(screenshot)
         paused_panel "$shot" && e2e_fail "run $attempt: paused during the run"
         crashed_shown "$shot" || return 0
         e2e_log "run $attempt ended early; restarting"
-        e2e_key r
-        wait_panel not_crashed restart >/dev/null || exit 1
+        start_key=r
     done
     return 1
 }

@@ -88,30 +88,32 @@ e2e_key h
 shot=$(wait_panel main_panel menu-again) || exit 1
 e2e_log "ok: back in the menu"
 
-# --- A run: about five seconds to the right passes 100 m; then P at once.
-# A mine or the torpedo in the way ends the run early; then it is restarted
-# and tried again.
-e2e_key p
-play_begins
-wait_panel no_panel run-start >/dev/null || exit 1
+# A shot of a run in play: no panel, the status bar and the sea floor.
+play_checked=0
+check_play_shot() {
+    main_panel "$1" && e2e_fail "play: a panel is shown during the run"
+    expect_scene "play" "$1"
+    save_doc_shot "$1" play.png
+    play_checked=1
+}
+
+# --- A run: about five seconds to the right passes 100 m; then P at once,
+# all in one xdotool call, so that a slow machine adds no play between (a
+# screenshot there takes seconds on a loaded machine). A mine or the
+# torpedo in the way ends the run early; then it is restarted and tried
+# again.
+start_key=p
 for attempt in 1 2 3 4 5; do
-    hold Right 5
-    play_shot=$(screenshot play)
+    play_begins
+    xdotool key "$start_key" keydown Right sleep 5 keyup Right key p
     paused_at=$SECONDS
-    e2e_key p
     shot=$(wait_panel paused_or_crashed paused) || exit 1
     crashed_panel "$shot" || break
     e2e_log "run $attempt ended before the pause; restarting"
     [ "$attempt" -lt 5 ] || e2e_fail "five runs in a row ended within five seconds"
-    e2e_key r
-    play_begins
-    wait_panel no_crashed_panel restart >/dev/null || exit 1
+    start_key=r
 done
 play_ends_at "$paused_at"
-main_panel "$play_shot" && e2e_fail "play: a panel is shown during the run"
-crashed_panel "$play_shot" && e2e_fail "play: the game-over panel is shown during the run"
-expect_scene "play" "$play_shot"
-save_doc_shot "$play_shot" play.png
 
 # --- Paused: the run's record is in the log.
 paused_panel "$shot" || e2e_fail "pause: paused panel not seen"
@@ -137,6 +139,9 @@ e2e_key p
 play_begins
 shot=$(wait_panel no_paused_panel resumed) || exit 1
 e2e_log "ok: resumed"
+# The run may end while a slow machine takes the shot; then a later shot
+# of play is checked.
+crashed_panel "$shot" || check_play_shot "$shot"
 
 check_crashed() {
     local shot=$1 width
@@ -160,7 +165,7 @@ play_begins
 shot=$(wait_panel no_crashed_panel restarted) || exit 1
 e2e_log "ok: restarted"
 alive=$SECONDS
-while [ $((play_seconds + alive - phase_start)) -lt 32 ]; do
+while [ $((play_seconds + alive - phase_start)) -lt 32 ] || [ "$play_checked" = 0 ]; do
     sleep 2
     e2e_game_running || e2e_fail "the game ended during play"
     taken=$SECONDS
@@ -174,6 +179,7 @@ while [ $((play_seconds + alive - phase_start)) -lt 32 ]; do
         wait_panel no_crashed_panel restart >/dev/null || exit 1
     else
         alive=$taken
+        [ "$play_checked" = 1 ] || check_play_shot "$shot"
     fi
 done
 
