@@ -84,7 +84,7 @@ close_mid_run() {
             continue
         fi
         "$@" "$win" || e2e_fail "$what: '$*' failed"
-        e2e_wait_exit 15
+        e2e_wait_exit "$E2E_DEADLINE"
         close_code=$?
         e2e_key_up Right Up
         if crashed_panel "$shot"; then

@@ -69,9 +69,9 @@ e2e_require_tools() {
 }
 
 # Starts Xvfb on a display the server picks itself (-displayfd), so parallel
-# runs never collide; exports DISPLAY. Waits up to $1 seconds (default 20).
+# runs never collide; exports DISPLAY. Waits up to $1 seconds (default E2E_DEADLINE).
 e2e_start_xvfb() {
-    local timeout=${1:-20}
+    local timeout=${1:-$E2E_DEADLINE}
     e2e_require_tools
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-e2e.XXXXXX")
     trap e2e_cleanup EXIT
@@ -121,7 +121,7 @@ e2e_game_running() { kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
 # Prints the id of the window named exactly $1, waiting up to $2 seconds.
 e2e_find_window() {
-    local name=$1 timeout=${2:-20} waited=0 id=""
+    local name=$1 timeout=${2:-$E2E_DEADLINE} waited=0 id=""
     while [ "$waited" -lt $((timeout * 10)) ]; do
         id=$(xdotool search --name "^${name}\$" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then

@@ -33,7 +33,7 @@ repo_log_before=$(stat -c '%s %Y' "$repo/resources/highscore.log" 2>/dev/null ||
 
 cd "$layout/build" || e2e_fail "no layout"
 e2e_start_game "$bin"
-win=$(e2e_find_window Fathomdrift 30) || exit 1
+win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 e2e_pointer_over "$win"
 # The menu on screen before the first key.
 until_drawn=$((SECONDS + E2E_DEADLINE))
@@ -81,7 +81,7 @@ mean=$(convert "$shot" -crop 1100x750+0+0 +repage -format '%[fx:int(1000*mean)]'
 [ "$mean" -gt 50 ] || e2e_fail "the window looks blank at the end (mean $mean/1000)"
 
 e2e_key Escape
-e2e_wait_exit 20
+e2e_wait_exit "$E2E_DEADLINE"
 code=$?
 e2e_expect_equal "exit code after Escape" 0 "$code"
 if grep -Eq 'Sanitizer|runtime error:' "$E2E_TMP/game.err"; then

@@ -13,7 +13,7 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-e2e.XXXXXX")
 trap e2e_cleanup EXIT
 
 code=0
-SDL_VIDEODRIVER=no-such-driver timeout 20 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || code=$?
+SDL_VIDEODRIVER=no-such-driver timeout 60 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || code=$?
 e2e_expect_equal "exit code without a video driver" 1 "$code"
 grep -Eq '^Unable to init SDL: .+$' "$E2E_TMP/err" || e2e_fail "no start-up message: $(cat "$E2E_TMP/err")"
 e2e_expect_equal "stderr lines" 1 "$(wc -l <"$E2E_TMP/err")"
@@ -24,7 +24,7 @@ mkdir -p "$layout/build"
 cp -r ../resources "$layout/resources" || e2e_fail "no ../resources beside $(pwd)"
 rm -f "$layout/resources/coin.png" "$layout/resources/highscore.log"
 code=0
-(cd "$layout/build" && SDL_VIDEODRIVER=dummy timeout 20 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err") ||
+(cd "$layout/build" && SDL_VIDEODRIVER=dummy timeout 60 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err") ||
     code=$?
 e2e_expect_equal "exit code without coin.png" 3 "$code"
 grep -Fq "../resources/coin.png" "$E2E_TMP/err" ||

@@ -9,7 +9,7 @@ e2e_no_stall_pause
 e2e_start_xvfb
 # The window system is asked to put it elsewhere; the game moves it to (0, 0).
 SDL_VIDEO_WINDOW_POS=300,200 e2e_start_game "$bin"
-win=$(e2e_find_window Fathomdrift 20) || exit 1
+win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 
 e2e_expect_equal "window geometry" "0 0 1100 750" "$(e2e_window_geometry "$win")"
 
