@@ -46,7 +46,7 @@ play_to_a_record() {
         # About five seconds to the right pass 100 m: one point.
         until=$((SECONDS + E2E_DEADLINE))
         while [ "$SECONDS" -lt "$until" ]; do
-            sleep 1
+            sleep 0.5
             shot=$(screenshot play)
             crashed_panel "$shot" && break
             paused_panel "$shot" && e2e_fail "$2: paused during the run"

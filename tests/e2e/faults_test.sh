@@ -213,11 +213,9 @@ group_font() {
     wait_panel help_panel "without the font: help" >/dev/null || exit 1
     e2e_key h
     wait_panel main_panel "without the font: menu" >/dev/null || exit 1
-    e2e_key p
-    wait_panel no_main_panel "without the font: run" >/dev/null || exit 1
-    hold Right 1
-    e2e_key f
-    e2e_key p
+    # A run, a flare and a pause in one xdotool call: on a loaded machine a
+    # look in between gives the torpedo time to end the run first.
+    xdotool key p keydown Right sleep 1 keyup Right key f key p
     wait_panel paused_panel "without the font: paused" >/dev/null || exit 1
     e2e_key p
     dive_until_crash "without the font" crashed_shown >/dev/null
