@@ -197,8 +197,12 @@ paused_panel "$shot" || e2e_fail "focus: the run resumed by itself"
 e2e_log "ok: focus back: still paused"
 e2e_key p
 shot=$(wait_panel no_paused_panel resumed) || exit 1
-moved_since_resume() { [ "$(region "$shot" 1100x750+0+0)" != "$(region "$1" 1100x750+0+0)" ]; }
-shot_until moved_since_resume resumed-later >/dev/null ||
+# The run goes on: the scene moves, or (on a machine slow to take the shots)
+# the run has ended meanwhile, which only a running run can.
+moved_since_resume() {
+    crashed_panel "$1" || [ "$(region "$shot" 1100x750+0+0)" != "$(region "$1" 1100x750+0+0)" ]
+}
+moved_since_resume "$shot" || shot_until moved_since_resume resumed-later >/dev/null ||
     e2e_fail "focus: the screen stands still after P"
 e2e_log "ok: P goes on with the run"
 quit_game "focus"
