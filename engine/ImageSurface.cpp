@@ -6,6 +6,7 @@
 
 #include "DataFile.h"
 #include "FastBlit.h"
+#include "PictureBound.h"
 
 namespace {
 
@@ -84,7 +85,10 @@ SDL_Surface* ImageSurface::toPictureLayout(SDL_Surface* picture) {
 }
 
 bool ImageSurface::load(const char* path) {
-    // Read whole first, and only a regular file: a FIFO must not block.
+    // Over-large pictures are refused from their header, before decoding;
+    // then only a regular file is read, whole: a FIFO must not block.
+    if (!PictureBound::fileAllows(path))
+        return loaded = false;
     DataFile file;
     SDL_RWops* source = path && file.read(path) ? file.rwops() : nullptr;
     surface = toPictureLayout(source ? IMG_Load_RW(source, 1) : nullptr);

@@ -22,6 +22,7 @@
 #include "PausedDialogBox.h"
 #include "Shark.h"
 #include "SoundSettings.h"
+#include "StallBound.h"
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
@@ -529,7 +530,7 @@ void MyProjectMain::gameStep() {
         gap -= own;
     }
     int elapsed = static_cast<int>(gap);
-    if (gap > config::run::longestPlayedGap) {
+    if (StallBound::isStall(gap, StallBound::fromEnvironment())) {
         // The process was stopped or the machine slept: the gap is not
         // played; the clock skips it as it skips a pause, and a run pauses.
         clockOffset = static_cast<int>(static_cast<Uint32>(clockOffset) + gap);

@@ -26,11 +26,10 @@ namespace fs = std::filesystem;
 constexpr int kP = 112;
 constexpr int kR = 114;
 
-// Writes source (a picture of resources/) in the given format to target.
-void makeVariant(const std::string& format, const std::string& source, const std::string& target) {
-    std::string command = "python3 ../tests/pictures/make_variants.py " + format +
-                          " ../resources/" + source + " '" + target + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+// The variants tests/pictures/make_all_variants.py wrote at build time:
+// FOLDER/FORMAT/NAME.png and FOLDER/sub/FORMAT.png.
+fs::path variant(const std::string& folder, const std::string& name) {
+    return fs::path(FATHOMDRIFT_PICTURE_VARIANTS) / folder / (name + ".png");
 }
 
 bool inGameLayout(const SDL_Surface* s) {
@@ -60,8 +59,7 @@ TEST(PictureFormats, EveryFormatLoadsAsThirtyTwoBitsWithAlphaOnTop) {
     SDL_FillRect(solid, nullptr, 0xFF808080u);
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.format);
-        std::string path = harness::tempPath(std::string(v.format) + ".png");
-        makeVariant(v.format, "sub.png", path);
+        const std::string path = variant("sub", v.format).string();
         Image picture;
         ASSERT_TRUE(picture.load(path.c_str()));
         ASSERT_TRUE(inGameLayout(picture.surface));
@@ -139,15 +137,17 @@ TEST(PictureFormats, TheGamePlaysOnPicturesOfEveryFormat) {
         fs::create_symlink(fs::absolute("../resources/NotoSans-Regular.ttf"),
                            base / "resources/NotoSans-Regular.ttf");
         // The 5120-pixel explosion strip stays as it is for the whole-size
-        // formats: converting it in Python takes long, and its drawing is
-        // the same blit.
+        // formats (the generator leaves it out: converting it in Python
+        // takes long, and its drawing is the same blit).
         const bool onePixel = std::strncmp(format, "pixel", 5) == 0;
         for (const char* name : pictures) {
             fs::path target = base / "resources" / name;
-            if (!onePixel && std::strcmp(name, "explosion.png") == 0)
-                fs::create_symlink(fs::absolute(std::string("../resources/") + name), target);
-            else
-                makeVariant(format, name, target.string());
+            const std::string stem = fs::path(name).stem().string();
+            fs::path made = variant(format, stem);
+            if (!onePixel && stem == "explosion")
+                made = fs::absolute(std::string("../resources/") + name);
+            ASSERT_TRUE(fs::exists(made)) << made;
+            fs::create_symlink(made, target);
         }
         std::fflush(nullptr);
         pid_t child = fork();

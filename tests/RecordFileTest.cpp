@@ -143,6 +143,10 @@ ChildResult finish(const Child& child, int limitMs) {
     return result;
 }
 
+// Only a child that hangs (a read blocked on a special file) meets this; a
+// slow machine never should, so no result depends on how long a child took.
+constexpr int kHangDeadlineMs = 60000;
+
 ChildResult runChild(const std::function<int()>& body, int limitMs) {
     return finish(spawn(body), limitMs);
 }
@@ -208,7 +212,7 @@ TEST(RecordFileFaults, WhatIsNoPlainFileIsNeitherReadNorReplaced) {
         ASSERT_EQ(lstat(path.c_str(), &before), 0);
         std::set<std::string> names = entries(dir);
 
-        ChildResult r = runChild([&] { return readThenSave(path); }, 1000);
+        ChildResult r = runChild([&] { return readThenSave(path); }, kHangDeadlineMs);
         if (!r.finished) {
             ADD_FAILURE() << "still reading after " << r.seconds << " s";
             continue;
@@ -265,7 +269,7 @@ TEST(RecordFileFaults, AnUnreadableRecordIsKept) {
                 return kSkip;
             return readThenSave(path);
         },
-        5000);
+        kHangDeadlineMs);
     if (r.exitCode == kSkip)
         GTEST_SKIP() << "running as root and cannot become nobody to make the log unreadable";
     ASSERT_TRUE(r.finished);
@@ -350,7 +354,7 @@ TEST(RecordFileFaults, AFailedSaveIsReportedAndKeepsTheRecord) {
             game.writeHighscore(500, 9, "02:00");
             return 0;
         },
-        5000);
+        kHangDeadlineMs);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.err, "Highscore not saved to " + path + ": File too large\n");
     EXPECT_EQ(readFile(path), log(10, 2, "00:30"));
@@ -365,7 +369,7 @@ TEST(RecordFileFaults, AFailedSaveIsReportedAndKeepsTheRecord) {
             game.writeHighscore(500, 9, "02:00");
             return 0;
         },
-        5000);
+        kHangDeadlineMs);
     EXPECT_EQ(r.err, "Highscore not saved to " + missing + ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(dir + "/missing"));
 }
@@ -384,7 +388,7 @@ TEST(RecordFileFaults, ALockHeldElsewhereIsNotWaitedForLong) {
             game.writeHighscore(500, 9, "02:00");
             return 0;
         },
-        20000);
+        kHangDeadlineMs);
     close(held);
     ASSERT_TRUE(r.finished);
     EXPECT_GE(r.seconds, RecordFile::lockWaitMs / 1000.0);

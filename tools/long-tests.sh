@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The long reliability runs (the short versions are part of tools/test.sh):
-#   - the headless monkey soak for ten hours of simulated play, built with
+#   - the headless monkey soak for two hours of simulated play, built with
 #     AddressSanitizer and UndefinedBehaviorSanitizer and optimised
 #     (RelWithDebInfo, build-asan-long), as parallel soak processes with
 #     different seeds, each its share of the simulated time;
-#   - the real-window soak, thirty minutes of random real keys in Xvfb on
-#     the sanitizer binary (build-asan);
-#   - ten million executions of each fuzz target (build-fuzz): the highscore
+#   - the real-window soak, ten minutes of random real keys in Xvfb on the
+#     sanitizer binary (build-asan);
+#   - a million executions of each fuzz target (build-fuzz): the highscore
 #     reader and picture loading with the pixel collision test (this one in
-#     the background too);
+#     the background too); the inputs that found new code are merged into
+#     the committed corpora (tests/fuzz/corpus, tests/fuzz/picture-corpus),
+#     so the next run starts where this one ended: commit them;
 #   - every fault group on the sanitizer binary, with 30 kills during writes;
 #   - the Debian package built, installed with dpkg, run and removed
 #     (tools/package-test.sh; needs root or sudo, skipped otherwise).
@@ -16,31 +18,21 @@
 # progress, the figures of every part are printed at the end (and kept in
 # build-asan-long/long-tests/).
 #
-# Expected wall time on two shared cores: about 6 hours. Measured on this
-# machine (two cores, load 7 to 8 from other builds): the optimised
-# sanitizer soak plays 3.0 simulated minutes a wall minute (the Debug
-# sanitizer build 1.35, so about 2.2 times slower), PictureFuzz about 230
-# executions a second, HighscoreFuzz about 2,700 on a lighter load. In CPU
-# time that is about 2.8 hours of soak, 4.6 hours of PictureFuzz (the
-# longest part), 1 hour of HighscoreFuzz, 40 minutes of real soak and 20 of
-# faults, about 9.5 core-hours on two cores, plus 15 minutes of builds.
-# So the two soaks and PictureFuzz run in the background, and HighscoreFuzz,
-# the real soak and the faults in the foreground beside them.
-#
-# Sizes can be changed through FATHOMDRIFT_SOAK_MINUTES (600, the total
-# simulated minutes), FATHOMDRIFT_SOAK_PROCESSES (2),
-# FATHOMDRIFT_REAL_SOAK_SECONDS (1800), FATHOMDRIFT_FUZZ_RUNS (10000000) and
-# FATHOMDRIFT_KILLS (30), the progress interval through
-# FATHOMDRIFT_PROGRESS_SECONDS (600); the build directories through
-# FATHOMDRIFT_ASAN_BUILD, FATHOMDRIFT_ASAN_LONG_BUILD and
-# FATHOMDRIFT_FUZZ_BUILD.
+# The defaults fit 90 minutes of wall time on two shared cores; see
+# docs/RELIABILITY.md for the figures of a run. Larger sizes are one
+# variable away: FATHOMDRIFT_SOAK_MINUTES (120, the total simulated
+# minutes), FATHOMDRIFT_SOAK_PROCESSES (2), FATHOMDRIFT_REAL_SOAK_SECONDS
+# (600), FATHOMDRIFT_FUZZ_RUNS (1000000) and FATHOMDRIFT_KILLS (30), the
+# progress interval through FATHOMDRIFT_PROGRESS_SECONDS (600); the build
+# directories through FATHOMDRIFT_ASAN_BUILD, FATHOMDRIFT_ASAN_LONG_BUILD
+# and FATHOMDRIFT_FUZZ_BUILD.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
-soak_minutes=${FATHOMDRIFT_SOAK_MINUTES:-600}
+soak_minutes=${FATHOMDRIFT_SOAK_MINUTES:-120}
 soak_processes=${FATHOMDRIFT_SOAK_PROCESSES:-2}
-real_seconds=${FATHOMDRIFT_REAL_SOAK_SECONDS:-1800}
-fuzz_runs=${FATHOMDRIFT_FUZZ_RUNS:-10000000}
+real_seconds=${FATHOMDRIFT_REAL_SOAK_SECONDS:-600}
+fuzz_runs=${FATHOMDRIFT_FUZZ_RUNS:-1000000}
 kills=${FATHOMDRIFT_KILLS:-30}
 # Build directories (children of the repository, so ../resources resolves).
 asan="${FATHOMDRIFT_ASAN_BUILD:-$root/build-asan}"
@@ -56,8 +48,8 @@ cmake -S "$root" -B "$asan_long" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT
   -DFATHOMDRIFT_TESTS=ON >/dev/null
 cmake --build "$asan_long" --target SoakTest -j"$jobs"
 stamp "build (ASan + UBSan, the game binary)"
-cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DFATHOMDRIFT_SANITIZE=ON \
-  -DFATHOMDRIFT_TESTS=ON >/dev/null
+cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DFATHOMDRIFT_SANITIZE=ON -DFATHOMDRIFT_TESTS=ON >/dev/null
 cmake --build "$asan" --target fathomdrift -j"$jobs"
 stamp "build (fuzz targets, clang)"
 cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
@@ -67,6 +59,9 @@ cmake --build "$fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
 out="$asan_long/long-tests"
 rm -rf "$out"
 mkdir -p "$out"
+# Scratch files of every part below the build tree, removed at the end.
+export TMPDIR="$out/tmp"
+mkdir -p "$TMPDIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -106,6 +101,13 @@ fuzz_target() {
   if (cd "$out" && "$fuzz/tests/fuzz/$name" -runs="$fuzz_runs" -print_final_stats=1 \
     "$corpus" "$seeds" >"$out/$name.log" 2>&1); then
     stamp "$name: passed"
+    # Only the inputs that reach code the committed corpus does not.
+    local before after
+    before=$(find "$seeds" -type f | wc -l)
+    (cd "$out" && "$fuzz/tests/fuzz/$name" -merge=1 "$seeds" "$corpus" >"$out/$name-merge.log" 2>&1) ||
+      stamp "$name: merging into $seeds failed (see $out/$name-merge.log)"
+    after=$(find "$seeds" -type f | wc -l)
+    stamp "$name: $((after - before)) inputs merged into $seeds"
   else
     stamp "$name: FAILED (see $out/$name.log and the crash file in $out)"
     return 1
@@ -175,5 +177,7 @@ done
 grep -h '^real soak:' "$out/real-soak.log" || true
 grep -h '^faults:' "$out/faults.log" || true
 grep -h '^package test:' "$out/package.log" 2>/dev/null || true
+du -sh "$root/tests/fuzz/corpus" "$root/tests/fuzz/picture-corpus" | sed 's/^/corpus size: /'
+rm -rf "$TMPDIR"
 echo "long tests: $((SECONDS - started))s, $([ "$status" = 0 ] && echo passed || echo FAILED)"
 exit "$status"

@@ -1,29 +1,40 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit and game-level tests, the
-# end-to-end tests in a real X server, then the same suites built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, builds and runs every test:
+#   - RelWithDebInfo (build/): the unit and game-level tests, and memcheck
+#     (valgrind and the sanitizers do not mix);
+#   - AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, -O1):
+#     every test again, the slow ones and the end-to-end tests in a real X
+#     server included; these run only here, where the sanitizers see more;
+#   - the fuzz targets (build-fuzz/, clang) replaying their corpora.
+# ccache is used where installed. FATHOMDRIFT_TEST_JOBS sets ctest's
+# parallelism (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+test_jobs="${FATHOMDRIFT_TEST_JOBS:-$jobs}"
+started=$SECONDS
+stamp() { printf '== [%ds] %s\n' $((SECONDS - started)) "$*"; }
 "$root/tools/setup.sh"
 
-echo "== build (RelWithDebInfo)"
+stamp "build (RelWithDebInfo)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_TESTS=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
-echo "== tests"
-(cd "$root/build" && ctest --output-on-failure -j"$jobs")
+stamp "unit and game-level tests, memcheck"
+(cd "$root/build" && ctest --output-on-failure -j"$test_jobs" -L '^(unit|game|memcheck)$')
 
-echo "== build (ASan + UBSan)"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DFATHOMDRIFT_SANITIZE=ON \
-  -DFATHOMDRIFT_TESTS=ON >/dev/null
+stamp "build (ASan + UBSan)"
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DFATHOMDRIFT_SANITIZE=ON -DFATHOMDRIFT_TESTS=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
-echo "== tests under sanitizers"
+stamp "every test under the sanitizers, end-to-end included"
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$jobs")
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$test_jobs")
 
-echo "== fuzz targets (clang, libFuzzer): replay of the seed corpora"
+stamp "fuzz targets (clang, libFuzzer): replay of the corpora"
 cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DFATHOMDRIFT_FUZZ=ON >/dev/null
 cmake --build "$root/build-fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
 "$root/build-fuzz/tests/fuzz/HighscoreFuzz" -runs=0 "$root/tests/fuzz/corpus"
 "$root/build-fuzz/tests/fuzz/PictureFuzz" -runs=0 "$root/tests/fuzz/picture-corpus"
+
+stamp "all tests passed"

@@ -21,22 +21,10 @@ repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
 . "$here/panels.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
+e2e_no_stall_pause
 
 highscore_area=200x35+350+5
 
-# Takes screenshots until the check $1 holds for one (up to 15 s, for a
-# loaded machine); prints the last one's path.
-shot_until() {
-    local check=$1 name=$2 started=$SECONDS shot
-    while :; do
-        shot=$(screenshot "$name")
-        "$check" "$shot" && break
-        [ $((SECONDS - started)) -lt 15 ] || break
-        sleep 0.3
-    done
-    echo "$shot"
-}
-no_paused_panel() { ! paused_panel "$1"; }
 
 log_value() { sed -n "s/^$2=//p" "$1" | tr -d '\r'; }
 
@@ -46,20 +34,19 @@ log_value() { sed -n "s/^$2=//p" "$1" | tr -d '\r'; }
 # ends first has logged its record already, so the game is left and the try
 # begins afresh. Returns 1 when five tries found no record.
 play_to_a_record() {
-    local layout=$1 attempt menu_shot shot tries
+    local layout=$1 attempt menu_shot shot until
     for attempt in 1 2 3 4 5; do
         rm -f "$layout/resources/highscore.log"*
         start_in "$layout"
-        menu_shot=$(screenshot menu)
-        main_panel "$menu_shot" || e2e_fail "$2: main panel not seen at start"
+        menu_shot=$start_shot
         e2e_key p
-        sleep 0.3
         # Full speed near the surface, over the moored mines and ahead of
         # the torpedo, held until the window is closed or the run ends.
         e2e_key_down Right Up
-        for tries in 1 2 3 4; do
-            # About five seconds to the right pass 100 m: one point.
-            sleep $((tries == 1 ? 5 : 2))
+        # About five seconds to the right pass 100 m: one point.
+        until=$((SECONDS + E2E_DEADLINE))
+        while [ "$SECONDS" -lt "$until" ]; do
+            sleep 0.5
             shot=$(screenshot play)
             crashed_panel "$shot" && break
             paused_panel "$shot" && e2e_fail "$2: paused during the run"
@@ -97,7 +84,7 @@ close_mid_run() {
             continue
         fi
         "$@" "$win" || e2e_fail "$what: '$*' failed"
-        e2e_wait_exit 15
+        e2e_wait_exit "$E2E_DEADLINE"
         close_code=$?
         e2e_key_up Right Up
         if crashed_panel "$shot"; then
@@ -146,8 +133,7 @@ cc -O1 -o "$E2E_TMP/x_client" "$here/x_client.c" -lX11 || e2e_fail "cannot build
 fresh="$E2E_TMP/fresh"
 make_layout "$fresh"
 start_in "$fresh"
-fresh_menu=$(screenshot fresh-menu)
-main_panel "$fresh_menu" || e2e_fail "fresh start: main panel not seen"
+fresh_menu=$start_shot
 quit_game "fresh start"
 
 if [ "$part" != focus ]; then
@@ -182,7 +168,7 @@ for attempt in 1 2 3 4 5; do
     # Away from the game's window, so that it hides nothing of it.
     coproc thief { exec "$E2E_TMP/x_client" focus 1180 900 60; }
     thief_pid=$thief_PID
-    read -r -t 10 answer <&"${thief[0]}" || answer=""
+    read -r -t "$E2E_DEADLINE" answer <&"${thief[0]}" || answer=""
     [ "$answer" = focused ] || e2e_fail "focus: the second client did not take the focus"
     e2e_key_up Right Up
     shot=$(shot_until paused_panel focus-lost)
@@ -210,11 +196,13 @@ shot=$(screenshot focus-back)
 paused_panel "$shot" || e2e_fail "focus: the run resumed by itself"
 e2e_log "ok: focus back: still paused"
 e2e_key p
-shot=$(shot_until no_paused_panel resumed)
-sleep 0.5
-again=$(screenshot resumed-later)
-paused_panel "$shot" && e2e_fail "focus: the paused panel is still shown after P"
-[ "$(region "$shot" 1100x750+0+0)" != "$(region "$again" 1100x750+0+0)" ] ||
+shot=$(wait_panel no_paused_panel resumed) || exit 1
+# The run goes on: the scene moves, or (on a machine slow to take the shots)
+# the run has ended meanwhile, which only a running run can.
+moved_since_resume() {
+    crashed_panel "$1" || [ "$(region "$shot" 1100x750+0+0)" != "$(region "$1" 1100x750+0+0)" ]
+}
+moved_since_resume "$shot" || shot_until moved_since_resume resumed-later >/dev/null ||
     e2e_fail "focus: the screen stands still after P"
 e2e_log "ok: P goes on with the run"
 quit_game "focus"

@@ -31,6 +31,7 @@ repo="$(cd "$here/../.." && pwd)"
 . "$here/panels.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
 [ -x "$bin" ] || e2e_fail "not an executable: $bin"
+e2e_no_stall_pause
 
 class_pictures=(sub coin fuel-can mine chain lights-red explosion flare torpedo shark waves)
 faults_tried=0
@@ -73,32 +74,14 @@ no_sanitizer_report() {
     ! grep -Eq 'Sanitizer|runtime error:' "$@" 2>/dev/null
 }
 
-# Starts the game in layout $1 in the X server and puts the pointer over it.
-start_in() {
-    cd "$1/build" || e2e_fail "no layout at $1"
-    e2e_start_game "$bin"
-    win=$(e2e_find_window Fathomdrift 30) || exit 1
-    e2e_pointer_over "$win"
-    sleep 1.5
-    e2e_game_running || e2e_fail "the game ended after start-up"
-}
-
 quit_game() {
     e2e_game_running || e2e_fail "$1: the game is not running any more"
     e2e_key Escape
-    e2e_wait_exit 20
+    e2e_wait_exit "$E2E_DEADLINE"
     local code=$?
     e2e_expect_equal "$1: exit code after Escape" 0 "$code"
     no_sanitizer_report "$E2E_TMP/game.err" "$E2E_TMP/game.out" ||
         e2e_fail "$1: sanitizer report: $(cat "$E2E_TMP/game.err")"
-}
-
-shot_count=0
-screenshot() {
-    shot_count=$((shot_count + 1))
-    local file="$E2E_TMP/shot-$shot_count.png"
-    e2e_screenshot "$file"
-    echo "$file"
 }
 
 # The red game-over panel covers the middle of the window: there the mean
@@ -111,65 +94,29 @@ crashed_shown() {
     [ "$red_minus_green" -gt 25 ]
 }
 
-hold() {
-    e2e_key_down "$1"
-    sleep "$2"
-    e2e_key_up "$1"
-}
-
-# A run pauses by itself when a pass comes over a second after the last (a
-# stalled process) or the window loses the keyboard focus; on a loaded
-# machine either may happen. Such a pause is the game's own and is resumed.
-resume_if_paused() {
-    if paused_panel "$1" >/dev/null 2>&1; then
-        e2e_log "$2: the run paused by itself (a stall or a focus change); resuming"
-        e2e_key p
-        sleep 0.3
-    fi
-}
+not_crashed() { ! crashed_shown "$1"; }
 
 # From the menu: a run that earns a point for 100 m (six seconds to the
 # right; a mine in the way ends it early, then it restarts). Returns 1 when
 # three runs in a row ended early.
 earn_a_point() {
-    local attempt shot
-    e2e_key p
-    sleep 0.3
+    local attempt shot start_key=p
     for attempt in 1 2 3; do
-        hold Right 6
+        # One xdotool call: a slow machine adds no idle play before the keys.
+        xdotool key "$start_key" keydown Right sleep 6 keyup Right
         shot=$(screenshot)
-        resume_if_paused "$shot" "run $attempt"
+        paused_panel "$shot" && e2e_fail "run $attempt: paused during the run"
         crashed_shown "$shot" || return 0
         e2e_log "run $attempt ended early; restarting"
-        e2e_key r
-        sleep 0.3
+        start_key=r
     done
     return 1
-}
-
-# Dives until the game-over panel shows (at most 30 s).
-dive_until_crash() {
-    local started=$SECONDS shot
-    e2e_key_down Down
-    while [ $((SECONDS - started)) -lt 30 ]; do
-        sleep 1
-        e2e_game_running || break
-        shot=$(screenshot)
-        if crashed_shown "$shot"; then
-            e2e_key_up Down
-            return 0
-        fi
-        resume_if_paused "$shot" "$1"
-    done
-    e2e_key_up Down
-    e2e_fail "$1: no game-over panel after $((SECONDS - started))s of diving"
 }
 
 # A record run: a point, then a crash into the sea floor.
 record_run() {
     earn_a_point || e2e_fail "$1: three runs in a row ended before 100 m"
-    dive_until_crash "$1"
-    sleep 0.5
+    dive_until_crash "$1" crashed_shown >/dev/null
 }
 
 # True when $1 is a whole log as the game writes it, with at least one point.
@@ -233,9 +180,9 @@ group_pictures() {
         read -r sun beside < <(e2e_pixels "$shot" 1020 90 900 90 | tr '\n' ' ')
         [ "$sun" = "$beside" ] || e2e_fail "sun.png $kind: ($sun) where the sky ($beside) should be"
         e2e_key h
-        sleep 0.5
+        wait_panel help_panel "sun.png $kind: help" >/dev/null || exit 1
         e2e_key h
-        sleep 0.5
+        wait_panel main_panel "sun.png $kind: menu" >/dev/null || exit 1
         quit_game "sun.png $kind"
         ! own_stderr "$E2E_TMP/game.err" >/dev/null || e2e_fail "sun.png $kind: stderr: $(cat "$E2E_TMP/game.err")"
         e2e_log "ok: sun.png $kind: the game runs without a sun"
@@ -309,7 +256,7 @@ group_logs() {
             ;;
         esac
         e2e_key r
-        sleep 1
+        wait_panel not_crashed "log $kind: restart" >/dev/null || exit 1
         quit_game "log $kind"
         e2e_log "ok: log $kind: best 0, the game ran on${said:+; said: $(tr '\n' ' ' <<<"$said")}"
     done
@@ -344,7 +291,9 @@ group_readonly() {
             exec strace -f -qq -e trace=openat,rename -o "$0" "$1"' "$trace" "$bin" \
         >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
     E2E_GAME_PID=$!
-    sleep 1
+    # Either the window shows or the mount set-up ended the shell.
+    window_or_ended() { ! e2e_game_running || xdotool search --name '^Fathomdrift$' >/dev/null 2>&1; }
+    e2e_wait_until "$E2E_DEADLINE" window_or_ended || e2e_fail "read-only resources: no window"
     if ! e2e_game_running; then
         local code=0
         wait "$E2E_GAME_PID" || code=$?
@@ -358,16 +307,16 @@ group_readonly() {
         *) e2e_fail "read-only resources: the game ended at once ($code): $(cat "$E2E_TMP/game.err")" ;;
         esac
     fi
-    win=$(e2e_find_window Fathomdrift 30) || exit 1
+    win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
     e2e_pointer_over "$win"
-    sleep 1.5
+    wait_panel main_panel "read-only resources: menu" >/dev/null || exit 1
     record_run "read-only resources"
     grep -q 'highscore\.log\.tmp\.[A-Za-z0-9]*".*O_CREAT.*= -1 EROFS' "$trace" ||
         e2e_fail "read-only resources: no failed write of the log at the game over: $(grep highscore "$trace")"
     e2e_log "ok: the record's write failed with EROFS"
     e2e_game_running || e2e_fail "read-only resources: the game ended at the game over"
     e2e_key r
-    sleep 1
+    wait_panel not_crashed "read-only resources: restart" >/dev/null || exit 1
     quit_game "read-only resources"
     cmp -s "$log" "$old" || e2e_fail "read-only resources: the old log changed"
     [ -z "$(scratch_files "$log")" ] || e2e_fail "read-only resources: a scratch file appeared"
@@ -390,11 +339,7 @@ group_kill() {
         local recorded=0
         if earn_a_point; then
             e2e_key p
-            # A loaded machine may take a moment to show the pause.
-            for _ in 1 2 3 4 5 6; do
-                sleep 0.5
-                whole_new_log "$log" && recorded=1 && break
-            done
+            e2e_wait_until "$E2E_DEADLINE" whole_new_log "$log" && recorded=1
         fi
         if [ "$recorded" = 0 ]; then
             no_record=$((no_record + 1))
@@ -427,6 +372,7 @@ group_kill() {
 }
 
 counts=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-faults.XXXXXX")
+trap 'rm -rf "$counts"' EXIT
 for group in "${groups[@]}"; do
     case $group in
     pictures | font | logs | readonly | kill) ;;

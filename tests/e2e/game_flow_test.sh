@@ -16,6 +16,7 @@ repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
 . "$here/panels.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
+e2e_no_stall_pause
 
 # Colours of the scene beyond the panels' (0xRRGGBB).
 band_over_sky=305770 # status bar band, alpha 189 over the sky
@@ -57,13 +58,6 @@ save_doc_shot() {
     convert "$1" -crop 1100x750+0+0 +repage "$repo/docs/$2" && e2e_log "saved docs/$2"
 }
 
-# Holds a key for $2 seconds.
-hold() {
-    e2e_key_down "$1"
-    sleep "$2"
-    e2e_key_up "$1"
-}
-
 # Play time in the window, counted short: a phase runs from the key that
 # starts play to the last moment play was seen going on.
 play_seconds=0
@@ -79,51 +73,47 @@ log="$layout/resources/highscore.log"
 
 # --- Menu, help and back.
 start_in "$layout"
-shot=$(screenshot menu)
-main_panel "$shot" || e2e_fail "menu: main panel not seen"
+shot=$start_shot
 e2e_log "ok: menu panel"
 expect_scene "menu" "$shot"
 save_doc_shot "$shot" menu.png
 [ ! -e "$log" ] || e2e_fail "a highscore log exists before any run"
 
 e2e_key h
-sleep 0.7
-shot=$(screenshot help)
-help_panel "$shot" || e2e_fail "help: help panel not seen"
+shot=$(wait_panel help_panel help) || exit 1
 e2e_log "ok: help panel"
 expect_scene "help" "$shot"
 
 e2e_key h
-sleep 0.7
-shot=$(screenshot menu-again)
-main_panel "$shot" || e2e_fail "back from help: main panel not seen"
+shot=$(wait_panel main_panel menu-again) || exit 1
 e2e_log "ok: back in the menu"
 
-# --- A run: about five seconds to the right passes 100 m; then P at once.
-# A mine or the torpedo in the way ends the run early; then it is restarted
-# and tried again.
-e2e_key p
-play_begins
-sleep 0.3
+# A shot of a run in play: no panel, the status bar and the sea floor.
+play_checked=0
+check_play_shot() {
+    main_panel "$1" && e2e_fail "play: a panel is shown during the run"
+    expect_scene "play" "$1"
+    save_doc_shot "$1" play.png
+    play_checked=1
+}
+
+# --- A run: about five seconds to the right passes 100 m; then P at once,
+# all in one xdotool call, so that a slow machine adds no play between (a
+# screenshot there takes seconds on a loaded machine). A mine or the
+# torpedo in the way ends the run early; then it is restarted and tried
+# again.
+start_key=p
 for attempt in 1 2 3 4 5; do
-    hold Right 5
-    play_shot=$(screenshot play)
+    play_begins
+    xdotool key "$start_key" keydown Right sleep 5 keyup Right key p
     paused_at=$SECONDS
-    e2e_key p
-    sleep 0.7
-    shot=$(screenshot paused)
+    shot=$(wait_panel paused_or_crashed paused) || exit 1
     crashed_panel "$shot" || break
     e2e_log "run $attempt ended before the pause; restarting"
     [ "$attempt" -lt 5 ] || e2e_fail "five runs in a row ended within five seconds"
-    e2e_key r
-    play_begins
-    sleep 0.3
+    start_key=r
 done
 play_ends_at "$paused_at"
-main_panel "$play_shot" && e2e_fail "play: a panel is shown during the run"
-crashed_panel "$play_shot" && e2e_fail "play: the game-over panel is shown during the run"
-expect_scene "play" "$play_shot"
-save_doc_shot "$play_shot" play.png
 
 # --- Paused: the run's record is in the log.
 paused_panel "$shot" || e2e_fail "pause: paused panel not seen"
@@ -147,29 +137,11 @@ e2e_log "ok: nothing moves while paused"
 # --- Resume and dive into the sea floor.
 e2e_key p
 play_begins
-sleep 0.7
-shot=$(screenshot resumed)
-paused_panel "$shot" && e2e_fail "resume: the paused panel is still shown"
+shot=$(wait_panel no_paused_panel resumed) || exit 1
 e2e_log "ok: resumed"
-
-# Holds Down until the game-over panel shows; prints the screenshot.
-dive_until_crash() {
-    local started=$SECONDS alive=$SECONDS taken shot=""
-    e2e_key_down Down
-    while [ $((SECONDS - started)) -lt 30 ]; do
-        sleep 1
-        taken=$SECONDS
-        shot=$(screenshot dive)
-        crashed_panel "$shot" && break
-        alive=$taken
-        e2e_game_running || break
-    done
-    e2e_key_up Down
-    play_ends_at "$alive"
-    crashed_panel "$shot" ||
-        e2e_fail "$1: no game-over panel after $((SECONDS - started))s of diving"
-    echo "$shot"
-}
+# The run may end while a slow machine takes the shot; then a later shot
+# of play is checked.
+crashed_panel "$shot" || check_play_shot "$shot"
 
 check_crashed() {
     local shot=$1 width
@@ -182,6 +154,7 @@ check_crashed() {
 }
 
 dive_until_crash "first dive" >"$E2E_TMP/dive1"
+play_ends_at "$dive_alive"
 shot=$(cat "$E2E_TMP/dive1")
 check_crashed "$shot" "first crash"
 
@@ -189,12 +162,10 @@ check_crashed "$shot" "first crash"
 # window; a run that ends meanwhile is restarted.
 e2e_key r
 play_begins
-sleep 0.7
-shot=$(screenshot restarted)
-crashed_panel "$shot" && e2e_fail "restart: the game-over panel is still shown"
+shot=$(wait_panel no_crashed_panel restarted) || exit 1
 e2e_log "ok: restarted"
 alive=$SECONDS
-while [ $((play_seconds + alive - phase_start)) -lt 32 ]; do
+while [ $((play_seconds + alive - phase_start)) -lt 32 ] || [ "$play_checked" = 0 ]; do
     sleep 2
     e2e_game_running || e2e_fail "the game ended during play"
     taken=$SECONDS
@@ -205,13 +176,15 @@ while [ $((play_seconds + alive - phase_start)) -lt 32 ]; do
         e2e_key r
         play_begins
         alive=$SECONDS
-        sleep 0.3
+        wait_panel no_crashed_panel restart >/dev/null || exit 1
     else
         alive=$taken
+        [ "$play_checked" = 1 ] || check_play_shot "$shot"
     fi
 done
 
 dive_until_crash "second dive" >"$E2E_TMP/dive2"
+play_ends_at "$dive_alive"
 shot=$(cat "$E2E_TMP/dive2")
 check_crashed "$shot" "second crash"
 [ "$play_seconds" -ge 30 ] || e2e_fail "only ${play_seconds}s of play"
@@ -219,9 +192,7 @@ e2e_log "ok: the game ran ${play_seconds}s of play in the window"
 
 # --- Back to the menu and out.
 e2e_key m
-sleep 0.7
-menu_shot=$(screenshot menu-after-runs)
-main_panel "$menu_shot" || e2e_fail "after M: main panel not seen"
+menu_shot=$(wait_panel main_panel menu-after-runs) || exit 1
 e2e_log "ok: back in the menu after the runs"
 cp "$log" "$E2E_TMP/log-before-restart"
 quit_game "first start"
@@ -230,8 +201,7 @@ quit_game "first start"
 # status bar texts match those of the menu before Escape (run values 0,
 # the same highscore), and the log is left as it was.
 start_in "$layout"
-shot=$(screenshot restart-menu)
-main_panel "$shot" || e2e_fail "second start: main panel not seen"
+shot=$start_shot
 [ "$(region "$shot" 676x35+0+5)" = "$(region "$menu_shot" 676x35+0+5)" ] ||
     e2e_fail "second start: the status bar does not show the logged highscore"
 cmp -s "$log" "$E2E_TMP/log-before-restart" || e2e_fail "second start: the log changed"
@@ -242,8 +212,7 @@ quit_game "second start"
 fresh="$E2E_TMP/fresh"
 make_layout "$fresh"
 start_in "$fresh"
-fresh_shot=$(screenshot fresh-menu)
-main_panel "$fresh_shot" || e2e_fail "start without log: main panel not seen"
+fresh_shot=$start_shot
 [ "$(region "$fresh_shot" 200x35+350+5)" != "$(region "$shot" 200x35+350+5)" ] ||
     e2e_fail "without a log the highscore area looks the same as with one"
 [ "$(region "$fresh_shot" 150x35+200+5)" = "$(region "$shot" 150x35+200+5)" ] ||

@@ -10,10 +10,19 @@
 #   e2e_key Escape
 #   e2e_wait_exit 10; code=$?
 # Everything started here is stopped by the EXIT trap that e2e_start_xvfb sets.
+#
+# Every step waits for the state it needs (a window, a file, a log line; on
+# screen, a panel: see panels.sh) by polling with a generous deadline, so a
+# loaded machine only makes a test slower, never wrong. Fixed sleeps only
+# hold a key for a span of play or look at a span in which nothing may
+# change; they never decide a result.
 
 # The machines that run these have no sound card: the game mixes into SDL's
 # silent driver unless a test picks another (the sound test writes to disk).
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+# Seconds a wait gives the state it needs before the test fails.
+E2E_DEADLINE=${E2E_DEADLINE:-60}
 
 E2E_TMP=""
 E2E_XVFB_PID=""
@@ -60,9 +69,9 @@ e2e_require_tools() {
 }
 
 # Starts Xvfb on a display the server picks itself (-displayfd), so parallel
-# runs never collide; exports DISPLAY. Waits up to $1 seconds (default 20).
+# runs never collide; exports DISPLAY. Waits up to $1 seconds (default E2E_DEADLINE).
 e2e_start_xvfb() {
-    local timeout=${1:-20}
+    local timeout=${1:-$E2E_DEADLINE}
     e2e_require_tools
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-e2e.XXXXXX")
     trap e2e_cleanup EXIT
@@ -112,7 +121,7 @@ e2e_game_running() { kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
 # Prints the id of the window named exactly $1, waiting up to $2 seconds.
 e2e_find_window() {
-    local name=$1 timeout=${2:-20} waited=0 id=""
+    local name=$1 timeout=${2:-$E2E_DEADLINE} waited=0 id=""
     while [ "$waited" -lt $((timeout * 10)) ]; do
         id=$(xdotool search --name "^${name}\$" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then
@@ -187,6 +196,45 @@ e2e_wait_exit() {
     wait "$E2E_GAME_PID" || code=$?
     E2E_GAME_PID=""
     return "$code"
+}
+
+# The game pauses a run by itself after a pass that came over a second after
+# the last (a stall); on a starved machine that happens during ordinary
+# play. Tests that are not about stalls turn it off through the game's
+# test-only switch before starting it; stall tests leave it alone.
+e2e_no_stall_pause() { export FATHOMDRIFT_STALL_MS=0; }
+
+# e2e_wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it
+# succeeds (returns 0) or SECONDS have passed (returns 1).
+e2e_wait_until() {
+    local until=$((SECONDS + $1))
+    shift
+    while :; do
+        "$@" && return 0
+        [ "$SECONDS" -lt "$until" ] || return 1
+        sleep 0.2
+    done
+}
+
+# Waits for a file to exist and hold something; fails the test after the
+# deadline ($2 seconds, default E2E_DEADLINE).
+e2e_wait_file() {
+    e2e_wait_until "${2:-$E2E_DEADLINE}" test -s "$1" ||
+        e2e_fail "no file $1 within ${2:-$E2E_DEADLINE}s"
+}
+
+# Waits for a line matching the extended regular expression $1 in file $2;
+# fails the test after the deadline ($3 seconds, default E2E_DEADLINE).
+e2e_wait_line() {
+    e2e_wait_until "${3:-$E2E_DEADLINE}" grep -Eq -- "$1" "$2" 2>/dev/null ||
+        e2e_fail "no line '$1' in $2 within ${3:-$E2E_DEADLINE}s"
+}
+
+# Holds a key for a span of play ($2 seconds), e.g. e2e_hold Right 5.
+e2e_hold() {
+    e2e_key_down "$1"
+    sleep "$2"
+    e2e_key_up "$1"
 }
 
 # e2e_expect_equal WHAT EXPECTED ACTUAL

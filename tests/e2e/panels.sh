@@ -45,7 +45,7 @@ colour_close() {
 # Takes a screenshot and prints its path.
 screenshot() {
     local file
-    file="$E2E_TMP/shot-$(date +%s%N)-$1.png"
+    file="$E2E_TMP/shot-$(date +%s%N)-${1:-shot}.png"
     e2e_screenshot "$file"
     echo "$file"
 }
@@ -91,20 +91,82 @@ help_panel() { panel_shown "$1" 225 165 650 420 $blue_panel $blue_frame 385; }
 paused_panel() { panel_shown "$1" 275 225 550 300 $blue_panel $blue_frame 335; }
 crashed_panel() { panel_shown "$1" 275 225 550 300 $red_panel $red_frame 375; }
 
+# Takes screenshots until the check $1 (a panel function, or any function
+# of a screenshot) holds for one, or $3 seconds (default E2E_DEADLINE) have
+# passed; prints the last one's path and returns the check's verdict on it.
+shot_until() {
+    local check=$1 name=$2 until=$((SECONDS + ${3:-$E2E_DEADLINE})) shot
+    while :; do
+        shot=$(screenshot "$name")
+        "$check" "$shot" && break
+        if [ "$SECONDS" -ge "$until" ]; then
+            echo "$shot"
+            return 1
+        fi
+        e2e_game_running || break
+        sleep 0.3
+    done
+    echo "$shot"
+    "$check" "$shot" 2>/dev/null
+}
+
+# The same, failing the test when the check never holds; e.g.
+#   shot=$(wait_panel help_panel "help") || exit 1
+wait_panel() {
+    local shot
+    shot=$(shot_until "$@") || e2e_fail "$2: $1 not seen within ${3:-$E2E_DEADLINE}s"
+    echo "$shot"
+}
+
+no_panel() { ! main_panel "$1" && ! paused_panel "$1" && ! crashed_panel "$1" && ! help_panel "$1"; }
+no_main_panel() { ! main_panel "$1"; }
+no_paused_panel() { ! paused_panel "$1"; }
+no_crashed_panel() { ! crashed_panel "$1"; }
+paused_or_crashed() { paused_panel "$1" || crashed_panel "$1"; }
+
+# Holds a key for $2 seconds of play.
+hold() { e2e_hold "$@"; }
+
+# Holds Down until the game-over panel shows (the check $2, crashed_panel
+# by default) within $3 seconds (default 90); prints that screenshot. A
+# paused panel on the way fails the test: with the stall pause off and the
+# keyboard focus kept, nothing pauses a run but P. Leaves in $dive_alive
+# the last moment ($SECONDS) play was seen going on.
+dive_until_crash() {
+    local what=$1 check=${2:-crashed_panel} until=$((SECONDS + ${3:-90})) taken shot=""
+    dive_alive=$SECONDS
+    e2e_key_down Down
+    while :; do
+        sleep 1
+        e2e_game_running || break
+        taken=$SECONDS
+        shot=$(screenshot dive)
+        "$check" "$shot" && break
+        paused_panel "$shot" && { e2e_key_up Down; e2e_fail "$what: the run paused while diving"; }
+        dive_alive=$taken
+        [ "$SECONDS" -lt "$until" ] || break
+    done
+    e2e_key_up Down
+    [ -n "$shot" ] && "$check" "$shot" ||
+        e2e_fail "$what: no game-over panel after $((SECONDS - until + ${3:-90}))s of diving"
+    echo "$shot"
+}
+
 # Starts the game ($bin) in layout $1's build/ and leaves its window in $win
-# with the pointer over it, so that it has the keyboard.
+# with the pointer over it, so that it has the keyboard, once the menu
+# shows; the shot of the menu is left in $start_shot.
 start_in() {
     cd "$1/build" || e2e_fail "no layout at $1"
     e2e_start_game "$bin"
-    win=$(e2e_find_window Fathomdrift 20) || exit 1
+    win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
     e2e_pointer_over "$win"
-    sleep 2
+    start_shot=$(wait_panel main_panel start) || exit 1
 }
 
-# Escape, then the game must end with exit code 0 within 15 s.
+# Escape, then the game must end with exit code 0 (within E2E_DEADLINE).
 quit_game() {
     e2e_key Escape
-    e2e_wait_exit 15
+    e2e_wait_exit "$E2E_DEADLINE"
     local code=$?
     e2e_expect_equal "$1: exit code after Escape" 0 "$code"
 }

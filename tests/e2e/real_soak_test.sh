@@ -20,6 +20,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
+e2e_no_stall_pause
 
 e2e_start_xvfb
 layout="$E2E_TMP/game"
@@ -32,9 +33,15 @@ repo_log_before=$(stat -c '%s %Y' "$repo/resources/highscore.log" 2>/dev/null ||
 
 cd "$layout/build" || e2e_fail "no layout"
 e2e_start_game "$bin"
-win=$(e2e_find_window Fathomdrift 30) || exit 1
+win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 e2e_pointer_over "$win"
-sleep 1
+# The menu on screen before the first key.
+until_drawn=$((SECONDS + E2E_DEADLINE))
+until [ "$(e2e_screenshot "$E2E_TMP/start.png" && e2e_pixel "$E2E_TMP/start.png" 10 70)" = 3990C6 ]; do
+    [ "$SECONDS" -lt "$until_drawn" ] || e2e_fail "no sky drawn within ${E2E_DEADLINE}s"
+    e2e_game_running || e2e_fail "the game ended before the soak"
+    sleep 0.3
+done
 
 e2e_log "real soak: ${seconds}s of random keys, seed $seed"
 RANDOM=$seed
@@ -74,7 +81,7 @@ mean=$(convert "$shot" -crop 1100x750+0+0 +repage -format '%[fx:int(1000*mean)]'
 [ "$mean" -gt 50 ] || e2e_fail "the window looks blank at the end (mean $mean/1000)"
 
 e2e_key Escape
-e2e_wait_exit 20
+e2e_wait_exit "$E2E_DEADLINE"
 code=$?
 e2e_expect_equal "exit code after Escape" 0 "$code"
 if grep -Eq 'Sanitizer|runtime error:' "$E2E_TMP/game.err"; then

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real binary's start-up failures: without a usable video driver it ends
 # at once with exit code 1 and one line naming SDL's error; without a class
-# picture it ends in order with exit code 3 and a line naming the file.
+# picture it ends in order with exit code 3 and a line naming the file; a
+# picture over the size bound (a 16000 x 16000 PNG of a few KB) ends it the
+# same way, refused before it is decoded.
 # Run from the build directory (beside resources/).
 set -uo pipefail
 bin=$(realpath "${1:?usage: startup_test.sh path/to/fathomdrift}")
@@ -11,7 +13,7 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-e2e.XXXXXX")
 trap e2e_cleanup EXIT
 
 code=0
-SDL_VIDEODRIVER=no-such-driver timeout 20 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || code=$?
+SDL_VIDEODRIVER=no-such-driver timeout 60 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || code=$?
 e2e_expect_equal "exit code without a video driver" 1 "$code"
 grep -Eq '^Unable to init SDL: .+$' "$E2E_TMP/err" || e2e_fail "no start-up message: $(cat "$E2E_TMP/err")"
 e2e_expect_equal "stderr lines" 1 "$(wc -l <"$E2E_TMP/err")"
@@ -22,9 +24,45 @@ mkdir -p "$layout/build"
 cp -r ../resources "$layout/resources" || e2e_fail "no ../resources beside $(pwd)"
 rm -f "$layout/resources/coin.png" "$layout/resources/highscore.log"
 code=0
-(cd "$layout/build" && SDL_VIDEODRIVER=dummy timeout 20 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err") ||
+(cd "$layout/build" && SDL_VIDEODRIVER=dummy timeout 60 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err") ||
     code=$?
 e2e_expect_equal "exit code without coin.png" 3 "$code"
 grep -Fq "../resources/coin.png" "$E2E_TMP/err" ||
     e2e_fail "no message naming coin.png: $(cat "$E2E_TMP/err")"
+
+# A small file that decodes to 16000 x 16000 pixels (1-bit grey, all black;
+# 1 GB as the game's 32-bit pixels) in place of coin.png.
+python3 - "$layout/resources/coin.png" <<'PY' || e2e_fail "could not write the large picture"
+import struct, sys, zlib
+side = 16000
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+packer = zlib.compressobj(9)
+row = bytes(1 + side // 8)
+data = b"".join(packer.compress(row) for _ in range(side)) + packer.flush()
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 1, 0, 0, 0, 0))
+            + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+PY
+# Run through Python for the child's peak memory (ru_maxrss, KiB).
+suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")/lsan-suppressions.txt")
+peak=$(cd "$layout/build" && SDL_VIDEODRIVER=dummy LSAN_OPTIONS="suppressions=$suppressions" python3 - "$bin" "$E2E_TMP/err" <<'PY'
+import resource, subprocess, sys
+with open(sys.argv[2], "w") as err:
+    try:
+        code = subprocess.run([sys.argv[1]], stdout=subprocess.DEVNULL, stderr=err, timeout=60).returncode
+    except subprocess.TimeoutExpired:
+        code = 124
+print(code, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+PY
+)
+read -r code peak_kib <<<"$peak"
+e2e_expect_equal "exit code with a 16000 x 16000 coin.png" 3 "$code"
+own=$(grep -Ev '^-+$|^Suppressions used:|^ *count +bytes +template|^ +[0-9]+ +[0-9]+ [^ ]+$|^$' "$E2E_TMP/err")
+e2e_expect_equal "stderr with a 16000 x 16000 coin.png" "Unable to load picture: ../resources/coin.png" "$own"
+# Decoded, the picture alone would need 1 GB (the sanitizer build's own
+# start-up takes well under 200 MB).
+[ "$peak_kib" -lt $((256 * 1024)) ] ||
+    e2e_fail "peak memory ${peak_kib} KiB with a 16000 x 16000 coin.png"
+e2e_log "ok: the large picture refused at ${peak_kib} KiB peak memory"
 echo "e2e: startup test passed"

@@ -4,19 +4,22 @@
 set -uo pipefail
 bin=${1:?usage: window_test.sh path/to/fathomdrift}
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_no_stall_pause
 
 e2e_start_xvfb
 # The window system is asked to put it elsewhere; the game moves it to (0, 0).
 SDL_VIDEO_WINDOW_POS=300,200 e2e_start_game "$bin"
-win=$(e2e_find_window Fathomdrift 20) || exit 1
+win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 
 e2e_expect_equal "window geometry" "0 0 1100 750" "$(e2e_window_geometry "$win")"
 
-# Let it run a few seconds, then look at what it drew.
-sleep 3
-e2e_game_running || e2e_fail "the game ended on its own"
+# Waits until it has drawn its sky, then looks at the rest of what it drew.
 shot="$E2E_TMP/menu.png"
-e2e_screenshot "$shot"
+sky_drawn() {
+    e2e_game_running || e2e_fail "the game ended on its own"
+    e2e_screenshot "$shot" && [ "$(e2e_pixel "$shot" 10 70)" = 3990C6 ]
+}
+e2e_wait_until "$E2E_DEADLINE" sky_drawn || e2e_log "no sky drawn within ${E2E_DEADLINE}s"
 # Sky between the status bar and the waves, at the left (the sun is at the
 # right); the window's corners and centre (painted, not the bare black
 # root); and the root outside the window.
@@ -31,7 +34,7 @@ e2e_expect_equal "root pixel (1200, 900)" "000000" "${colours[7]}"
 
 e2e_pointer_over "$win"
 e2e_key Escape
-e2e_wait_exit 10
+e2e_wait_exit "$E2E_DEADLINE"
 code=$?
 e2e_expect_equal "exit code after Escape" 0 "$code"
 echo "e2e: window test passed"

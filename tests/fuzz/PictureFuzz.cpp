@@ -3,6 +3,7 @@
 // 32-bit layout), and what loads goes through the pixel collision test
 // against a fixed 32-bit picture at offsets that cover its corners, edges
 // and inside, at steps 1 and 2. The sanitizers catch any read outside.
+// Pictures over the game's size bound are refused first, as the game does.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -12,6 +13,7 @@
 
 #include "GameObject.h"
 #include "ImageSurface.h"
+#include "PictureBound.h"
 
 // A picture header may claim more memory than there is; loading must then
 // fail, as it does without the sanitizer, not end the run.
@@ -53,6 +55,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The game's own bound: what it refuses is never decoded.
+    if (!PictureBound::allows(data, size))
+        return 0;
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!source)
         return 0;

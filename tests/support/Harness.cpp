@@ -15,6 +15,22 @@ Uint32 readControlledTicks() {
     return controlledTicks;
 }
 int tempCounter = 0;
+
+// The process's temporary folder, removed when the process ends (not by a
+// forked child, whose exit runs the same destructors).
+class TempFolder {
+  public:
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("fathomdrift-test-" + std::to_string(getpid()));
+    ~TempFolder() {
+        std::error_code ignored;
+        if (getpid() == owner)
+            std::filesystem::remove_all(path, ignored);
+    }
+
+  private:
+    const pid_t owner = getpid();
+};
 } // namespace
 
 void initVideo() {
@@ -79,8 +95,8 @@ void drainEvents() {
 }
 
 std::string tempPath(const std::string& name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("fathomdrift-test-" + std::to_string(getpid()));
+    static TempFolder folder;
+    const auto& dir = folder.path;
     std::filesystem::create_directories(dir);
     return (dir / (std::to_string(tempCounter++) + "-" + name)).string();
 }

@@ -1,0 +1,30 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+
+// The largest picture the game agrees to decode. The dimensions are read
+// from the file's header before any pixel is decoded, so a small file that
+// claims a huge picture costs nothing but the header read.
+//
+// Headers read: PNG, BMP, GIF (its first image), JPEG, PCX, PNM, TGA, TIFF
+// (first image), WebP, XCF, LBM and ICO/CUR. The other formats SDL_image
+// knows (XPM, XV) store every pixel in the file uncompressed, so what they
+// decode to stays within a few times the file's own size.
+class PictureBound {
+  public:
+    // Far above the game's largest picture (the 5120 x 128 explosion strip).
+    static constexpr long long maxSide = 8192;
+    // 32-bit pixels: 64 MiB, a 4096 x 4096 square.
+    static constexpr long long maxPixelBytes = 64LL << 20;
+
+    static bool sizeAllowed(long long width, long long height);
+    // False when the header names a picture over the bound. True otherwise,
+    // also when the format is not one of the above or the header is cut
+    // short (decoding then fails or stays small on its own). The source is
+    // left where it was.
+    static bool allows(SDL_RWops* source);
+    static bool allows(const void* data, std::size_t size);
+    // A file that cannot be opened is left to the loader to report.
+    static bool fileAllows(const char* path);
+};
