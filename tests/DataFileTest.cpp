@@ -106,18 +106,6 @@ void makeFifo(const std::string& path) {
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
 }
 
-// What this test process wrote under the system's temporary folder goes
-// with it.
-class RemoveScratch : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(harness::tempPath("end")).parent_path(),
-                                    ignored);
-    }
-};
-::testing::Environment* const scratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
-
 } // namespace
 
 TEST(DataFile, OnlyARegularFileWithinTheBoundIsRead) {

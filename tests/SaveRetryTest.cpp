@@ -72,18 +72,6 @@ void playToARecord(GameSession& s) {
 const std::string kBefore = log(40, 2, "00:20");
 const std::string kRecord = log(815, 3, "01:05");
 
-// What this test process wrote under the system's temporary folder goes
-// with it.
-class RemoveScratch : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(harness::tempPath("end")).parent_path(),
-                                    ignored);
-    }
-};
-::testing::Environment* const scratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
-
 } // namespace
 
 // S pressed five times and the record paused while another program holds

@@ -38,18 +38,6 @@ int inChild(const std::function<int()>& body) {
     return status;
 }
 
-// What this test process wrote under the system's temporary folder goes
-// with it.
-class RemoveScratch : public ::testing::Environment {
-  public:
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(harness::tempPath("end")).parent_path(),
-                                    ignored);
-    }
-};
-::testing::Environment* const scratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
-
 } // namespace
 
 TEST(Signals, EachEndsTheLoopInOrderAndKeepsTheRecord) {

@@ -1,5 +1,7 @@
 #include "WebVideo.h"
 
+#include "SdlClip.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -266,55 +268,8 @@ int WebVideo::blit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* targe
     SDL_Rect whole = {0, 0, 0, 0};
     SDL_Rect* d = targetRect ? targetRect : &whole;
     int sx, sy, w, h;
-    if (sourceRect) {
-        sx = sourceRect->x;
-        w = sourceRect->w;
-        if (sx < 0) {
-            w += sx;
-            d->x = static_cast<Sint16>(d->x - sx);
-            sx = 0;
-        }
-        if (source->w - sx < w)
-            w = source->w - sx;
-        sy = sourceRect->y;
-        h = sourceRect->h;
-        if (sy < 0) {
-            h += sy;
-            d->y = static_cast<Sint16>(d->y - sy);
-            sy = 0;
-        }
-        if (source->h - sy < h)
-            h = source->h - sy;
-    } else {
-        sx = sy = 0;
-        w = source->w;
-        h = source->h;
-    }
-    const SDL_Rect& clip = target->clip_rect;
-    int cut = clip.x - d->x;
-    if (cut > 0) {
-        w -= cut;
-        d->x = static_cast<Sint16>(d->x + cut);
-        sx += cut;
-    }
-    cut = d->x + w - clip.x - clip.w;
-    if (cut > 0)
-        w -= cut;
-    cut = clip.y - d->y;
-    if (cut > 0) {
-        h -= cut;
-        d->y = static_cast<Sint16>(d->y + cut);
-        sy += cut;
-    }
-    cut = d->y + h - clip.y - clip.h;
-    if (cut > 0)
-        h -= cut;
-    if (w <= 0 || h <= 0) {
-        d->w = d->h = 0;
+    if (!SdlClip::blitArea(source, sourceRect, target, d, sx, sy, w, h))
         return 0;
-    }
-    d->w = static_cast<Uint16>(w);
-    d->h = static_cast<Uint16>(h);
     if (source->format->BytesPerPixel != 4 || target->format->BytesPerPixel != 4)
         return -1;
     SDL_Rect from = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), d->w, d->h};
