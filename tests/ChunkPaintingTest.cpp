@@ -104,7 +104,10 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
     unsigned long long updates = 0;
     g.windowUpdateObserver = [&](int count, const SDL_Rect* rects) {
         for (int i = 0; i < count; ++i)
-            updates = updates * 31 + ((rects[i].x * 2003 + rects[i].y) * 2003 + rects[i].w) * 2003 +
+            updates = updates * 31 +
+                      ((static_cast<unsigned long long>(rects[i].x) * 2003 + rects[i].y) * 2003 +
+                       rects[i].w) *
+                          2003 +
                       rects[i].h;
     };
     int runFrom = -1;

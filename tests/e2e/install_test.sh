@@ -122,7 +122,10 @@ e2e_expect_equal "warnings without a home" 1 "$(grep -c "will not be kept" "$E2E
 menu_run() {
     local game=$1 folder=$2 deadline
     shift 2
-    (cd "$folder" && env "$@" SDL_VIDEODRIVER=x11 "$game" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
+    # Sanitizer builds: libX11's own leaks are not the game's (as in lib.sh).
+    (cd "$folder" && env "$@" SDL_VIDEODRIVER=x11 \
+        LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$game" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err") &
     E2E_GAME_PID=$!
     win=$(e2e_find_window Fathomdrift 60) || exit 1
     deadline=$((SECONDS + 60))

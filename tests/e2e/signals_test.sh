@@ -13,9 +13,9 @@
 #   lock    S pressed five times during a run while another program holds
 #           the record folder's lock for 10 s: the run goes on drawing and
 #           never pauses; the setting lands once the lock is free.
-#   fifo    a FIFO as a picture (start-up ends with exit 3 and its line), a
-#           sound (the game runs, one line) and the font (start-up ends or
-#           the game runs): nothing waits on the FIFO.
+#   fifo    a FIFO as a picture or the font (start-up ends with exit 3 and
+#           its line) and a sound (the game runs, one line): nothing waits
+#           on the FIFO.
 set -uo pipefail
 bin=${1:?usage: signals_test.sh path/to/fathomdrift hangup|quit|xserver|pipe|lock|fifo}
 part=${2:?which part}
@@ -260,29 +260,17 @@ part_fifo() {
     e2e_pointer_over "$win"
     quit_game "FIFO as coin.wav"
 
-    # The font: start-up ends, or the game runs without text; never waits.
+    # The font: start-up ends as for a missing font, with its line and exit 3.
     layout="$E2E_TMP/fifo-font"
     make_layout "$layout"
     rm "$layout/resources/NotoSans-Regular.ttf" && mkfifo "$layout/resources/NotoSans-Regular.ttf"
     cd "$layout/build" || e2e_fail "no layout"
     e2e_start_game "$bin"
-    what=$(window_or_end)
-    case $what in
-    ended)
-        e2e_wait_exit 5
-        code=$?
-        [ "$code" != 0 ] || e2e_fail "FIFO as the font: start-up ended with 0"
-        e2e_log "ok: FIFO as the font: start-up ended ($code)"
-        ;;
-    window)
-        wait_for_line "Font loading failed." "$E2E_TMP/game.out" ||
-            e2e_fail "FIFO as the font: no line saying so"
-        win=$(e2e_find_window Fathomdrift 5)
-        e2e_pointer_over "$win"
-        quit_game "FIFO as the font"
-        ;;
-    *) e2e_fail "FIFO as the font: start-up neither ended nor showed a window in 30 s" ;;
-    esac
+    e2e_wait_exit 60
+    code=$?
+    e2e_expect_equal "FIFO as the font: exit code" 3 "$code"
+    grep -qx "Unable to load font: ../resources/NotoSans-Regular.ttf" "$E2E_TMP/game.err" ||
+        e2e_fail "FIFO as the font: no line naming it: $(cat "$E2E_TMP/game.err")"
 }
 
 e2e_start_xvfb
