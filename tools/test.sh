@@ -5,9 +5,8 @@
 #   - AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, -O1):
 #     every test again, the slow ones and the end-to-end tests in a real X
 #     server included; these run only here, where the sanitizers see more;
-#   - the fuzz targets (build-fuzz/, clang) replaying their corpora;
-#   - the browser build (build-web/, emscripten) in headless Chromium and
-#     its replay under node against the desktop's.
+#   - the fuzz targets (build-fuzz/, clang) replaying their corpora.
+# The browser build's own test is tools/web-test.sh.
 # ccache is used where installed. FATHOMDRIFT_TEST_JOBS sets ctest's
 # parallelism (default: the number of cores).
 set -euo pipefail
@@ -38,8 +37,5 @@ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMP
 cmake --build "$root/build-fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
 "$root/build-fuzz/tests/fuzz/HighscoreFuzz" -runs=0 "$root/tests/fuzz/corpus"
 "$root/build-fuzz/tests/fuzz/PictureFuzz" -runs=0 "$root/tests/fuzz/picture-corpus"
-
-stamp "the browser build: the page in headless Chromium, the replay under node"
-"$root/tools/web-test.sh"
 
 stamp "all tests passed"
