@@ -237,11 +237,11 @@ TEST(MixerStream, TheWorstSumOfARunsSoundsHasRoomAndTheLimiterHoldsIt) {
     double peaks = 0.0;
     for (Sound sound : together) {
         const SoundRow& row = rowOf(sound);
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* data = nullptr;
         Uint32 bytes = 0;
         std::string path = std::string("../resources/sounds/") + row.file;
-        ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &data, &bytes), nullptr) << path;
+        ASSERT_NE(SDL_LoadWAV(path.c_str(), &format, &data, &bytes), nullptr) << path;
         const auto* samples = reinterpret_cast<const int16_t*>(data);
         const long count = bytes / 2;
         long top = 0;
