@@ -13,11 +13,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "WebAudio.h"
+#include "WebEffects.h"
 #include "WebEvents.h"
 #include "WebFont.h"
 #include "WebPicture.h"
+#include "WebRWops.h"
 #include "WebScreen.h"
 #include "WebVideo.h"
 
@@ -35,26 +38,6 @@ namespace {
 char lastError[256] = "";
 double startedAt = 0;
 bool ttfReady = false;
-
-int stdioSeek(SDL_RWops* rw, int offset, int whence) {
-    if (std::fseek(rw->hidden.stdio.fp, offset, whence) != 0)
-        return -1;
-    return static_cast<int>(std::ftell(rw->hidden.stdio.fp));
-}
-
-int stdioRead(SDL_RWops* rw, void* ptr, int size, int count) {
-    return static_cast<int>(std::fread(ptr, size, count, rw->hidden.stdio.fp));
-}
-
-int stdioWrite(SDL_RWops* rw, const void* ptr, int size, int count) {
-    return static_cast<int>(std::fwrite(ptr, size, count, rw->hidden.stdio.fp));
-}
-
-int stdioClose(SDL_RWops* rw) {
-    std::fclose(rw->hidden.stdio.fp);
-    delete rw;
-    return 0;
-}
 
 } // namespace
 
@@ -236,36 +219,50 @@ void SDL_GetRGB(Uint32 pixel, const SDL_PixelFormat* const format, Uint8* r, Uin
     WebVideo::getRGBA(pixel, format, r, g, b, &a);
 }
 
-// The page carries its sounds as Ogg Vorbis beside where the WAV files
-// would be; a missing "name.wav" opens "name.ogg".
 SDL_RWops* SDL_RWFromFile(const char* path, const char* mode) {
-    if (!path || !mode)
-        return nullptr;
-    std::FILE* file = std::fopen(path, mode);
-    const size_t length = std::strlen(path);
-    if (!file && length > 4 && std::strcmp(path + length - 4, ".wav") == 0) {
-        std::string ogg(path, length - 4);
-        ogg += ".ogg";
-        file = std::fopen(ogg.c_str(), mode);
-    }
-    if (!file) {
-        SDL_SetError("Couldn't open %s", path);
-        return nullptr;
-    }
-    auto* rw = new SDL_RWops();
-    rw->seek = stdioSeek;
-    rw->read = stdioRead;
-    rw->write = stdioWrite;
-    rw->close = stdioClose;
-    rw->hidden.stdio.autoclose = 1;
-    rw->hidden.stdio.fp = file;
-    return rw;
+    return WebRWops::fromFile(path, mode);
+}
+
+SDL_RWops* SDL_RWFromFP(FILE* file, int autoclose) {
+    return WebRWops::fromFP(file, autoclose != 0);
+}
+
+SDL_RWops* SDL_RWFromMem(void* memory, int size) {
+    return WebRWops::fromMem(memory, size);
+}
+
+SDL_RWops* SDL_RWFromConstMem(const void* memory, int size) {
+    return WebRWops::fromConstMem(memory, size);
+}
+
+SDL_RWops* SDL_AllocRW(void) {
+    return WebRWops::alloc();
+}
+
+void SDL_FreeRW(SDL_RWops* source) {
+    WebRWops::free(source);
 }
 
 SDL_Surface* IMG_Load(const char* path) {
     SDL_Surface* s = WebPicture::load(path);
     if (!s)
         SDL_SetError("Couldn't load %s", path ? path : "(none)");
+    return s;
+}
+
+SDL_Surface* IMG_Load_RW(SDL_RWops* source, int freeSource) {
+    if (!source) {
+        SDL_SetError("Passed a NULL data source");
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes;
+    const bool read = WebRWops::readAll(source, bytes);
+    if (freeSource)
+        SDL_RWclose(source);
+    SDL_Surface* s =
+        read ? WebPicture::fromMemory(bytes.data(), static_cast<int>(bytes.size())) : nullptr;
+    if (!s)
+        SDL_SetError("Unsupported image format");
     return s;
 }
 
@@ -293,6 +290,27 @@ TTF_Font* TTF_OpenFont(const char* path, int pointSize) {
     return handle;
 }
 
+TTF_Font* TTF_OpenFontRW(SDL_RWops* source, int freeSource, int pointSize) {
+    if (!source) {
+        SDL_SetError("Passed a NULL font source");
+        return nullptr;
+    }
+    // The font keeps its own copy: SDL_ttf reads as it draws, the page's
+    // font reads from memory it owns.
+    std::vector<unsigned char> bytes;
+    const bool read = WebRWops::readAll(source, bytes);
+    if (freeSource)
+        SDL_RWclose(source);
+    std::unique_ptr<WebFont> font = read ? WebFont::fromBytes(std::move(bytes), pointSize) : nullptr;
+    if (!font) {
+        SDL_SetError("Couldn't load font file");
+        return nullptr;
+    }
+    auto* handle = new _TTF_Font();
+    handle->font = std::move(font);
+    return handle;
+}
+
 void TTF_CloseFont(TTF_Font* font) {
     delete font;
 }
@@ -305,8 +323,13 @@ SDL_Surface* TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color 
     return font ? font->font->renderBlended(text, colour) : nullptr;
 }
 
-int Mix_OpenAudio(int, Uint16, int, int) {
-    if (WebAudio::open() < 0) {
+// The page has no audio thread: the game and the effects share one.
+void SDL_LockAudio(void) {}
+
+void SDL_UnlockAudio(void) {}
+
+int Mix_OpenAudio(int frequency, Uint16, int, int) {
+    if (WebAudio::open(frequency) < 0) {
         SDL_SetError("No Web Audio in this browser");
         return -1;
     }
@@ -321,7 +344,7 @@ int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
     if (!WebAudio::isOpen())
         return 0;
     if (frequency)
-        *frequency = MIX_DEFAULT_FREQUENCY;
+        *frequency = WebAudio::frequency();
     if (format)
         *format = AUDIO_S16SYS;
     if (channels)
@@ -371,6 +394,27 @@ void Mix_Resume(int channel) {
 
 int Mix_Playing(int channel) {
     return WebAudio::playing(channel);
+}
+
+int Mix_Paused(int channel) {
+    return WebAudio::paused(channel);
+}
+
+int Mix_RegisterEffect(int channel, Mix_EffectFunc_t effect, Mix_EffectDone_t done, void* argument) {
+    return WebEffects::add(channel, effect, done, argument);
+}
+
+int Mix_UnregisterEffect(int channel, Mix_EffectFunc_t effect) {
+    return WebEffects::remove(channel, effect);
+}
+
+int Mix_UnregisterAllEffects(int channel) {
+    WebEffects::removeAll(channel);
+    return 1;
+}
+
+void Mix_SetPostMix(void (*mix)(void* argument, Uint8* stream, int bytes), void* argument) {
+    WebEffects::setPostMix(mix, argument);
 }
 
 } // extern "C"

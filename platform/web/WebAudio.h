@@ -3,11 +3,14 @@
 
 // SDL_mixer's channels over the browser's Web Audio: each chunk is the
 // browser's decoding of its file, each channel one playing source with its
-// gain (the chunk's volume times the channel's). The sound starts with the
-// first key press, as browsers require.
+// gain (the chunk's volume times the channel's), then a left and a right
+// gain from the channel's effects, then the whole mix's gain from the
+// post-mix (see WebEffects). The sound starts with the first key press, as
+// browsers require.
 class WebAudio {
   public:
-    static int open();
+    static int open(int frequency);
+    static int frequency() { return rate; }
     static void close();
     static bool isOpen() { return opened; }
     static int allocate(int channels);
@@ -21,6 +24,10 @@ class WebAudio {
     static void pause(int channel);
     static void resume(int channel);
     static int playing(int channel);
+    static int paused(int channel);
+    // Runs the effects over the time played since the last call (once a
+    // browser frame) and hands their gains to Web Audio.
+    static void advance(double milliseconds);
     static void unlock();
 
   private:
@@ -28,4 +35,5 @@ class WebAudio {
     static bool opened;
     static int channels;
     static int reserved;
+    static int rate;
 };

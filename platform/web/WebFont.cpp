@@ -16,20 +16,28 @@ struct WebFont::Info {
 WebFont::~WebFont() = default;
 
 std::unique_ptr<WebFont> WebFont::open(const char* path, int pointSize) {
-    if (!path || pointSize <= 0)
+    if (!path)
         return nullptr;
     std::FILE* file = std::fopen(path, "rb");
     if (!file)
         return nullptr;
-    std::unique_ptr<WebFont> font(new WebFont());
+    std::vector<unsigned char> bytes;
     unsigned char buffer[65536];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        font->data.insert(font->data.end(), buffer, buffer + got);
+        bytes.insert(bytes.end(), buffer, buffer + got);
     std::fclose(file);
+    return fromBytes(std::move(bytes), pointSize);
+}
+
+std::unique_ptr<WebFont> WebFont::fromBytes(std::vector<unsigned char> bytes, int pointSize) {
+    if (bytes.empty() || pointSize <= 0)
+        return nullptr;
+    std::unique_ptr<WebFont> font(new WebFont());
+    font->data = std::move(bytes);
     font->info = std::make_unique<Info>();
-    if (font->data.empty() || !stbtt_InitFont(&font->info->font, font->data.data(),
-                                              stbtt_GetFontOffsetForIndex(font->data.data(), 0)))
+    const int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&font->info->font, font->data.data(), offset))
         return nullptr;
     font->scale = stbtt_ScaleForMappingEmToPixels(&font->info->font, static_cast<float>(pointSize));
     int ascender, descender, gap;

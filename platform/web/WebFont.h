@@ -13,6 +13,8 @@
 class WebFont {
   public:
     static std::unique_ptr<WebFont> open(const char* path, int pointSize);
+    // Over the font file's bytes, which it keeps.
+    static std::unique_ptr<WebFont> fromBytes(std::vector<unsigned char> bytes, int pointSize);
     ~WebFont();
     WebFont(const WebFont&) = delete;
     WebFont& operator=(const WebFont&) = delete;

@@ -12,6 +12,7 @@
 #include "Random.h"
 #include "StatusBar.h"
 #include "Submarine.h"
+#include "WebAudio.h"
 #include "WebPassTimes.h"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr const char* kRecord = "/save/highscore.log";
 
 std::unique_ptr<MyProjectMain> game;
 WebPassTimes passTimes;
+double lastFrame = 0;
 
 bool startGame() {
     game = std::make_unique<MyProjectMain>();
@@ -39,6 +41,11 @@ void onFrame() {
     if (!game)
         return;
     const double began = emscripten_get_now();
+    // What the desktop's audio thread does meanwhile: the sound's glides
+    // move on by the time that has passed.
+    if (lastFrame)
+        WebAudio::advance(began - lastFrame);
+    lastFrame = began;
     game->runPass();
     passTimes.add(emscripten_get_now() - began);
     if (game->exitCode == -1)

@@ -9,11 +9,9 @@
 
 #include "WebVideo.h"
 
-SDL_Surface* WebPicture::load(const char* path) {
-    if (!path)
-        return nullptr;
-    int width = 0, height = 0, channels = 0;
-    unsigned char* decoded = stbi_load(path, &width, &height, &channels, 4);
+namespace {
+
+SDL_Surface* toSurface(unsigned char* decoded, int width, int height) {
     if (!decoded)
         return nullptr;
     SDL_Surface* s = WebVideo::createSurface(0, width, height, 32, 0x000000FFu, 0x0000FF00u,
@@ -25,4 +23,21 @@ SDL_Surface* WebPicture::load(const char* path) {
                         static_cast<size_t>(width) * 4);
     stbi_image_free(decoded);
     return s;
+}
+
+} // namespace
+
+SDL_Surface* WebPicture::load(const char* path) {
+    if (!path)
+        return nullptr;
+    int width = 0, height = 0, channels = 0;
+    return toSurface(stbi_load(path, &width, &height, &channels, 4), width, height);
+}
+
+SDL_Surface* WebPicture::fromMemory(const unsigned char* bytes, int size) {
+    if (!bytes || size <= 0)
+        return nullptr;
+    int width = 0, height = 0, channels = 0;
+    return toSurface(stbi_load_from_memory(bytes, size, &width, &height, &channels, 4), width,
+                     height);
 }

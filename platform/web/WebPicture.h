@@ -6,4 +6,5 @@
 class WebPicture {
   public:
     static SDL_Surface* load(const char* path);
+    static SDL_Surface* fromMemory(const unsigned char* bytes, int size);
 };

@@ -1,5 +1,7 @@
 // The page's side of the game: the canvas the screen is copied to, and the
-// Web Audio channels behind SDL_mixer's.
+// Web Audio channels behind SDL_mixer's. A channel is its source, its gain
+// (the sound's and the channel's volume), a left and a right gain (what its
+// effects do) and the whole mix's gain (what the post-mix does).
 mergeInto(LibraryManager.library, {
   // False under node, where the replay runs.
   fd_is_page: function () {
@@ -40,7 +42,17 @@ mergeInto(LibraryManager.library, {
     var Context = typeof window !== 'undefined' && (window.AudioContext || window.webkitAudioContext);
     if (!Context) return 0;
     if (!Module.fdAudio) {
-      Module.fdAudio = { context: new Context(), sounds: [], channels: [] };
+      var context = new Context();
+      var master = context.createGain();
+      master.connect(context.destination);
+      Module.fdAudio = { context: context, master: master, sounds: [], channels: [], unlocked: false };
+      // A hidden page is silent, as its run is paused; it plays again when
+      // shown if the player had let it play.
+      document.addEventListener('visibilitychange', function () {
+        var audio = Module.fdAudio;
+        if (document.hidden) audio.context.suspend();
+        else if (audio.unlocked) audio.context.resume();
+      });
     }
     return 1;
   },
@@ -51,7 +63,9 @@ mergeInto(LibraryManager.library, {
 
   fd_audio_unlock: function () {
     var audio = Module.fdAudio;
-    if (audio && audio.context.state !== 'running') audio.context.resume();
+    if (!audio) return;
+    audio.unlocked = true;
+    if (audio.context.state !== 'running' && !document.hidden) audio.context.resume();
   },
 
   fd_audio_load: function (bytes, length) {
@@ -66,25 +80,63 @@ mergeInto(LibraryManager.library, {
       // Channels asked to play it before it was ready start now.
       sound.waiting.forEach(function (channel) {
         var c = audio.channels[channel];
-        if (c && c.sound === id && c.playing && !c.source) Module.fdStart(channel, 0);
+        if (c && c.sound === id && c.playing && !c.paused && !c.waiting && !c.source) Module.fdStart(channel, 0);
       });
       sound.waiting = [];
     }, function () {});
     return id;
   },
 
+  // Made ready; it begins with fd_audio_begin, once its gains are known.
   fd_audio_play__deps: ['$fdChannel'],
   fd_audio_play: function (channel, id, loop, gain) {
-    var audio = Module.fdAudio;
     var c = fdChannel(channel);
     Module.fdStop(channel);
     c.sound = id;
     c.loop = !!loop;
     c.playing = true;
     c.paused = false;
+    c.waiting = true;
     c.gain.gain.value = gain;
-    if (audio.sounds[id].buffer) Module.fdStart(channel, 0);
-    else audio.sounds[id].waiting.push(channel);
+  },
+
+  fd_audio_begin__deps: ['$fdChannel', '$fdSetGain'],
+  fd_audio_begin: function (channel, left, right) {
+    var audio = Module.fdAudio;
+    var c = fdChannel(channel);
+    fdSetGain(c.left.gain, left, 0);
+    fdSetGain(c.right.gain, right, 0);
+    if (!c.waiting) return;
+    c.waiting = false;
+    if (!c.playing || c.paused || c.source) return;
+    if (audio.sounds[c.sound].buffer) Module.fdStart(channel, 0);
+    else audio.sounds[c.sound].waiting.push(channel);
+  },
+
+  // Glides to the gains over the time they were worked out for.
+  fd_audio_pan__deps: ['$fdChannel', '$fdSetGain'],
+  fd_audio_pan: function (channel, left, right, seconds) {
+    var c = fdChannel(channel);
+    fdSetGain(c.left.gain, left, seconds);
+    fdSetGain(c.right.gain, right, seconds);
+  },
+
+  fd_audio_master__deps: ['$fdSetGain'],
+  fd_audio_master: function (gain, seconds) {
+    if (Module.fdAudio) fdSetGain(Module.fdAudio.master.gain, gain, seconds);
+  },
+
+  $fdSetGain: function (param, value, seconds) {
+    var now = Module.fdAudio.context.currentTime;
+    param.cancelScheduledValues(now);
+    if (seconds > 0) {
+      param.setValueAtTime(param.value, now);
+      param.linearRampToValueAtTime(value, now + seconds);
+    } else {
+      param.setValueAtTime(value, now);
+    }
+    // What a reader sees at once (the browser test), ahead of the glide.
+    param.fdTarget = value;
   },
 
   fd_audio_gain__deps: ['$fdChannel'],
@@ -108,9 +160,11 @@ mergeInto(LibraryManager.library, {
       var length = c.source.buffer.duration;
       at = c.loop ? played % length : Math.min(played, length);
     }
+    var waiting = c.waiting;
     Module.fdStop(channel);
     c.playing = true;
     c.paused = true;
+    c.waiting = waiting;
     c.offset = at;
   },
 
@@ -119,12 +173,18 @@ mergeInto(LibraryManager.library, {
     var c = fdChannel(channel);
     if (!c.paused) return;
     c.paused = false;
-    if (Module.fdAudio.sounds[c.sound].buffer) Module.fdStart(channel, c.offset);
+    if (!c.waiting && Module.fdAudio.sounds[c.sound].buffer) Module.fdStart(channel, c.offset);
   },
 
   fd_audio_playing__deps: ['$fdChannel'],
   fd_audio_playing: function (channel) {
     return fdChannel(channel).playing ? 1 : 0;
+  },
+
+  fd_audio_paused__deps: ['$fdChannel'],
+  fd_audio_paused: function (channel) {
+    var c = fdChannel(channel);
+    return c.playing && c.paused ? 1 : 0;
   },
 
   $fdChannel__postset: 'Module.fdStart = function (channel, offset) {' +
@@ -138,16 +198,31 @@ mergeInto(LibraryManager.library, {
     '};' +
     'Module.fdStop = function (channel) {' +
     '  var c = Module.fdAudio.channels[channel]; var source = c.source;' +
-    '  c.source = null; c.playing = false; c.paused = false;' +
+    '  c.source = null; c.playing = false; c.paused = false; c.waiting = false;' +
     '  if (source) { try { source.stop(); } catch (e) {} source.disconnect(); }' +
     '};',
   $fdChannel: function (channel) {
     var audio = Module.fdAudio;
     while (audio.channels.length <= channel) {
-      var gain = audio.context.createGain();
-      gain.connect(audio.context.destination);
-      audio.channels.push({ gain: gain, source: null, sound: -1, loop: false, playing: false,
-                            paused: false, offset: 0, startedAt: 0 });
+      var context = audio.context;
+      // Two channels from here on: a mono sound is heard on both sides, as
+      // SDL_mixer converts it for a stereo device.
+      var gain = context.createGain();
+      gain.channelCount = 2;
+      gain.channelCountMode = 'explicit';
+      gain.channelInterpretation = 'speakers';
+      var split = context.createChannelSplitter(2);
+      var merge = context.createChannelMerger(2);
+      var left = context.createGain(), right = context.createGain();
+      gain.connect(split);
+      split.connect(left, 0);
+      split.connect(right, 1);
+      left.connect(merge, 0, 0);
+      right.connect(merge, 0, 1);
+      merge.connect(audio.master);
+      audio.channels.push({ gain: gain, left: left, right: right, source: null, sound: -1,
+                            loop: false, playing: false, paused: false, waiting: false,
+                            offset: 0, startedAt: 0 });
     }
     return audio.channels[channel];
   },
