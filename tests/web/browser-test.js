@@ -102,36 +102,49 @@ async function main() {
       await waitFor('the menu panel', async () => (await panelShare(page)) > 0.2);
     });
 
-    // Every channel's gain, or null before the sound is open.
-    const gains = () => page.evaluate(() => Module.fdAudio ?
-      Module.fdAudio.channels.map((c) => c.gain.gain.value) : null);
+    // The whole mix's gain (the game's post-mix: its mute), or null before
+    // the sound is open; and a channel's gains, its effects' and the mix's.
+    const mixGain = () => page.evaluate(() => Module.fdAudio ?
+      (Module.fdAudio.master.gain.fdTarget ?? Module.fdAudio.master.gain.value) : null);
+    const heard = (channel) => page.evaluate((n) => {
+      const audio = Module.fdAudio, c = audio && audio.channels[n];
+      const t = (p) => (p.fdTarget !== undefined ? p.fdTarget : p.value);
+      return c && c.playing && c.source ? [t(c.left.gain) * t(audio.master.gain) * c.gain.gain.value,
+        t(c.right.gain) * t(audio.master.gain) * c.gain.gain.value] : null;
+    }, channel);
     const storedSetting = () => page.evaluate(() => new Promise((resolve) =>
       FathomdriftStore.load((files) => resolve(files['settings.ini'] ?
         new TextDecoder().decode(files['settings.ini']) : ''))));
+    const soundCount = fs.readdirSync(path.join(folder, 'data', 'sounds')).length;
 
     await step('the sounds decode and play from the first key on', async () => {
-      await waitFor('every sound decoded', () => page.evaluate(() => !!Module.fdAudio &&
-        Module.fdAudio.sounds.length === 14 && Module.fdAudio.sounds.every((s) => !!s.buffer)));
+      await waitFor('every sound decoded', () => page.evaluate((n) => !!Module.fdAudio &&
+        Module.fdAudio.sounds.length === n && Module.fdAudio.sounds.every((s) => !!s.buffer),
+        soundCount));
       await page.focus('#canvas');
       await pressKey(page, 'KeyX');
       await waitFor('the sound running', () => page.evaluate(() =>
         Module.fdAudio.context.state === 'running'));
-      // The menu's bed loops on its channel.
-      await waitFor('a channel playing', () => page.evaluate(() =>
-        Module.fdAudio.channels.some((c) => c.playing && !!c.source)));
+      // The menu's bed loops on its channel (1), faded in to its own volume
+      // (48 of 128) on both sides.
+      await waitFor('the menu bed at its volume', async () => {
+        const g = await heard(1);
+        return g && Math.abs(g[0] - 48 / 128) < 0.002 && Math.abs(g[1] - 48 / 128) < 0.002;
+      });
     });
     await step('S turns the sound off and the choice is kept across a reload', async () => {
       await pressKey(page, 'KeyS');
-      await waitFor('silence', async () => (await gains()).every((g) => g === 0));
+      await waitFor('silence', async () => (await mixGain()) === 0);
       await waitFor('the setting stored', async () => /sound=off/.test(await storedSetting()));
       await load(page, url);
-      await waitFor('silence after the reload', async () => {
-        const g = await gains();
-        return g && g.length > 0 && g.every((v) => v === 0);
-      });
+      await waitFor('silence after the reload', async () => (await mixGain()) === 0);
       await page.focus('#canvas');
       await pressKey(page, 'KeyS');
-      await waitFor('sound again', async () => (await gains()).some((g) => g > 0));
+      await waitFor('sound again', async () => (await mixGain()) > 0);
+      await waitFor('the menu bed at its volume again', async () => {
+        const g = await heard(1);
+        return g && Math.abs(g[0] - 48 / 128) < 0.002;
+      });
       await waitFor('the setting stored', async () => /sound=on/.test(await storedSetting()));
     });
 
