@@ -165,10 +165,11 @@ async function main() {
       assert.strictEqual(await call(page, 'fd_state'), Playing, 'the run ended too soon');
     });
     await step('P shows the Paused panel and the record is kept', async () => {
-      // A point comes every 100 metres; a crash may come first, then the
-      // run is made again.
+      // A point comes every 100 metres; an unsteered run crashes first about
+      // four times in five, so runs are made again (a few seconds each) until
+      // one gets there.
       for (let attempt = 0; ; ++attempt) {
-        assert.ok(attempt < 5, 'no run lasted 100 metres');
+        assert.ok(attempt < 40, 'no run lasted 100 metres');
         if (attempt > 0) {
           await pressKey(page, 'KeyR');
           await waitFor('a new run', async () => (await call(page, 'fd_state')) === Playing);
@@ -185,6 +186,12 @@ async function main() {
         if (state === Paused) break;
       }
       await waitFor('the Paused panel', async () => (await panelShare(page)) > 0.2);
+      // The run's bed (channel 0) glides to silence, then its channel pauses:
+      // the game's glides move on in the page as on the desktop.
+      await waitFor('the run bed paused', () => page.evaluate(() => {
+        const c = Module.fdAudio.channels[0];
+        return c.playing && c.paused && !c.source && c.left.gain.fdTarget === 0;
+      }));
       recorded = await call(page, 'fd_highscore');
       assert.ok(recorded >= 1);
       await waitFor('the record stored', () => page.evaluate((n) => new Promise((resolve) =>
@@ -206,6 +213,8 @@ async function main() {
         document.dispatchEvent(new Event('visibilitychange'));
       });
       await waitFor('Paused', async () => (await call(page, 'fd_state')) === Paused);
+      await waitFor('the sound suspended', () => page.evaluate(() =>
+        Module.fdAudio.context.state === 'suspended'));
     });
     await step('a page that loses the focus pauses the run', async () => {
       await page.evaluate(() => {
@@ -213,6 +222,8 @@ async function main() {
         Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
         document.dispatchEvent(new Event('visibilitychange'));
       });
+      await waitFor('the sound again', () => page.evaluate(() =>
+        Module.fdAudio.context.state === 'running'));
       await pressKey(page, 'KeyP');
       await waitFor('the run again', async () => (await call(page, 'fd_state')) === Playing);
       await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
