@@ -38,4 +38,7 @@ cmake --build "$root/build-fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
 "$root/build-fuzz/tests/fuzz/HighscoreFuzz" -runs=0 "$root/tests/fuzz/corpus"
 "$root/build-fuzz/tests/fuzz/PictureFuzz" -runs=0 "$root/tests/fuzz/picture-corpus"
 
+stamp "the browser build: the page in headless Chromium, the replay under node"
+"$root/tools/web-test.sh"
+
 stamp "all tests passed"

@@ -301,7 +301,8 @@ TTF_Font* TTF_OpenFontRW(SDL_RWops* source, int freeSource, int pointSize) {
     const bool read = WebRWops::readAll(source, bytes);
     if (freeSource)
         SDL_RWclose(source);
-    std::unique_ptr<WebFont> font = read ? WebFont::fromBytes(std::move(bytes), pointSize) : nullptr;
+    std::unique_ptr<WebFont> font =
+        read ? WebFont::fromBytes(std::move(bytes), pointSize) : nullptr;
     if (!font) {
         SDL_SetError("Couldn't load font file");
         return nullptr;
@@ -400,7 +401,8 @@ int Mix_Paused(int channel) {
     return WebAudio::paused(channel);
 }
 
-int Mix_RegisterEffect(int channel, Mix_EffectFunc_t effect, Mix_EffectDone_t done, void* argument) {
+int Mix_RegisterEffect(int channel, Mix_EffectFunc_t effect, Mix_EffectDone_t done,
+                       void* argument) {
     return WebEffects::add(channel, effect, done, argument);
 }
 

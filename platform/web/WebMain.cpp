@@ -1,5 +1,6 @@
 // The program of the page: the same game as the desktop's, one pass of its
 // main loop per browser frame.
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdio>
@@ -23,8 +24,33 @@ constexpr const char* kDataFolder = "/data/";
 constexpr const char* kRecord = "/save/highscore.log";
 
 std::unique_ptr<MyProjectMain> game;
+// Playing passes (a run before and after), each followed by one copy of the
+// whole background onto a surface laid out as the screen: the desktop
+// benchmark's baseline, timed under the same load as the passes.
 WebPassTimes passTimes;
+WebPassTimes copyTimes;
+SDL_Surface* copyTarget = nullptr;
 double lastFrame = 0;
+
+void timeBaselineCopy() {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!game->background || !screen)
+        return;
+    if (!copyTarget || copyTarget->w != screen->w || copyTarget->h != screen->h) {
+        if (copyTarget)
+            SDL_FreeSurface(copyTarget);
+        const SDL_PixelFormat* f = screen->format;
+        copyTarget = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, 32, f->Rmask,
+                                          f->Gmask, f->Bmask, f->Amask);
+        if (!copyTarget)
+            return;
+    }
+    SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+    SDL_Rect at = whole;
+    const double began = emscripten_get_now();
+    SDL_BlitSurface(game->background, &whole, copyTarget, &at);
+    copyTimes.add(emscripten_get_now() - began);
+}
 
 bool startGame() {
     game = std::make_unique<MyProjectMain>();
@@ -46,8 +72,14 @@ void onFrame() {
     if (lastFrame)
         WebAudio::advance(began - lastFrame);
     lastFrame = began;
+    const GameState before = game->state;
+    const double passBegan = emscripten_get_now();
     game->runPass();
-    passTimes.add(emscripten_get_now() - began);
+    const double took = emscripten_get_now() - passBegan;
+    if (before == GameState::Playing && game && game->state == GameState::Playing) {
+        passTimes.add(took);
+        timeBaselineCopy();
+    }
     if (game->exitCode == -1)
         return;
     // Escape quits on the desktop; a page cannot close itself, so the game
@@ -86,14 +118,20 @@ EMSCRIPTEN_KEEPALIVE double fd_distance() {
     return game && game->statusBar ? game->statusBar->distance : -1;
 }
 
-// Pass durations in milliseconds since the last call: count, median, 99th
+// Playing passes in milliseconds since the last reset: count, median, 99th
 // percentile, longest; for the page's performance figures.
 EMSCRIPTEN_KEEPALIVE double fd_pass_figure(int which) {
     return passTimes.figure(which);
 }
 
+// The same of the whole-background copies timed after them.
+EMSCRIPTEN_KEEPALIVE double fd_copy_figure(int which) {
+    return copyTimes.figure(which);
+}
+
 EMSCRIPTEN_KEEPALIVE void fd_pass_reset() {
     passTimes.reset();
+    copyTimes.reset();
 }
 
 } // extern "C"

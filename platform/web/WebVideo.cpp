@@ -289,6 +289,14 @@ void WebVideo::lowerBlit(SDL_Surface* source, const SDL_Rect& from, SDL_Surface*
     const bool rgbLanes = sameColours(sf, df) && colourMask == 0x00FFFFFFu;
     const Uint32 key = sf->colorkey & ~sf->Amask;
 
+    // A plain copy between the same layouts is the rows as they are.
+    if (!alpha && !keyed && sameLayout(sf, df)) {
+        for (int row = 0; row < to.h; ++row)
+            std::memmove(pixelAt(target, to.x, to.y + row), pixelAt(source, from.x, from.y + row),
+                         static_cast<size_t>(to.w) * 4);
+        return;
+    }
+
     for (int row = 0; row < to.h; ++row) {
         const Uint32* s = pixelAt(source, from.x, from.y + row);
         Uint32* d = pixelAt(target, to.x, to.y + row);

@@ -277,10 +277,15 @@ async function main() {
         await new Promise((resolve) => setTimeout(resolve, 700));
       }
       const f = await page.evaluate(() => [0, 1, 2, 3].map((i) => Module._fd_pass_figure(i)));
+      const c = await page.evaluate(() => [0, 1, 2, 3].map((i) => Module._fd_copy_figure(i)));
+      const isolated = await page.evaluate(() => window.crossOriginIsolated);
       console.log(`FIGURE first frame ${firstFrame.toFixed(0)} ms after navigation (first load)`);
       const cached = await load(page, url);
       console.log(`FIGURE first frame ${cached.toFixed(0)} ms after navigation (reload)`);
-      console.log(`FIGURE passes ${f[0]}: median ${f[1].toFixed(2)} ms, 99th percentile ${f[2].toFixed(2)} ms, longest ${f[3].toFixed(2)} ms`);
+      const ms = (v) => `${v.toFixed(3)} ms (${(v / c[1]).toFixed(2)}x)`;
+      console.log(`FIGURE baseline, whole background copy after each Playing pass (${c[0]}): median ${c[1].toFixed(3)} ms` +
+                  `${isolated ? '' : ' (clock in 0.1 ms steps)'}`);
+      console.log(`FIGURE Playing passes ${f[0]}: median ${ms(f[1])}, 99th percentile ${ms(f[2])}, slowest ${ms(f[3])}`);
     }
   } finally {
     if (browser) await browser.close();

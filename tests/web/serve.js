@@ -31,6 +31,10 @@ function serve(folder, port) {
       response.writeHead(200, {
         'Content-Type': types[path.extname(name)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
+        // Cross-origin isolated: the page's clock then counts in microseconds
+        // (the pass figures), not in Chromium's 0.1 ms steps.
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
       });
       response.end(body);
     });
