@@ -264,9 +264,14 @@ async function main() {
     });
 
     if (figures) {
-      // Passes of an ordinary run, as the player sees them.
-      await pressKey(page, 'KeyP');
-      await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
+      // Passes of ordinary runs. The other tab took the focus: a run
+      // started now may pause at once, and P goes on with it.
+      await page.bringToFront();
+      await page.focus('#canvas');
+      await waitFor('a run', async () => {
+        if ((await call(page, 'fd_state')) !== Playing) await pressKey(page, 'KeyP');
+        return (await call(page, 'fd_state')) === Playing;
+      });
       await page.evaluate(() => Module._fd_pass_reset());
       const end = Date.now() + 20000;
       while (Date.now() < end) {
