@@ -70,9 +70,11 @@ bool oggInside(const std::vector<Uint8>& bytes, size_t& at, size_t& length) {
         if (std::memcmp(bytes.data() + chunk, "fmt ", 4) == 0 && size >= 2)
             ogg = (bytes[body] | (bytes[body + 1] << 8)) == 0x674F;
         else if (std::memcmp(bytes.data() + chunk, "data", 4) == 0) {
+            if (!ogg)
+                return false;
             at = body;
             length = size;
-            return ogg;
+            return true;
         }
         chunk = body + size + (size & 1);
     }
@@ -144,6 +146,7 @@ Mix_Chunk* WebAudio::load(SDL_RWops* source, int freeSource) {
         SDL_RWclose(source);
     if (!opened || bytes.empty())
         return nullptr;
+    // Any other sound (a plain WAV among them) goes to the browser whole.
     size_t at = 0, length = bytes.size();
     oggInside(bytes, at, length);
     const int sound = fd_audio_load(bytes.data() + at, static_cast<int>(length));
