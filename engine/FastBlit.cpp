@@ -4,6 +4,10 @@
 
 #include "SurfaceDeleter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum class Kind { None, ClearOrOpaque, Picture };
@@ -35,9 +39,42 @@ bool partlyTransparent(Uint32 pixel) {
 
 // Pixels of a 0xAARRGGBB source with alpha 0 or 255 only: an opaque one
 // replaces the colour and keeps the target's top byte, a transparent one
-// leaves the target alone. Branch-free loops, so the compiler vectorises
-// them. Stops at the first pixel with any other alpha; returns how many
-// pixels it did.
+// leaves the target alone. Stops at the first pixel with any other alpha;
+// returns how many pixels it did.
+#if defined(__SSE2__)
+// Four pixels at a time, each source pixel read once (the chunks are larger
+// than the caches): a block of clear pixels is not written at all, a block
+// holding any other alpha is left to the pixel loop, which stops in it.
+int copyClearOrOpaque(const Uint32* __restrict source, Uint32* __restrict target, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i solidAlpha = _mm_set1_epi32(0xFF);
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i alpha = _mm_srli_epi32(s, 24);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        const int clearBits = _mm_movemask_ps(_mm_castsi128_ps(clear));
+        const int solidBits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alpha, solidAlpha)));
+        if ((clearBits | solidBits) != 0xF)
+            break;
+        if (clearBits == 0xF)
+            continue;
+        __m128i* to = reinterpret_cast<__m128i*>(target + i);
+        const __m128i keep = _mm_or_si128(clear, topByte);
+        const __m128i d = _mm_loadu_si128(to);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(d, keep), _mm_andnot_si128(keep, s)));
+    }
+    for (; i < count; ++i) {
+        if (partlyTransparent(source[i]))
+            return i;
+        const Uint32 keep = (source[i] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
+        target[i] = (target[i] & keep) | (source[i] & ~keep);
+    }
+    return count;
+}
+#else
+// Branch-free loops, so the compiler vectorises them.
 int copyClearOrOpaque(const Uint32* __restrict source, Uint32* __restrict target, int count) {
     Uint32 partial = 0;
     for (int i = 0; i < count; ++i)
@@ -54,6 +91,7 @@ int copyClearOrOpaque(const Uint32* __restrict source, Uint32* __restrict target
     }
     return done;
 }
+#endif
 
 // SDL's blend of a 0xAABBGGRR picture pixel onto 0x00RRGGBB, in its own
 // unsigned arithmetic (a channel may carry into its neighbour, as in SDL),

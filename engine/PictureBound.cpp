@@ -55,10 +55,32 @@ bool fits(long long width, long long height) {
     return PictureBound::sizeAllowed(width, height);
 }
 
+// SDL_image hands libpng whatever its read left in the buffer when the
+// bytes run out, so a PNG cut short can make libpng read the same chunk
+// over and over, for ever. Every chunk must lie whole within the file, up
+// to the end chunk, before the decoder sees it.
+bool pngChunksWhole(HeaderReader& r) {
+    long at = 8;
+    for (;;) {
+        const long long length = r.be(at, 4);
+        if (length < 0 || length > 0x7FFFFFFFLL)
+            return false;
+        const long crcAt = at + 8 + static_cast<long>(length);
+        Uint8 crc[4];
+        if (!r.bytes(crcAt, crc, 4))
+            return false;
+        if (r.startsWith(at + 4, "IEND"))
+            return true;
+        at = crcAt + 4;
+    }
+}
+
 bool pngAllows(HeaderReader& r) {
-    if (!r.startsWith(0, "\x89PNG\r\n\x1a\n") || !r.startsWith(12, "IHDR"))
+    if (!r.startsWith(0, "\x89PNG\r\n\x1a\n"))
         return true;
-    return fits(r.be(16, 4), r.be(20, 4));
+    if (!pngChunksWhole(r))
+        return false;
+    return !r.startsWith(12, "IHDR") || fits(r.be(16, 4), r.be(20, 4));
 }
 
 bool bmpAllows(HeaderReader& r) {

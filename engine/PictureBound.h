@@ -5,7 +5,9 @@
 
 // The largest picture the game agrees to decode. The dimensions are read
 // from the file's header before any pixel is decoded, so a small file that
-// claims a huge picture costs nothing but the header read.
+// claims a huge picture costs nothing but the header read. A PNG is also
+// refused unless its chunks lie whole within the file up to its end chunk:
+// SDL_image does not stop libpng at the end of the bytes.
 //
 // Headers read: PNG, BMP, GIF (its first image), JPEG, PCX, PNM, TGA, TIFF
 // (first image), WebP, XCF, LBM and ICO/CUR. The other formats SDL_image
@@ -19,10 +21,10 @@ class PictureBound {
     static constexpr long long maxPixelBytes = 64LL << 20;
 
     static bool sizeAllowed(long long width, long long height);
-    // False when the header names a picture over the bound. True otherwise,
-    // also when the format is not one of the above or the header is cut
-    // short (decoding then fails or stays small on its own). The source is
-    // left where it was.
+    // False when the header names a picture over the bound, or a PNG's
+    // chunks run past the end. True otherwise, also when the format is not
+    // one of the above or the header is cut short (decoding then fails or
+    // stays small on its own). The source is left where it was.
     static bool allows(SDL_RWops* source);
     static bool allows(const void* data, std::size_t size);
     // A file that cannot be opened is left to the loader to report.

@@ -38,6 +38,8 @@ void text(Bytes& b, std::size_t at, const std::string& s) {
     std::copy(s.begin(), s.end(), b.begin() + at);
 }
 
+// The signature, the header chunk and the end chunk (the bound reads no
+// checksum; the decoder does).
 Bytes png(unsigned w, unsigned h) {
     Bytes b;
     text(b, 0, "\x89PNG\r\n\x1a\n");
@@ -46,6 +48,20 @@ Bytes png(unsigned w, unsigned h) {
     be(b, 16, w, 4);
     be(b, 20, h, 4);
     text(b, 24, std::string("\x08\x06\0\0\0", 5));
+    be(b, 29, 0, 4);
+    be(b, 33, 0, 4);
+    text(b, 37, "IEND");
+    be(b, 41, 0xAE426082u, 4);
+    return b;
+}
+
+// A chunk of the given type and data, inserted before the end chunk.
+Bytes withChunk(Bytes b, const std::string& type, std::size_t length, std::size_t bytesGiven) {
+    Bytes chunk;
+    be(chunk, 0, length, 4);
+    text(chunk, 4, type);
+    chunk.resize(8 + bytesGiven, 0x5A);
+    b.insert(b.end() - 12, chunk.begin(), chunk.end());
     return b;
 }
 
@@ -266,7 +282,13 @@ TEST(PictureBound, HeadersOfEveryFormat) {
         // Left to the decoder.
         {"not a picture", fromText("This is not a picture.\n"), true},
         {"empty", Bytes(), true},
-        {"png cut in the header", cut(png(16000, 16000), 18), true},
+        {"png cut in the header", cut(png(16000, 16000), 18), false},
+        // SDL_image would let libpng loop on these.
+        {"png without its end chunk", cut(png(96, 44), 33), false},
+        {"png cut in its end chunk", cut(png(96, 44), 44), false},
+        {"png chunk longer than the file", withChunk(png(96, 44), "tRNS", 4000, 6), false},
+        {"png chunk length over 31 bits", withChunk(png(96, 44), "tEXt", 0x80000000u, 6), false},
+        {"png with a whole extra chunk", withChunk(png(96, 44), "tEXt", 6, 6 + 4), true},
         {"gif cut before its image", cut(gif(10000, 10000), 30), true},
     };
     for (const Case& c : cases) {

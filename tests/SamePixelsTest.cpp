@@ -10,6 +10,7 @@
 
 #include "BaseEngine.h"
 #include "DisplayableObject.h"
+#include "FastBlit.h"
 #include "Harness.h"
 #include "ImageSurface.h"
 #include "Random.h"
@@ -533,6 +534,51 @@ TEST_F(EraseWalk, TheScreenClipRectangleIsHonoured) {
     add(new DisplayableObject(&engine), 30, 500, 300, 300);
     EXPECT_EQ(walkDifferences(4), 0);
     SDL_SetClipRect(engine.screen, nullptr);
+}
+
+// Rows of clear and opaque pixels with one partly transparent pixel (or
+// none) at every place of a short row: the copy works in blocks, so where a
+// block begins and where the odd pixel sits must not change a byte.
+TEST(ClearOrOpaqueRows, EveryWidthAndEveryPlaceOfTheOddPixelMatchSdl) {
+    harness::initVideo();
+    struct Fill {
+        const char* name;
+        Uint32 (*alphaAt)(int x);
+    };
+    const Fill fills[] = {
+        {"clear", [](int) { return 0x00u; }},
+        {"opaque", [](int) { return 0xFFu; }},
+        {"alternating", [](int x) { return x % 2 ? 0xFFu : 0x00u; }},
+        {"pairs", [](int x) { return (x / 2) % 2 ? 0x00u : 0xFFu; }},
+    };
+    for (const Fill& fill : fills)
+        for (int width = 1; width <= 13; ++width)
+            for (int odd = -1; odd < width; ++odd) {
+                SCOPED_TRACE(std::string(fill.name) + " width " + std::to_string(width) +
+                             " odd pixel at " + std::to_string(odd));
+                SDL_Surface* source = SDL_CreateRGBSurface(0, width, 2, 32, 0x00FF0000u,
+                                                           0x0000FF00u, 0x000000FFu, 0xFF000000u);
+                SDL_Surface* ours = SDL_CreateRGBSurface(0, width + 3, 4, 32, 0x00FF0000u,
+                                                         0x0000FF00u, 0x000000FFu, 0);
+                SDL_Surface* theirs = SDL_CreateRGBSurface(0, width + 3, 4, 32, 0x00FF0000u,
+                                                           0x0000FF00u, 0x000000FFu, 0);
+                ASSERT_TRUE(source && ours && theirs);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const Uint32 alpha = x == odd ? 0x80u : fill.alphaAt(x + y);
+                        harness::setPixel(source, x, y, (alpha << 24) | (0x123456u * (x + 1)));
+                    }
+                scribble(ours, static_cast<Uint32>(width * 31 + odd));
+                copyPixels(ours, theirs);
+                SDL_Rect at{1, 1, 0, 0};
+                fastBlit(source, nullptr, ours, &at);
+                at = SDL_Rect{1, 1, 0, 0};
+                SDL_BlitSurface(source, nullptr, theirs, &at);
+                EXPECT_EQ(differences(ours, theirs), 0);
+                SDL_FreeSurface(source);
+                SDL_FreeSurface(ours);
+                SDL_FreeSurface(theirs);
+            }
 }
 
 } // namespace
