@@ -254,3 +254,18 @@ e2e_expect_equal() {
     [ "$2" = "$3" ] || e2e_fail "$1: expected '$2', got '$3'"
     e2e_log "ok: $1 = $3"
 }
+
+# A long list of cases shared among several runs (each in an X server of its
+# own, so ctest runs them side by side): "NAME:I/N" names the cases whose
+# number (from 1) is I modulo N. e2e_split_share SPEC sets $e2e_share_name
+# and $e2e_share ("1/1", all cases, when SPEC has none).
+e2e_split_share() {
+    e2e_share_name=${1%%:*} e2e_share=1/1
+    case $1 in *:*) e2e_share=${1#*:} ;; esac
+    e2e_share_index=${e2e_share%/*} e2e_share_count=${e2e_share#*/}
+    [[ "$e2e_share_index" =~ ^[1-9][0-9]*$ && "$e2e_share_count" =~ ^[1-9][0-9]*$ ]] &&
+        [ "$e2e_share_index" -le "$e2e_share_count" ] || e2e_fail "not a share: $1"
+}
+
+# True when case number $1 is in the share.
+e2e_in_share() { [ $((($1 - 1) % e2e_share_count + 1)) = "$e2e_share_index" ]; }
