@@ -5,40 +5,87 @@
 #   - AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, -O1):
 #     every test again, the slow ones and the end-to-end tests in a real X
 #     server included; these run only here, where the sanitizers see more;
-#   - the fuzz targets (build-fuzz/, clang) replaying their corpora.
-# The browser build's own test is tools/web-test.sh.
-# ccache is used where installed. FATHOMDRIFT_TEST_JOBS sets ctest's
-# parallelism (default: the number of cores).
+#   - the fuzz targets (build-fuzz/, clang) replaying their corpora;
+#   - the browser build (build-web/, tools/web-test.sh): the page in
+#     headless Chromium and the replay under node.
+#
+# Both trees are built first; then the end-to-end tests, which mostly wait
+# on a game playing in real time, run under the sanitizers while the
+# RelWithDebInfo tests, the fuzz replays and the browser build run beside them, each with its
+# output in a log shown when it ends. ccache is used where installed.
+# FATHOMDRIFT_TEST_JOBS sets the sanitizer ctest's parallelism (default:
+# twice the number of cores, as most of those tests wait).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
-test_jobs="${FATHOMDRIFT_TEST_JOBS:-$jobs}"
+test_jobs="${FATHOMDRIFT_TEST_JOBS:-$((jobs * 2))}"
 started=$SECONDS
 stamp() { printf '== [%ds] %s\n' $((SECONDS - started)) "$*"; }
+
+# Steps run beside the sanitizer tests: `beside NAME COMMAND...` starts one
+# with its output in build/NAME.log; `await NAME` waits for it, shows the
+# log and fails the run when the step failed.
+declare -A beside_pids
+trap 'for pid in "${beside_pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+beside() {
+    local name=$1
+    shift
+    stamp "$name (started beside)"
+    "$@" >"$root/build/$name.log" 2>&1 &
+    beside_pids[$name]=$!
+}
+await() {
+    local name=$1 status=0
+    wait "${beside_pids[$name]}" || status=$?
+    unset "beside_pids[$name]"
+    stamp "$name: finished, exit $status; its output:"
+    cat "$root/build/$name.log"
+    [ "$status" = 0 ] || {
+        stamp "$name FAILED"
+        exit 1
+    }
+}
+
 "$root/tools/setup.sh"
 
 stamp "build (RelWithDebInfo)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_TESTS=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
-stamp "unit and game-level tests, memcheck"
-(cd "$root/build" && ctest --output-on-failure -j"$test_jobs" -L '^(unit|game|memcheck)$')
 
 stamp "build (ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DFATHOMDRIFT_SANITIZE=ON -DFATHOMDRIFT_TESTS=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
+
+unit_tests() {
+    cd "$root/build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|memcheck)$'
+}
+fuzz_replays() {
+    cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+      -DFATHOMDRIFT_FUZZ=ON >/dev/null
+    cmake --build "$root/build-fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
+    "$root/build-fuzz/tests/fuzz/HighscoreFuzz" -runs=0 "$root/tests/fuzz/corpus"
+    "$root/build-fuzz/tests/fuzz/PictureFuzz" -runs=0 "$root/tests/fuzz/picture-corpus"
+}
+beside "unit-and-game-tests" unit_tests
+beside "fuzz-replays" fuzz_replays
+# The browser build: the page in headless Chromium, the replay under node.
+beside "browser-build" "$root/tools/web-test.sh"
+
 stamp "every test under the sanitizers, end-to-end included"
+sanitizer_status=0
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$test_jobs")
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$test_jobs") ||
+  sanitizer_status=$?
 
-stamp "fuzz targets (clang, libFuzzer): replay of the corpora"
-cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DFATHOMDRIFT_FUZZ=ON >/dev/null
-cmake --build "$root/build-fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
-"$root/build-fuzz/tests/fuzz/HighscoreFuzz" -runs=0 "$root/tests/fuzz/corpus"
-"$root/build-fuzz/tests/fuzz/PictureFuzz" -runs=0 "$root/tests/fuzz/picture-corpus"
-
-stamp "the browser build: the page in headless Chromium, the replay under node"
-"$root/tools/web-test.sh"
+# RelWithDebInfo: the unit and game-level tests, and memcheck.
+await "unit-and-game-tests"
+# The fuzz targets (clang, libFuzzer): replay of the corpora.
+await "fuzz-replays"
+await "browser-build"
+[ "$sanitizer_status" = 0 ] || {
+    stamp "tests under the sanitizers FAILED"
+    exit 1
+}
 
 stamp "all tests passed"

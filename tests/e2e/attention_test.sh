@@ -12,9 +12,10 @@
 #    panel shows and the world stands still. The game is focused again and
 #    P goes on with the run.
 set -uo pipefail
-bin=${1:?usage: attention_test.sh path/to/fathomdrift [close|focus]}
+bin=${1:?usage: attention_test.sh path/to/fathomdrift [close[:I/N]|focus]}
 # Each part in an X server of its own, so that one's windows and focus
-# history cannot colour the other's.
+# history cannot colour the other's; close:1/2 and close:2/2 are its two
+# cases (1 and 2 above) apart.
 part=${2:-all}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
@@ -22,6 +23,9 @@ repo="$(cd "$here/../.." && pwd)"
 . "$here/panels.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
 e2e_no_stall_pause
+e2e_split_share "$part"
+part=$e2e_share_name
+[ "$e2e_share" = 1/1 ] || [ "$part" = close ] || e2e_fail "$part has no shares"
 
 highscore_area=200x35+350+5
 
@@ -138,16 +142,20 @@ quit_game "fresh start"
 
 if [ "$part" != focus ]; then
 # --- 1. The window destroyed by another client.
+if e2e_in_share 1; then
 destroyed="$E2E_TMP/destroyed"
 make_layout "$destroyed"
 close_mid_run "$destroyed" "destroyed window" xdotool windowclose
 expect_record_kept "$destroyed" "destroyed window"
+fi
 
 # --- 2. The close request of a window manager.
+if e2e_in_share 2; then
 closed="$E2E_TMP/closed"
 make_layout "$closed"
 close_mid_run "$closed" "close request" "$E2E_TMP/x_client" close
 expect_record_kept "$closed" "close request"
+fi
 
 fi
 

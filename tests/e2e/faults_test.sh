@@ -19,6 +19,8 @@
 #   kill      the game killed (SIGKILL) at random moments while pausing
 #             rewrites the log, many times: the log is always whole
 # Usage: faults_test.sh path/to/fathomdrift [group...]   (default: all)
+# A group may be given as GROUP:I/N, the I-th of N shares of its cases (the
+# pictures, the log kinds, the kills), so N X servers can run them at once.
 # FATHOMDRIFT_KILLS sets the number of kills (default 5).
 set -uo pipefail
 bin=${1:?usage: faults_test.sh path/to/fathomdrift [group...]}
@@ -146,9 +148,12 @@ run_headless() {
 
 group_pictures() {
     local picture kind dir before code damaged=truncated
+    local number=0
     for picture in "${class_pictures[@]}"; do
         # Each picture missing, and damaged in one of the two ways in turn.
         [ "$damaged" = truncated ] && damaged=not-png || damaged=truncated
+        number=$((number + 1))
+        e2e_in_share "$number" || continue
         for kind in missing "$damaged"; do
             dir=$(make_layout)
             break_file "$dir" "$picture.png" "$kind"
@@ -170,6 +175,7 @@ group_pictures() {
 
     # Without the sun the game runs: where the sun was, the sky shows, the
     # same colour as beside it (with the sun there, they differ).
+    e2e_in_share $((number + 1)) || return 0
     local shot sun beside
     dir=$(make_layout)
     start_in "$dir"
@@ -224,7 +230,10 @@ group_logs() {
     local kind dir log before said
     local no_log="Highscore log ../resources/highscore.log not used ("
     local not_saved="Highscore not saved to ../resources/highscore.log: "
+    local number=0
     for kind in empty binary directory fifo zero urandom huge; do
+        number=$((number + 1))
+        e2e_in_share "$number" || continue
         dir=$(make_layout)
         log="$dir/resources/highscore.log"
         case $kind in
@@ -334,9 +343,13 @@ group_readonly() {
 # --------------------------------------------------------------- kill
 
 group_kill() {
-    local kills=${FATHOMDRIFT_KILLS:-5} i dir log delay tapper killed=0 mid_write=0 no_record=0
+    local kills=${FATHOMDRIFT_KILLS:-5} i dir log delay tapper runs=0 killed=0 mid_write=0 no_record=0
     RANDOM=${FATHOMDRIFT_KILL_SEED:-20261214}
+    local delays=()
+    for ((i = 1; i <= kills; i++)); do delays[i]=$(printf '%d.%03d' $((RANDOM % 2)) $((RANDOM % 1000))); done
     for ((i = 1; i <= kills; i++)); do
+        e2e_in_share "$i" || continue
+        runs=$((runs + 1))
         dir=$(make_layout)
         log="$dir/resources/highscore.log"
         # Best 0 on file, so a one-point run beats it and every pause rewrites.
@@ -359,7 +372,7 @@ group_kill() {
         # moment among these writes.
         xdotool key --delay 5 $(printf 'p %.0s' $(seq 600)) 2>/dev/null &
         tapper=$!
-        delay=$(printf '%d.%03d' $((RANDOM % 2)) $((RANDOM % 1000)))
+        delay=${delays[i]}
         sleep "$delay"
         kill -9 "$E2E_GAME_PID" 2>/dev/null
         wait "$E2E_GAME_PID" 2>/dev/null
@@ -374,14 +387,16 @@ group_kill() {
     done
     e2e_log "kills: $killed during rewrites of the log, each left a whole log" \
         "($mid_write of them cut a write short and left its scratch file); $no_record runs without a record"
-    [ "$killed" -ge $(((kills + 1) / 2)) ] || e2e_fail "only $killed of $kills runs reached a record"
+    [ "$killed" -ge $(((runs + 1) / 2)) ] || e2e_fail "only $killed of $runs runs reached a record"
 }
 
 counts=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-faults.XXXXXX")
 trap 'rm -rf "$counts"' EXIT
 for group in "${groups[@]}"; do
-    case $group in
-    pictures | font | logs | readonly | kill) ;;
+    e2e_split_share "$group"
+    case $e2e_share_name in
+    pictures | logs | kill) ;;
+    font | readonly) [ "$e2e_share" = 1/1 ] || e2e_fail "$e2e_share_name has no shares" ;;
     *) e2e_fail "unknown group: $group" ;;
     esac
     e2e_log "== faults: $group"
@@ -389,8 +404,8 @@ for group in "${groups[@]}"; do
     # processes end with it.
     (
         e2e_start_xvfb
-        "group_$group"
-        echo "$faults_tried" >"$counts/$group"
+        "group_$e2e_share_name"
+        echo "$faults_tried" >"$counts/${group//\//-of-}"
     ) || {
         rm -rf "$counts"
         exit 1
@@ -398,7 +413,7 @@ for group in "${groups[@]}"; do
 done
 total=0
 for group in "${groups[@]}"; do
-    total=$((total + $(cat "$counts/$group")))
+    total=$((total + $(cat "$counts/${group//\//-of-}")))
 done
 rm -rf "$counts"
 echo "faults: $total faults tried (${groups[*]}), all handled"

@@ -16,6 +16,7 @@ resources="$(cd "$here/../../resources" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
 . "$here/panels.sh"
+e2e_no_stall_pause
 
 # What the build tree's resources/ looks like: names, sizes, times, contents.
 snapshot() { (cd "$resources" && find . -printf '%p %s %T@\n' | sort && cat ./* 2>/dev/null | md5sum); }

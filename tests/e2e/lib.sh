@@ -63,9 +63,20 @@ e2e_cleanup() {
 # Checks that the tools the tests drive are present.
 e2e_require_tools() {
     local tool
-    for tool in Xvfb xdotool xwininfo import convert; do
+    for tool in Xvfb xdotool xwininfo convert cc; do
         command -v "$tool" >/dev/null || e2e_fail "missing tool: $tool (run tools/setup.sh)"
     done
+}
+
+E2E_LIB_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# The screenshot tool, built into the test's folder on first use.
+e2e_x_shot() {
+    if [ ! -x "$E2E_TMP/x_shot" ]; then
+        cc -O2 -o "$E2E_TMP/x_shot.$$" "$E2E_LIB_DIR/x_shot.c" -lX11 &&
+            mv "$E2E_TMP/x_shot.$$" "$E2E_TMP/x_shot" || e2e_fail "cannot build the screenshot tool"
+    fi
+    "$E2E_TMP/x_shot" "$@"
 }
 
 # Starts Xvfb on a display the server picks itself (-displayfd), so parallel
@@ -146,11 +157,21 @@ e2e_window_geometry() {
 }
 
 # Without a window manager the keyboard goes where the pointer is.
+# Not `mousemove --sync`: it waits for a motion, and when the pointer is
+# there already (the last game's window had the same place) none comes and
+# xdotool gives up only after 15 s.
 e2e_pointer_over() {
     local win=$1 geometry x y w h
     geometry=$(e2e_window_geometry "$win")
     read -r x y w h <<<"$geometry"
-    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+    x=$((x + w / 2)) y=$((y + h / 2))
+    xdotool mousemove "$x" "$y"
+    e2e_wait_until "$E2E_DEADLINE" e2e_pointer_at "$x" "$y" ||
+        e2e_fail "the pointer did not reach ($x, $y)"
+}
+
+e2e_pointer_at() {
+    [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)" = "x:$1 y:$2" ]
 }
 
 # Real key presses (XTEST), e.g. e2e_key Escape; e2e_key_down Left.
@@ -158,25 +179,16 @@ e2e_key() { xdotool key --delay 60 "$@"; }
 e2e_key_down() { xdotool keydown "$@"; }
 e2e_key_up() { xdotool keyup "$@"; }
 
-# Screenshot of the whole X screen into $1 (PNG).
-e2e_screenshot() { import -window root "$1"; }
+# Screenshot of the whole X screen into $1, as binary PPM whatever the
+# name (ImageMagick knows it by its header).
+e2e_screenshot() { e2e_x_shot shot "$1"; }
 
 # Prints the colour of pixel ($2, $3) of picture $1 as RRGGBB (upper case).
 e2e_pixel() { e2e_pixels "$1" "$2" "$3"; }
 
 # Prints the colours of several pixels of picture $1, one line each:
 # e2e_pixels shot.png X1 Y1 X2 Y2 ... (one reading of the picture for all).
-e2e_pixels() {
-    local file=$1 format="" hex
-    shift
-    while [ $# -ge 2 ]; do
-        format+="%[hex:p{$1,$2}]\n"
-        shift 2
-    done
-    convert "$file" -format "$format" info: | while read -r hex; do
-        echo "${hex:0:6}" | tr 'a-f' 'A-F'
-    done
-}
+e2e_pixels() { e2e_x_shot pixels "$@"; }
 
 # Waits up to $1 seconds (default 10) for the game to end; returns its exit
 # code, or 124 after killing it when it does not end in time.
@@ -242,3 +254,18 @@ e2e_expect_equal() {
     [ "$2" = "$3" ] || e2e_fail "$1: expected '$2', got '$3'"
     e2e_log "ok: $1 = $3"
 }
+
+# A long list of cases shared among several runs (each in an X server of its
+# own, so ctest runs them side by side): "NAME:I/N" names the cases whose
+# number (from 1) is I modulo N. e2e_split_share SPEC sets $e2e_share_name
+# and $e2e_share ("1/1", all cases, when SPEC has none).
+e2e_split_share() {
+    e2e_share_name=${1%%:*} e2e_share=1/1
+    case $1 in *:*) e2e_share=${1#*:} ;; esac
+    e2e_share_index=${e2e_share%/*} e2e_share_count=${e2e_share#*/}
+    [[ "$e2e_share_index" =~ ^[1-9][0-9]*$ && "$e2e_share_count" =~ ^[1-9][0-9]*$ ]] &&
+        [ "$e2e_share_index" -le "$e2e_share_count" ] || e2e_fail "not a share: $1"
+}
+
+# True when case number $1 is in the share.
+e2e_in_share() { [ $((($1 - 1) % e2e_share_count + 1)) = "$e2e_share_index" ]; }

@@ -45,13 +45,13 @@ colour_close() {
 # Takes a screenshot and prints its path.
 screenshot() {
     local file
-    file="$E2E_TMP/shot-$(date +%s%N)-${1:-shot}.png"
+    file="$E2E_TMP/shot-$(date +%s%N)-${1:-shot}.ppm"
     e2e_screenshot "$file"
     echo "$file"
 }
 
 # A crop of a screenshot as raw pixels, for exact comparisons.
-region() { convert "$1" -crop "$2" +repage rgb:- | md5sum | cut -d' ' -f1; }
+region() { e2e_x_shot crop "$1" "$2" | md5sum | cut -d' ' -f1; }
 
 # The panel of the given geometry and colours is shown: along both sides
 # the frame, two pixels in, is the frame colour blended over the scene just

@@ -5,7 +5,9 @@
 #           ends in order (exit 129, 138) and the record is on disk.
 #   quit    SIGQUIT (Ctrl+\) 20 times, in the menu and mid-run: every time
 #           the game ends in order (exit 131); a hang is caught by a
-#           generous deadline.
+#           generous deadline. quit:I/N runs the tries whose number is I
+#           modulo N (the same tries and moments as in the whole part), so N
+#           X servers can share them.
 #   xserver the X server killed mid-run with a record on show: the game
 #           keeps the record and ends (exit 1) with one line.
 #   pipe    standard error a pipe whose reader has gone, and a save that
@@ -17,13 +19,16 @@
 #           its line) and a sound (the game runs, one line): nothing waits
 #           on the FIFO.
 set -uo pipefail
-bin=${1:?usage: signals_test.sh path/to/fathomdrift hangup|quit|xserver|pipe|lock|fifo}
+bin=${1:?usage: signals_test.sh path/to/fathomdrift hangup|quit[:I/N]|xserver|pipe|lock|fifo}
 part=${2:?which part}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 . "$here/lib.sh"
 . "$here/panels.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
+e2e_split_share "$part"
+part=$e2e_share_name
+[ "$e2e_share" = 1/1 ] || [ "$part" = quit ] || e2e_fail "$part has no shares"
 
 highscore_area=200x35+350+5
 
@@ -91,7 +96,10 @@ part_quit() {
     local layout="$E2E_TMP/quit" i code
     make_layout "$layout"
     RANDOM=${FATHOMDRIFT_SIGNAL_SEED:-20261214}
+    local delays=()
+    for i in $(seq 1 20); do delays[i]="0.$((RANDOM % 9 + 1))"; done
     for i in $(seq 1 20); do
+        e2e_in_share "$i" || continue
         # A job a script puts in the background ignores SIGQUIT (and the
         # game leaves a signal ignored at start alone), so the game gets it
         # at its default, as from a terminal or a menu.
@@ -107,7 +115,7 @@ part_quit() {
             e2e_key p
             e2e_key_down Right
         fi
-        sleep "0.$((RANDOM % 9 + 1))"
+        sleep "${delays[i]}"
         kill -s QUIT "$E2E_GAME_PID"
         # A hang is what this looks for; a loaded machine gets long enough.
         e2e_wait_exit 60
@@ -278,4 +286,4 @@ case $part in
 hangup | quit | xserver | pipe | lock | fifo) "part_$part" ;;
 *) e2e_fail "no such part: $part" ;;
 esac
-echo "e2e: signals test ($part) passed"
+echo "e2e: signals test ($part, share $e2e_share) passed"
