@@ -11,8 +11,9 @@
 #
 # Both trees are built first; then the end-to-end tests, which mostly wait
 # on a game playing in real time, run under the sanitizers while the
-# RelWithDebInfo tests, the fuzz replays and the browser build run beside them, each with its
-# output in a log shown when it ends. ccache is used where installed.
+# RelWithDebInfo tests, the fuzz replays and the browser build run beside
+# them, each with its output in a log shown when it ends. ccache is used
+# where installed.
 # FATHOMDRIFT_TEST_JOBS sets the sanitizer ctest's parallelism (default:
 # twice the number of cores, as most of those tests wait).
 set -euo pipefail
