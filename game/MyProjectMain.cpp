@@ -7,10 +7,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "Coin.h"
+#include "ClassPictures.h"
 #include "CrashedDialogBox.h"
 #include "Flare.h"
-#include "Fuel.h"
 #include "GameConfig.h"
 #include "GameObjectManager.h"
 #include "HelpDialogBox.h"
@@ -18,7 +17,6 @@
 #include "ImageSurface.h"
 #include "MainDialogBox.h"
 #include "MixerSoundPlayer.h"
-#include "NavalMine.h"
 #include "PausedDialogBox.h"
 #include "Shark.h"
 #include "SoundSettings.h"
@@ -104,20 +102,23 @@ void MyProjectMain::releaseScene() {
     crashedDialog = nullptr;
     pausedDialog = nullptr;
     helpDialog = nullptr;
-    // The manager's items go before the ground that notifies it.
+    // The list goes first, so it never holds a freed object; the manager's
+    // items go before the ground that notifies it.
+    destroyObjects();
     ownedManager.reset();
     ownedScene.clear();
+}
+
+void MyProjectMain::destroyObjects() {
+    objectListChanged = 1;
     delete[] objects;
     objects = nullptr;
-    objectListChanged = 1;
 }
 
 // ---------------------------------------------------------------- scene
 
 bool MyProjectMain::loadClassImages() {
-    return Coin::loadImages() && Fuel::loadImages() && NavalMine::loadImages() &&
-           Flare::loadImages() && Torpedo::loadImages() && Shark::loadImages() &&
-           Submarine::loadImages() && Waves::loadImages();
+    return ClassPictures::loadAll();
 }
 
 int MyProjectMain::setUpGame() {
@@ -643,48 +644,28 @@ bool MyProjectMain::collideWithList(GameObject* object, GameObject* const* list,
 }
 
 bool MyProjectMain::submarineTouches(GameObject* /*submarine*/, GameObject* item) {
-    switch (item->kind) {
-    case ObjectKind::Mine:
-        return item->visible;
-    case ObjectKind::Coin:
-        if (item->visible) {
-            statusBar->points += 1;
-            item->visible = false;
-            sound.coinCollected();
-        }
-        return false;
-    case ObjectKind::Fuel:
-        if (item->visible) {
-            submarine->fuel = config::submarine::fullTank;
-            submarine->notifyObservers();
-            item->visible = false;
-            sound.fuelCollected();
-        }
-        return false;
-    default:
-        return false;
-    }
+    return item->touchedBySubmarine(*this);
 }
 
 bool MyProjectMain::torpedoTouches(GameObject* torpedo, GameObject* item) {
     if (!torpedo->visible || !item->visible)
         return false;
-    switch (item->kind) {
-    case ObjectKind::Mine: {
-        auto* mine = static_cast<NavalMine*>(item);
-        mine->exploding = true;
-        mine->detonated = true;
-        torpedo->visible = false;
-        sound.mineExploded();
-        return true;
-    }
-    case ObjectKind::Coin:
-    case ObjectKind::Fuel:
-        item->visible = false;
-        return false;
-    default:
-        return false;
-    }
+    return item->touchedByTorpedo(*torpedo, *this);
+}
+
+void MyProjectMain::scorePoints(int points) {
+    statusBar->points += points;
+    sound.coinCollected();
+}
+
+void MyProjectMain::fillTank() {
+    submarine->fuel = config::submarine::fullTank;
+    submarine->notifyObservers();
+    sound.fuelCollected();
+}
+
+void MyProjectMain::mineExploded() {
+    sound.mineExploded();
 }
 
 void MyProjectMain::endRun(const char* title) {

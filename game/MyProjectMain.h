@@ -8,6 +8,7 @@
 #include "GameConfig.h"
 #include "GameState.h"
 #include "IGameContext.h"
+#include "IRunEffects.h"
 #include "ISoundPlayer.h"
 #include "PendingSave.h"
 #include "SceneSlot.h"
@@ -28,12 +29,15 @@ class Waves;
 
 // The game: its scene, states, stoppable clock, keys, run logic and
 // highscore log.
-class MyProjectMain : public BaseEngine, public IGameContext {
+class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects {
   public:
     MyProjectMain();
     ~MyProjectMain() override;
 
     // Engine slots.
+    // Drops the engine's list without deleting: everything listed is owned
+    // here, so the engine's default would free it under the game.
+    void destroyObjects() override;
     int gameTime() override;
     void onKeyPressed(int key) override;
     int setUpGame() override;
@@ -88,6 +92,10 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     bool submarineTouches(GameObject* submarine, GameObject* item);
     bool torpedoTouches(GameObject* torpedo, GameObject* item);
     void endRun(const char* title);
+    // What items do to the run when touched.
+    void scorePoints(int points) override;
+    void fillTank() override;
+    void mineExploded() override;
 
     // Loads every class picture up front; false (with one line on stderr)
     // when one is missing, so no object is ever sized from a missing picture.

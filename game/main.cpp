@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassPictures.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
@@ -15,13 +16,15 @@
 #include "WindowIdentity.h"
 
 namespace {
+namespace files = config::files;
 // The files by which a data folder is recognised, any one of them: the
 // pictures and the font.
-namespace files = config::files;
-const std::vector<std::string> dataFiles = {
-    files::submarine, files::sun,   files::torpedo, files::shark,  files::coin,
-    files::fuel,      files::mine,  files::chain,   files::lights, files::flare,
-    files::explosion, files::waves, files::font};
+std::vector<std::string> dataFiles() {
+    std::vector<std::string> names = ClassPictures::files();
+    names.push_back(files::sun);
+    names.push_back(files::font);
+    return names;
+}
 // The window's class, as the desktop entry's StartupWMClass names it.
 const char* const windowClass = "Fathomdrift";
 } // namespace
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
 
     // Before SDL starts, so that SDL leaves these signals to the game.
     SignalWatch::install();
-    DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, files::programFolder,
+    DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles(), files::programFolder,
                                        FATHOMDRIFT_DATADIR));
 
     // A real window or nothing: left to choose, SDL would fall back to its

@@ -7,6 +7,7 @@
 #include "GameConfig.h"
 #include "IGameContext.h"
 #include "NavalMine.h"
+#include "PickupTable.h"
 #include "Random.h"
 #include "RisingMine.h"
 #include "Submarine.h"
@@ -86,6 +87,7 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
     int i = 1;
     int xLo = spawn::firstX;
     int fuelLeft = spawn::fuelCans;
+    int coinSlots = 0;
     while (i < points && n < room) {
         int top = config::window::height;
         for (int j = i - spawn::groundReachBefore; j <= i + spawn::groundReachAfter; ++j)
@@ -124,12 +126,29 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
                 place(new Fuel(engine, fx, fy));
                 --fuelLeft;
             }
+            ++coinSlots;
+            placeBesideCoin(coinSlots, x, y, [&](std::unique_ptr<GameObject> item) {
+                if (n < room)
+                    place(item.release());
+            });
         }
         i += spawn::pointStep;
         xLo += spawn::stepX;
     }
     list[n] = nullptr;
     count = n + 1;
+}
+
+template <typename Place>
+void GameObjectManager::placeBesideCoin(int coinSlot, int coinX, int coinY, Place&& place) {
+    // Laid out without a draw, so the generator's sequence stays the game's own.
+    for (const PickupTable::Row& row : PickupTable::rows()) {
+        if (row.everyCoinSlot <= 0 || coinSlot % row.everyCoinSlot != 0)
+            continue;
+        const int x = coinX + spawn::besideCoinX;
+        if (x + row.picture->width() < spawn::rightEdge)
+            place(row.make(engine, x, coinY));
+    }
 }
 
 void GameObjectManager::ensureTorpedo() {

@@ -35,6 +35,11 @@ class GameObjectManager final : public IObserver {
     // reach a deleted object.
     void releaseRetired();
 
+    // The pickups whose rows lay them beside a coin: every row whose turn
+    // the coin slot is, through place.
+    template <typename Place>
+    void placeBesideCoin(int coinSlot, int coinX, int coinY, Place&& place);
+
     static int listed(const std::vector<GameObject*>& list, int count) {
         return std::min(count, static_cast<int>(list.size()));
     }
