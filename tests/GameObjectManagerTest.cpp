@@ -394,7 +394,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
 
-    s.tap(SDLK_p);
+    s.tap(config::keys::play);
     ASSERT_EQ(GameState::Playing, game.state);
     s.passes(12); // 10 more pixels of sea floor: the first batch
     EXPECT_GE(m.nextCount, 9);
@@ -426,7 +426,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     // Back to the menu after a run: everything is cleared.
     game.endRun("CRASHED");
     s.pass();
-    s.tap(SDLK_m);
+    s.tap(config::keys::menu);
     ASSERT_EQ(GameState::Menu, game.state);
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);

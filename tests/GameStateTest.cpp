@@ -27,12 +27,12 @@
 
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kF = 102;
-constexpr int kH = 104;
-constexpr int kM = 109;
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kEscape = config::keys::quit;
+constexpr int kF = config::keys::flare;
+constexpr int kH = config::keys::help;
+constexpr int kM = config::keys::menu;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 std::vector<DisplayableObject*> listed(MyProjectMain& g) {
     std::vector<DisplayableObject*> out;

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kP = 112;
-constexpr int kF = 102;
+constexpr int kP = config::keys::play;
+constexpr int kF = config::keys::flare;
 
 // Puts an object's collision picture centred on (cx, cy), at rest.
 void centreOn(GameObject* object, int cx, int cy) {

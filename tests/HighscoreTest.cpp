@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kM = 109;
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kEscape = config::keys::quit;
+constexpr int kM = config::keys::menu;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 using files::log;
 using files::readFile;

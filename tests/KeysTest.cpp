@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kF = 102;
-constexpr int kM = 109;
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kF = config::keys::flare;
+constexpr int kM = config::keys::menu;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 bool isListed(MyProjectMain& g, DisplayableObject* object) {
     for (int i = 0; g.objects[i]; ++i)

@@ -59,7 +59,7 @@ TEST(NewPickup, AClassAndATableRowMakeAPickupThatIsSpawnedDrawnAndCollected) {
     ASSERT_TRUE(Pearl::image.loaded) << "loaded with the other class pictures";
     MyProjectMain& game = s.game;
 
-    s.tap(SDLK_p);
+    s.tap(config::keys::play);
     ASSERT_EQ(GameState::Playing, game.state);
     s.passes(12); // the first batch
     Pearl* pearl = firstPearl(*game.gameObjectManager);

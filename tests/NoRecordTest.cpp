@@ -13,8 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 void tap(MyProjectMain& game, int sym) {
     harness::pushKeyDown(sym);

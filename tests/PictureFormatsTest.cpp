@@ -24,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 // The variants tests/pictures/make_all_variants.py wrote at build time:
 // FOLDER/FORMAT/NAME.png and FOLDER/sub/FORMAT.png.

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kH = 104;
-constexpr int kP = 112;
+constexpr int kEscape = config::keys::quit;
+constexpr int kH = config::keys::help;
+constexpr int kP = config::keys::play;
 
 using files::log;
 using files::readFile;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kP = 112;
+constexpr int kP = config::keys::play;
 
 TEST(SceneOwnership, DestroyObjectsThroughTheEngineLeavesTheSceneAlive) {
     GameSession s;
