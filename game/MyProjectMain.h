@@ -11,6 +11,7 @@
 #include "IRunEffects.h"
 #include "ISoundPlayer.h"
 #include "PendingSave.h"
+#include "RunEnding.h"
 #include "SceneSlot.h"
 #include "SoundDirector.h"
 
@@ -80,6 +81,11 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     void beginRun();
     void restart();
     void backToMenu();
+    // What ending a run by R or M shares: fresh run values, no flare, no
+    // items or torpedo, the clock running.
+    void clearRun();
+    // The submarine and the sea floor where a run begins.
+    void placeRunStart();
     void releaseFlare();
 
     // Run logic.
@@ -91,7 +97,7 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     bool collideWithList(GameObject* object, GameObject* const* list, int count);
     bool submarineTouches(GameObject* submarine, GameObject* item);
     bool torpedoTouches(GameObject* torpedo, GameObject* item);
-    void endRun(const char* title);
+    void endRun(RunEnding ending);
     // What items do to the run when touched.
     void scorePoints(int points) override;
     void fillTank() override;

@@ -79,12 +79,11 @@ int main(int argc, char** argv) {
     int code = game.start(config::window::caption, config::window::width, config::window::height,
                           game.fontPath.c_str(), config::fontSize::normal);
     if (code == 0) {
-        // A missing class picture or font: start-up ends in order without running.
-        if (game.setupFailed) {
-            code = 3;
-        } else if (!game.defaultFont || !game.defaultFont->handle) {
+        // A missing font: start-up ends in order without running, as it
+        // does for a missing class picture.
+        if (!game.defaultFont || !game.defaultFont->handle) {
             std::fprintf(stderr, "Unable to load font: %s\n", game.fontPath.c_str());
-            code = 3;
+            code = BaseEngine::setUpFailed;
         } else {
             WindowIdentity::setIcon(windowIcons);
             code = game.run();

@@ -86,7 +86,7 @@ TEST(Stall, OutsideARunTheGapIsSkippedAndTheStateKept) {
             s.tap(104);
         if (state == 2) {
             s.tap(kP);
-            g.endRun("CRASHED");
+            g.endRun(RunEnding::Crashed);
             s.pass(0);
         }
         const GameState before = g.state;

@@ -424,7 +424,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     expectListMatchesManager(game);
 
     // Back to the menu after a run: everything is cleared.
-    game.endRun("CRASHED");
+    game.endRun(RunEnding::Crashed);
     s.pass();
     s.tap(config::keys::menu);
     ASSERT_EQ(GameState::Menu, game.state);

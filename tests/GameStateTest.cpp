@@ -58,7 +58,7 @@ void enter(GameSession& s, GameState state) {
         break;
     case GameState::GameOver:
         s.tap(kP, 0);
-        s.game.endRun("CRASHED");
+        s.game.endRun(RunEnding::Crashed);
         s.pass(0);
         break;
     }
@@ -330,7 +330,7 @@ TEST(GameClock, GameOverStopsTheClockAndRestartResumesItWithoutAJump) {
     MyProjectMain& g = s.game;
     s.tap(kP);
     s.passes(5);
-    g.endRun("CRASHED");
+    g.endRun(RunEnding::Crashed);
     s.pass(16);
     const int stoppedAt = g.gameTime();
     s.passes(20, 50);

@@ -232,7 +232,7 @@ TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
     // And so does the end of the run.
     s->tap(kP, 0);
     g().statusBar->playTime = 125.7;
-    g().endRun("CRASHED");
+    g().endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), log(1200, 4, "02:05"));
 
     s->tap(kR, 0);
@@ -244,7 +244,7 @@ TEST_F(RecordRun, ATieIsNoRecord) {
     s->tap(kP, 0);
     EXPECT_EQ(readFile(path), before);
     s->tap(kP, 0);
-    g().endRun("CRASHED");
+    g().endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), before);
     s->tap(kM, 0);
     EXPECT_EQ(g().bestPoints, 2);

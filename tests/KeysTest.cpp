@@ -56,7 +56,7 @@ struct FinishedRun : ::testing::Test {
         g.submarine->velocityX = 33.0;
         g.submarine->velocityY = -12.0;
         g.nearTerrain->offset = -500.0;
-        g.endRun("OUT OF FUEL");
+        g.endRun(RunEnding::OutOfFuel);
         s.passes(5, 100);
         ASSERT_EQ(g.state, GameState::GameOver);
         ASSERT_TRUE(g.submarine->flare->visible);

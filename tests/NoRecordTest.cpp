@@ -54,7 +54,7 @@ TEST(NoRecord, ARecordRunWritesNothing) {
     tap(game, kP);
     EXPECT_EQ(game.state, GameState::Paused);
     tap(game, kP);
-    game.endRun("CRASHED");
+    game.endRun(RunEnding::Crashed);
     tap(game, kR);
     EXPECT_EQ(game.state, GameState::Playing);
 

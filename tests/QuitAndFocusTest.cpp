@@ -48,7 +48,7 @@ std::unique_ptr<GameSession> sessionIn(const std::string& path, GameState state,
         if (state == GameState::Paused)
             s->tap(kP, 0);
         else if (state == GameState::GameOver)
-            g.endRun("CRASHED");
+            g.endRun(RunEnding::Crashed);
     }
     EXPECT_EQ(g.state, state);
     return s;

@@ -156,7 +156,7 @@ TEST(SaveRetry, AFailedSaveLandsWhenThePlayerQuits) {
         if (row.quitFrom == GameState::Paused)
             s->tap(kP, 0);
         else
-            g.endRun("CRASHED");
+            g.endRun(RunEnding::Crashed);
         for (int key : row.quitKeys)
             if (key)
                 s->tap(key, 0);
