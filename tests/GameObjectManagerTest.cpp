@@ -283,7 +283,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
 TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOneLater) {
     GameObjectManager m(&game(), 50);
     int deletions = 0;
-    auto* old = new CountingItem(&game(), &deletions);
+    auto* old = m.own(std::make_unique<CountingItem>(&game(), &deletions));
     m.currentList[0] = old;
     m.currentCount = 2;
     game().state = GameState::Playing;

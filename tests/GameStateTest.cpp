@@ -226,9 +226,9 @@ TEST(GameStates, PlayingListOrderPutsItemsAndTorpedoBetweenTheSharksAndTheNearLa
     s.tap(kP, 0);
     GameObjectManager& m = *g.gameObjectManager;
     ASSERT_NE(m.torpedo, nullptr);
-    auto* a = new Coin(&g, 600, 200);
-    auto* b = new Coin(&g, 700, 200);
-    auto* c = new Coin(&g, 800, 200);
+    auto* a = m.own(std::make_unique<Coin>(&g, 600, 200));
+    auto* b = m.own(std::make_unique<Coin>(&g, 700, 200));
+    auto* c = m.own(std::make_unique<Coin>(&g, 800, 200));
     m.currentList[0] = a;
     m.currentList[1] = nullptr; // a gap is skipped
     m.currentList[2] = b;
@@ -354,7 +354,7 @@ TEST(GameTeardown, ReleasesTheWholeSceneInEveryState) {
         if (state != GameState::Menu && state != GameState::Help) {
             // Items, a torpedo and a released flare in play.
             auto& m = *s.game.gameObjectManager;
-            m.currentList[0] = new Coin(&s.game, 900, 200);
+            m.currentList[0] = m.own(std::make_unique<Coin>(&s.game, 900, 200));
             m.currentList[1] = nullptr;
             m.currentCount = 2;
             s.game.rebuildObjectList();

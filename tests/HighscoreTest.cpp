@@ -254,8 +254,8 @@ TEST_F(RecordRun, ARecordMadeByTheFinalPointIsKept) {
     setRun(2, 300.0, 30.0);
     ASSERT_EQ(g().statusBar->highscore, 2);
     // The third point and the crash come in the same step.
-    putOnSubmarine(new NavalMine(&g(), 0, 0));
-    putOnSubmarine(new Coin(&g(), 0, 0));
+    putOnSubmarine(g().gameObjectManager->own(std::make_unique<NavalMine>(&g(), 0, 0)));
+    putOnSubmarine(g().gameObjectManager->own(std::make_unique<Coin>(&g(), 0, 0)));
     s->pass(0);
     ASSERT_EQ(g().state, GameState::GameOver);
     EXPECT_EQ(g().statusBar->points, 3);

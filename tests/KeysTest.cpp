@@ -39,7 +39,7 @@ struct FinishedRun : ::testing::Test {
         ASSERT_EQ(g.state, GameState::Playing);
         s.tap(kF);
         auto& m = *g.gameObjectManager;
-        coin = new Coin(&g, 900, 200);
+        coin = m.own(std::make_unique<Coin>(&g, 900, 200));
         m.currentList[0] = coin;
         m.currentList[1] = nullptr;
         m.currentCount = 2;

@@ -95,9 +95,9 @@ struct QuietRun {
     int subCentreY() { return g.submarine->getY() + Submarine::image.height() / 2; }
 
     template <class T> T* add(int cx, int cy) {
-        auto* item = new T(&g, 0, 0);
-        centreOn(item, cx, cy);
         auto& m = *g.gameObjectManager;
+        auto* item = m.own(std::make_unique<T>(&g, 0, 0));
+        centreOn(item, cx, cy);
         m.currentList[0] = item;
         m.currentList[1] = nullptr;
         m.currentCount = 2;
