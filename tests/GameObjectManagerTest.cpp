@@ -173,8 +173,6 @@ TEST_F(GameObjectManagerTest, EveryBatchHasThreeMinesAndFiveCoinsInTheirSlots) {
         EXPECT_EQ(std::string("MCCMCCMC"), std::string(order.begin(), order.end())) << seed;
         EXPECT_LE(fuels, 2) << seed;
         batchesWithoutFuel += fuels == 0;
-        for (int k = 0; k < n; ++k)
-            delete list[k];
     }
     EXPECT_TRUE(sawNaval);
     EXPECT_TRUE(sawRising);
@@ -205,8 +203,6 @@ TEST_F(GameObjectManagerTest, FirstSlotsTakeTheirDrawsInOrder) {
         EXPECT_EQ(r[2] / 32767.0 >= 0.6, dynamic_cast<RisingMine*>(list[0]) != nullptr) << seed;
         EXPECT_DOUBLE_EQ(1410 + r[3] % 40, list[1]->x) << seed;
         EXPECT_DOUBLE_EQ(r[4] % range16 + 130, list[1]->y) << seed;
-        for (int k = 0; k < count - 1; ++k)
-            delete list[k];
     }
 }
 
@@ -227,7 +223,6 @@ TEST_F(GameObjectManagerTest, GroundAboveTheSurfaceStillGivesFullDepthRanges) {
                 const int low = isMine(o) ? 110 : 130;
                 EXPECT_GE(o->y, low) << row;
                 EXPECT_LT(o->y, low + top + 120) << row;
-                delete o;
             }
         }
     }
@@ -245,10 +240,8 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
         ASSERT_EQ(static_cast<size_t>(capacity), list.size());
         EXPECT_LE(count, capacity);
         EXPECT_EQ(nullptr, list[count - 1]);
-        for (int k = 0; k < count - 1; ++k) {
+        for (int k = 0; k < count - 1; ++k)
             ASSERT_NE(nullptr, list[k]);
-            delete list[k];
-        }
         if (capacity == 4) {
             EXPECT_EQ(4, count);
         }

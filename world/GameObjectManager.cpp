@@ -77,6 +77,7 @@ void GameObjectManager::onNotify(IObservable*) {
     spawnBatch(nextList, nextCount);
 }
 
+// The items laid out in list belong to the manager, whichever list it is.
 void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
     list.assign(std::max(capacity, 1), nullptr);
     // The last entry is kept for the closing null.
