@@ -128,7 +128,11 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
         return 1;
     }
     std::atexit(SDL_Quit);
-    TTF_Init();
+    // Without the font system no text can be drawn or measured.
+    if (TTF_Init() < 0) {
+        std::fprintf(stderr, "Unable to init SDL_ttf: %s\n", TTF_GetError());
+        return 1;
+    }
     std::atexit(TTF_Quit);
     fonts.openPendingFonts();
     if (fontPath && *fontPath)
@@ -146,7 +150,9 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
     }
     delete[] keyStates;
     keyStates = new int[keyTableSize]();
-    setUpGame();
+    // The game has reported what it is missing on its own line.
+    if (setUpGame() != 0)
+        return setUpFailed;
     return 0;
 }
 

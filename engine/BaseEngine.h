@@ -43,7 +43,10 @@ class BaseEngine {
     // SDL_APPINPUTFOCUS and/or SDL_APPACTIVE.
     virtual void onFocusChanged(bool gained, int what);
 
-    // Life cycle.
+    // Life cycle. start returns 0, 1 when SDL or its font system cannot
+    // start, 2 when no video mode can be set, setUpFailed when setUpGame
+    // did not succeed; each failure with one line on stderr, in that order.
+    static constexpr int setUpFailed = 3;
     int start(const char* caption, int width, int height, const char* fontPath, int fontSize);
     int run();
     void shutDown();

@@ -2,41 +2,34 @@
 
 #include <cstdio>
 
-FontManager::FontManager() : fontEntries(new Font*[20]()) {}
+FontManager::FontManager() {
+    fontEntries.reserve(capacity);
+}
 
 FontManager::~FontManager() {
-    for (int i = 0; i < fontCount; ++i) {
-        Font* font = fontEntries[i];
+    for (const auto& font : fontEntries)
         if (font->handle) {
             std::printf("Free font: %d point %s\n", font->pointSize, font->path.c_str());
             TTF_CloseFont(font->handle);
+            font->handle = nullptr;
         }
-        delete font;
-    }
-    delete[] fontEntries;
     std::fflush(stdout);
 }
 
 Font* FontManager::getFont(const char* path, int pointSize) {
     if (!path)
         path = "";
-    for (int i = 0; i < fontCount; ++i) {
-        Font* font = fontEntries[i];
+    for (const auto& font : fontEntries)
         if (font->pointSize == pointSize && font->path == path)
-            return font;
+            return font.get();
+    if (fontCount() + 1 > capacity) {
+        capacity += 10;
+        fontEntries.reserve(capacity);
     }
-    if (fontCount + 1 > fontCapacity) {
-        Font** grown = new Font*[fontCapacity + 10]();
-        for (int i = 0; i < fontCapacity; ++i)
-            grown[i] = fontEntries[i];
-        delete[] fontEntries;
-        fontEntries = grown;
-        fontCapacity += 10;
-    }
-    Font* font = new Font(path, pointSize);
+    fontEntries.push_back(std::make_unique<Font>(path, pointSize));
+    Font* font = fontEntries.back().get();
     if (fontsReady)
         font->open();
-    fontEntries[fontCount++] = font;
     if (!font->handle) {
         // Also for fonts put aside until TrueType is ready.
         std::printf("Font loading failed.\n");
@@ -47,8 +40,7 @@ Font* FontManager::getFont(const char* path, int pointSize) {
 
 void FontManager::openPendingFonts() {
     fontsReady = true;
-    for (int i = 0; i < fontCount; ++i) {
-        if (!fontEntries[i]->handle)
-            fontEntries[i]->open();
-    }
+    for (const auto& font : fontEntries)
+        if (!font->handle)
+            font->open();
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "Font.h"
 
 // The engine's font cache. Owns every Font it hands out.
@@ -12,8 +15,14 @@ class FontManager {
     Font* getFont(const char* path, int pointSize);
     void openPendingFonts();
 
-    int fontCount = 0;
-    int fontCapacity = 20;
-    Font** fontEntries = nullptr;
+    int fontCount() const { return static_cast<int>(fontEntries.size()); }
+    // Room kept for fonts: 20 at first, ten more whenever it is full.
+    int fontCapacity() const { return capacity; }
+    // The cached fonts in the order of their first request.
+    Font* fontEntry(int index) const { return fontEntries.at(index).get(); }
+
+  private:
+    std::vector<std::unique_ptr<Font>> fontEntries;
+    int capacity = 20;
     bool fontsReady = false;
 };

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "GameConfig.h"
+#include "KeyLabel.h"
+
 #ifndef FATHOMDRIFT_VERSION
 #define FATHOMDRIFT_VERSION "0.0.0"
 #endif
@@ -39,6 +42,12 @@ void CommandLine::parse(int argc, const char* const* argv) {
 }
 
 std::string CommandLine::usage() const {
+    namespace keys = config::keys;
+    // The key column is as wide as the options'.
+    auto key = [](const std::string& name, const char* what) {
+        return "  " + name + std::string(name.size() < 12 ? 12 - name.size() : 1, ' ') + what +
+               "\n";
+    };
     return "Usage: " + program +
            " [--mute] [--help] [--version]\n"
            "A side-scrolling underwater game: steer a submarine over the sea floor,\n"
@@ -49,15 +58,15 @@ std::string CommandLine::usage() const {
            "  -h, --help  show this help and exit\n"
            "  --version   show the version and exit\n"
            "\n"
-           "Keys:\n"
-           "  arrows      steer the submarine\n"
-           "  P           play, pause and resume\n"
-           "  F           release a flare\n"
-           "  H           help page, and back to the menu\n"
-           "  R           restart after a run\n"
-           "  M           back to the menu after a run\n"
-           "  S           sound on and off\n"
-           "  Escape      quit\n";
+           "Keys:\n" +
+           key("arrows", "steer the submarine") +
+           key(KeyLabel::of(keys::play), "play, pause and resume") +
+           key(KeyLabel::of(keys::flare), "release a flare") +
+           key(KeyLabel::of(keys::help), "help page, and back to the menu") +
+           key(KeyLabel::of(keys::restart), "restart after a run") +
+           key(KeyLabel::of(keys::menu), "back to the menu after a run") +
+           key(KeyLabel::of(keys::sound), "sound on and off") +
+           key(KeyLabel::of(keys::quit), "quit");
 }
 
 std::string CommandLine::version() const {

@@ -8,8 +8,10 @@
 #include "GameConfig.h"
 #include "GameState.h"
 #include "IGameContext.h"
+#include "IRunEffects.h"
 #include "ISoundPlayer.h"
 #include "PendingSave.h"
+#include "RunEnding.h"
 #include "SceneSlot.h"
 #include "SoundDirector.h"
 
@@ -28,12 +30,15 @@ class Waves;
 
 // The game: its scene, states, stoppable clock, keys, run logic and
 // highscore log.
-class MyProjectMain : public BaseEngine, public IGameContext {
+class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects {
   public:
     MyProjectMain();
     ~MyProjectMain() override;
 
     // Engine slots.
+    // Drops the engine's list without deleting: everything listed is owned
+    // here, so the engine's default would free it under the game.
+    void destroyObjects() override;
     int gameTime() override;
     void onKeyPressed(int key) override;
     int setUpGame() override;
@@ -76,6 +81,11 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     void beginRun();
     void restart();
     void backToMenu();
+    // What ending a run by R or M shares: fresh run values, no flare, no
+    // items or torpedo, the clock running.
+    void clearRun();
+    // The submarine and the sea floor where a run begins.
+    void placeRunStart();
     void releaseFlare();
 
     // Run logic.
@@ -87,7 +97,11 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     bool collideWithList(GameObject* object, GameObject* const* list, int count);
     bool submarineTouches(GameObject* submarine, GameObject* item);
     bool torpedoTouches(GameObject* torpedo, GameObject* item);
-    void endRun(const char* title);
+    void endRun(RunEnding ending);
+    // What items do to the run when touched.
+    void scorePoints(int points) override;
+    void fillTank() override;
+    void mineExploded() override;
 
     // Loads every class picture up front; false (with one line on stderr)
     // when one is missing, so no object is ever sized from a missing picture.

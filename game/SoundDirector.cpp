@@ -112,8 +112,8 @@ void SoundDirector::scored(int points, int record) {
     send(&ISoundPlayer::play, Sound::RecordSting);
 }
 
-void SoundDirector::runEnded(bool outOfFuel) {
-    pendingEnding = outOfFuel ? 2 : 1;
+void SoundDirector::runEnded(RunEnding ending) {
+    pendingEnding = ending;
 }
 
 int SoundDirector::pingInterval(double distance) {
@@ -163,9 +163,9 @@ void SoundDirector::trackTorpedo(int elapsed, const Torpedo* torpedo) {
 
 void SoundDirector::followEnding(int now) {
     if (pendingEnding) {
-        const bool dry = pendingEnding == 2;
+        const bool dry = *pendingEnding == RunEnding::OutOfFuel;
         send(&ISoundPlayer::play, dry ? Sound::OutOfFuel : Sound::Crash);
-        pendingEnding = 0;
+        pendingEnding.reset();
         if (gameOver) {
             // The phrase once the ending has mostly rung out, then the menu's loop.
             phraseDue = bedDue = true;

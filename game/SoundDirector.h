@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
+
 #include "GameConfig.h"
 #include "GameState.h"
+#include "RunEnding.h"
 #include "Sound.h"
 
 class GameObject;
@@ -29,7 +32,7 @@ class SoundDirector {
     void scored(int points, int record);
     // The game may end a run more than once in a pass; the last ending
     // is the one shown, so it is the one heard, at the end of the pass.
-    void runEnded(bool outOfFuel);
+    void runEnded(RunEnding ending);
 
     // Once per pass: the torpedo's pings, the low-fuel warning, a pending
     // ending and what follows it on the game-over screen. `elapsed` is
@@ -52,7 +55,7 @@ class SoundDirector {
     bool muted = false;
     bool fuelWarning = false;
     bool recordHeard = false;
-    int pendingEnding = 0; // 0 none, 1 crash, 2 out of fuel
+    std::optional<RunEnding> pendingEnding;
     // The game-over screen: when its phrase and then the menu's loop are due.
     bool gameOver = false;
     bool phraseDue = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassPictures.h"
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
@@ -15,13 +16,15 @@
 #include "WindowIdentity.h"
 
 namespace {
+namespace files = config::files;
 // The files by which a data folder is recognised, any one of them: the
 // pictures and the font.
-namespace files = config::files;
-const std::vector<std::string> dataFiles = {
-    files::submarine, files::sun,   files::torpedo, files::shark,  files::coin,
-    files::fuel,      files::mine,  files::chain,   files::lights, files::flare,
-    files::explosion, files::waves, files::font};
+std::vector<std::string> dataFiles() {
+    std::vector<std::string> names = ClassPictures::files();
+    names.push_back(files::sun);
+    names.push_back(files::font);
+    return names;
+}
 // The window's class, as the desktop entry's StartupWMClass names it.
 const char* const windowClass = "Fathomdrift";
 } // namespace
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
 
     // Before SDL starts, so that SDL leaves these signals to the game.
     SignalWatch::install();
-    DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles, files::programFolder,
+    DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles(), files::programFolder,
                                        FATHOMDRIFT_DATADIR));
 
     // A real window or nothing: left to choose, SDL would fall back to its
@@ -76,12 +79,11 @@ int main(int argc, char** argv) {
     int code = game.start(config::window::caption, config::window::width, config::window::height,
                           game.fontPath.c_str(), config::fontSize::normal);
     if (code == 0) {
-        // A missing class picture or font: start-up ends in order without running.
-        if (game.setupFailed) {
-            code = 3;
-        } else if (!game.defaultFont || !game.defaultFont->handle) {
+        // A missing font: start-up ends in order without running, as it
+        // does for a missing class picture.
+        if (!game.defaultFont || !game.defaultFont->handle) {
             std::fprintf(stderr, "Unable to load font: %s\n", game.fontPath.c_str());
-            code = 3;
+            code = BaseEngine::setUpFailed;
         } else {
             WindowIdentity::setIcon(windowIcons);
             code = game.run();

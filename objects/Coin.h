@@ -5,6 +5,8 @@ class Coin : public PickupItem {
   public:
     Coin(BaseEngine* engine, int x, int y);
 
-    static bool loadImages();
     static Image image;
+
+  protected:
+    void collect(IRunEffects& run) override;
 };

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include <string>
+
 #include "GameConfig.h"
+#include "KeyLabel.h"
 #include "StatusBar.h"
 
 namespace fontSize = config::fontSize;
@@ -29,6 +32,8 @@ void CrashedDialogBox::draw() {
                   fontSize::label);
     }
 
-    drawLabel(x + 30, y + h - 50, "R = Restart", fontSize::label);
-    drawLabel(rightX("M = Menu", fontSize::label), y + h - 50, "M = Menu", fontSize::label);
+    static const std::string restart = KeyLabel::of(config::keys::restart) + " = Restart";
+    static const std::string menu = KeyLabel::of(config::keys::menu) + " = Menu";
+    drawLabel(x + 30, y + h - 50, restart.c_str(), fontSize::label);
+    drawLabel(rightX(menu.c_str(), fontSize::label), y + h - 50, menu.c_str(), fontSize::label);
 }

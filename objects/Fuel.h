@@ -5,6 +5,8 @@ class Fuel : public PickupItem {
   public:
     Fuel(BaseEngine* engine, int x, int y);
 
-    static bool loadImages();
     static Image image;
+
+  protected:
+    void collect(IRunEffects& run) override;
 };

@@ -189,6 +189,8 @@ inline constexpr double navalMineChance = 0.6;
 inline constexpr double fuelChance = 0.2;
 // A fuel can's top keeps this far from its coin's.
 inline constexpr int canGap = 60;
+// A pickup laid beside a coin sits this far right of it.
+inline constexpr int besideCoinX = 70;
 } // namespace spawn
 
 // The torpedo: enters off the left edge and is replaced past the right one.

@@ -12,6 +12,14 @@ int GameObject::getY() const {
     return static_cast<int>(y);
 }
 
+bool GameObject::touchedBySubmarine(IRunEffects&) {
+    return false;
+}
+
+bool GameObject::touchedByTorpedo(GameObject&, IRunEffects&) {
+    return false;
+}
+
 int GameObject::centreX() const {
     return drawWidth / 2 + drawOffsetX + currentScreenX;
 }

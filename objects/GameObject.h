@@ -2,6 +2,8 @@
 #include "DisplayableObject.h"
 #include "ObjectKind.h"
 
+class IRunEffects;
+
 // Base of the moving game items: a kind, an exact position and the class
 // picture used for pixel-exact collisions.
 class GameObject : public DisplayableObject {
@@ -13,6 +15,11 @@ class GameObject : public DisplayableObject {
     // The middle of the drawn area on screen, where a torpedo aims.
     int centreX() const;
     int centreY() const;
+    // What touching this item does; true when the submarine crashes on it.
+    virtual bool touchedBySubmarine(IRunEffects& run);
+    // The torpedo ran into this item while both were present; true when the
+    // torpedo is spent on it.
+    virtual bool touchedByTorpedo(GameObject& torpedo, IRunEffects& run);
 
     ObjectKind kind{};
     double x = 0.0;

@@ -1,5 +1,8 @@
 #include "MainDialogBox.h"
+#include <string>
+
 #include "GameConfig.h"
+#include "KeyLabel.h"
 
 namespace fontSize = config::fontSize;
 
@@ -20,6 +23,8 @@ void MainDialogBox::draw() {
     drawLabel(centredX("FATHOMDRIFT", fontSize::title), y + 20, "FATHOMDRIFT", fontSize::title);
     for (int i = 0; i < 4; ++i)
         drawLabel(centredX(lines[i], fontSize::body), y + lineY[i], lines[i], fontSize::body);
-    drawLabel(x + 30, y + h - 50, "P = Play", fontSize::label);
-    drawLabel(rightX("H = Help", fontSize::label), y + h - 50, "H = Help", fontSize::label);
+    static const std::string play = KeyLabel::of(config::keys::play) + " = Play";
+    static const std::string help = KeyLabel::of(config::keys::help) + " = Help";
+    drawLabel(x + 30, y + h - 50, play.c_str(), fontSize::label);
+    drawLabel(rightX(help.c_str(), fontSize::label), y + h - 50, help.c_str(), fontSize::label);
 }

@@ -3,6 +3,7 @@
 #include "BaseEngine.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
+#include "IRunEffects.h"
 
 Image NavalMine::mineImage;
 Image NavalMine::chainImage;
@@ -130,4 +131,16 @@ void NavalMine::draw() {
     for (const auto& light : lightOffsets)
         lightsImage.blitTo(screen, lightsFrameX, 0, static_cast<int>(x + light.dx),
                            static_cast<int>(y + light.dy), lightsFrameWidth, lightsFrameHeight);
+}
+
+bool NavalMine::touchedBySubmarine(IRunEffects&) {
+    return visible;
+}
+
+bool NavalMine::touchedByTorpedo(GameObject& torpedo, IRunEffects& run) {
+    exploding = true;
+    detonated = true;
+    torpedo.visible = false;
+    run.mineExploded();
+    return true;
 }

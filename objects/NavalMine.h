@@ -12,6 +12,10 @@ class NavalMine : public GameObject {
     SDL_Surface* getImageSurface() const override;
     int getX() const override;
     int getY() const override;
+    // A present mine sinks the submarine, also while it explodes.
+    bool touchedBySubmarine(IRunEffects& run) override;
+    // The torpedo detonates it and is spent.
+    bool touchedByTorpedo(GameObject& torpedo, IRunEffects& run) override;
 
     static bool loadImages();
 

@@ -9,4 +9,6 @@ enum class ObjectKind : std::int32_t {
     Fuel = 4,
     Submarine = 5,
     Flare = 6,
+    // Any further pickup: what touching it does is its own class's.
+    Pickup = 7,
 };

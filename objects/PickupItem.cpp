@@ -2,6 +2,7 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "IRunEffects.h"
 
 PickupItem::PickupItem(BaseEngine* engine, ObjectKind itemKind, int x, int y, Image& picture,
                        const char* file)
@@ -28,4 +29,17 @@ void PickupItem::draw() {
 
 SDL_Surface* PickupItem::getImageSurface() const {
     return picture.surface;
+}
+
+bool PickupItem::touchedBySubmarine(IRunEffects& run) {
+    if (visible) {
+        collect(run);
+        visible = false;
+    }
+    return false;
+}
+
+bool PickupItem::touchedByTorpedo(GameObject&, IRunEffects&) {
+    visible = false;
+    return false;
 }

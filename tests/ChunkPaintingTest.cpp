@@ -315,7 +315,7 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
         ground.paintOverPasses = spread;
         Counter regenerations;
         ground.attach(&regenerations);
-        s.tap(SDLK_p);
+        s.tap(config::keys::play);
         ASSERT_EQ(g.state, GameState::Playing);
         for (int i = 0; i < 2000 && regenerations.calls == 0; ++i)
             s.pass(16);

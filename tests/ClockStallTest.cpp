@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kP = 112;
+constexpr int kP = config::keys::play;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -86,7 +86,7 @@ TEST(Stall, OutsideARunTheGapIsSkippedAndTheStateKept) {
             s.tap(104);
         if (state == 2) {
             s.tap(kP);
-            g.endRun("CRASHED");
+            g.endRun(RunEnding::Crashed);
             s.pass(0);
         }
         const GameState before = g.state;
@@ -169,7 +169,7 @@ TEST(Stall, TheGamesOwnSlowSaveIsNoStall) {
     slowTicks = harness::ticks() + 16;
     slowCalls = 0;
     BaseEngine::setTickSource(readSlowTicks);
-    harness::pushKeyDown(SDLK_s);
+    harness::pushKeyDown(config::keys::sound);
     g.runPass();
     slowCalls = -1;
     EXPECT_EQ(readAll(folder + "/settings.ini"), "sound=off\n");
@@ -179,6 +179,6 @@ TEST(Stall, TheGamesOwnSlowSaveIsNoStall) {
     EXPECT_EQ(g.state, GameState::Playing);
     EXPECT_EQ(g.gameTime(), clock + 32);
     EXPECT_NEAR(g.statusBar->playTime, playTime + 0.032, 1e-9);
-    harness::pushKeyUp(SDLK_s);
+    harness::pushKeyUp(config::keys::sound);
     std::filesystem::remove_all(folder);
 }

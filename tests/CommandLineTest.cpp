@@ -1,4 +1,5 @@
 // The command line: what each argument asks for, and the texts printed.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "KeyLabel.h"
 
 namespace {
 
@@ -72,6 +74,33 @@ TEST(CommandLine, TextsNameTheProgramTheOptionsAndTheKeys) {
         EXPECT_NE(usage.find(item), std::string::npos) << item;
     for (const char* key : {"P", "F", "H", "R", "M", "S"})
         EXPECT_NE(usage.find(std::string("\n  ") + key + " "), std::string::npos) << key;
+}
+
+// The keys' part of --help is spelled from the bindings; the text stays
+// what the manual page and the players know.
+TEST(CommandLine, HelpListsTheBoundKeysInItsFixedLayout) {
+    const std::string usage = parsed({"--help"}).usage();
+    const std::string keys = "Keys:\n"
+                             "  arrows      steer the submarine\n"
+                             "  P           play, pause and resume\n"
+                             "  F           release a flare\n"
+                             "  H           help page, and back to the menu\n"
+                             "  R           restart after a run\n"
+                             "  M           back to the menu after a run\n"
+                             "  S           sound on and off\n"
+                             "  Escape      quit\n";
+    ASSERT_GE(usage.size(), keys.size());
+    EXPECT_EQ(usage.substr(usage.size() - keys.size()), keys);
+}
+
+TEST(KeyLabel, NamesKeysAsThePlayerSeesThem) {
+    const struct {
+        int key;
+        const char* label;
+    } cases[] = {{SDLK_p, "P"},           {SDLK_a, "A"},   {SDLK_z, "Z"},       {SDLK_0, "0"},
+                 {SDLK_ESCAPE, "Escape"}, {SDLK_UP, "UP"}, {SDLK_LEFT, "LEFT"}, {SDLK_F1, "282"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyLabel::of(c.key), c.label) << c.key;
 }
 
 TEST(CommandLine, AFailedWriteIsReportedWithItsOwnExitCode) {

@@ -39,7 +39,7 @@ TEST_F(FontCache, SamePathAndSizeGiveTheSameFont) {
     EXPECT_EQ(fonts->getFont(fontPath, 20), small);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_NE(small, large);
-    EXPECT_EQ(fonts->fontCount, 2);
+    EXPECT_EQ(fonts->fontCount(), 2);
     EXPECT_NE(small->handle, nullptr);
     EXPECT_EQ(small->pointSize, 20);
     EXPECT_EQ(small->path, fontPath);
@@ -70,34 +70,34 @@ TEST_F(FontCache, PathsDifferingInCaseAreDifferentFonts) {
 // then opened quietly; the array grows by ten at a time and keeps its order.
 TEST_F(FontCache, PendingFontsOpenLaterAndTheArrayGrowsByTen) {
     auto fonts = std::make_unique<FontManager>();
-    EXPECT_EQ(fonts->fontCapacity, 20);
+    EXPECT_EQ(fonts->fontCapacity(), 20);
     testing::internal::CaptureStdout();
     Font* first = fonts->getFont(fontPath, 8);
     for (int size = 9; size < 8 + 20; ++size)
         fonts->getFont(fontPath, size);
-    EXPECT_EQ(fonts->fontCapacity, 20);
+    EXPECT_EQ(fonts->fontCapacity(), 20);
     fonts->getFont(fontPath, 28);
-    EXPECT_EQ(fonts->fontCount, 21);
-    EXPECT_EQ(fonts->fontCapacity, 30);
+    EXPECT_EQ(fonts->fontCount(), 21);
+    EXPECT_EQ(fonts->fontCapacity(), 30);
     for (int size = 29; size < 8 + 30; ++size)
         fonts->getFont(fontPath, size);
-    EXPECT_EQ(fonts->fontCapacity, 30);
+    EXPECT_EQ(fonts->fontCapacity(), 30);
     fonts->getFont(fontPath, 38);
-    EXPECT_EQ(fonts->fontCount, 31);
-    EXPECT_EQ(fonts->fontCapacity, 40);
+    EXPECT_EQ(fonts->fontCount(), 31);
+    EXPECT_EQ(fonts->fontCapacity(), 40);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), repeat("Font loading failed.\n", 31));
 
     EXPECT_EQ(fonts->getFont(fontPath, 8), first);
     for (int i = 0; i < 31; ++i) {
-        EXPECT_EQ(fonts->fontEntries[i]->pointSize, 8 + i);
-        EXPECT_EQ(fonts->fontEntries[i]->handle, nullptr);
+        EXPECT_EQ(fonts->fontEntry(i)->pointSize, 8 + i);
+        EXPECT_EQ(fonts->fontEntry(i)->handle, nullptr);
     }
 
     testing::internal::CaptureStdout();
     fonts->openPendingFonts();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     for (int i = 0; i < 31; ++i)
-        EXPECT_NE(fonts->fontEntries[i]->handle, nullptr) << i;
+        EXPECT_NE(fonts->fontEntry(i)->handle, nullptr) << i;
 
     std::string expected;
     for (int size = 8; size < 39; ++size)
@@ -115,7 +115,7 @@ TEST_F(FontCache, AMissingFontIsReportedOnceAndNeverFreed) {
     EXPECT_EQ(fonts->getFont("../resources/NoSuchFont.ttf", 20), missing);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Font loading failed.\n");
     EXPECT_EQ(missing->handle, nullptr);
-    EXPECT_EQ(fonts->fontCount, 1);
+    EXPECT_EQ(fonts->fontCount(), 1);
 
     testing::internal::CaptureStdout();
     fonts.reset();
@@ -258,7 +258,7 @@ TEST(TextTeardown, AnEmptyFontPathOpensNoDefaultFont) {
         BaseEngine engine(10);
         ASSERT_EQ(engine.start("No font", 50, 50, "", 20), 0);
         EXPECT_EQ(engine.defaultFont, nullptr);
-        EXPECT_EQ(engine.fonts.fontCount, 0);
+        EXPECT_EQ(engine.fonts.fontCount(), 0);
         SDL_FillRect(engine.screen, nullptr, 0);
         engine.drawText(0, 0, "Fathom", 0xFFFFFF);
         EXPECT_EQ(harness::countPixels(engine.screen, 0), 50 * 50);

@@ -173,8 +173,6 @@ TEST_F(GameObjectManagerTest, EveryBatchHasThreeMinesAndFiveCoinsInTheirSlots) {
         EXPECT_EQ(std::string("MCCMCCMC"), std::string(order.begin(), order.end())) << seed;
         EXPECT_LE(fuels, 2) << seed;
         batchesWithoutFuel += fuels == 0;
-        for (int k = 0; k < n; ++k)
-            delete list[k];
     }
     EXPECT_TRUE(sawNaval);
     EXPECT_TRUE(sawRising);
@@ -205,8 +203,6 @@ TEST_F(GameObjectManagerTest, FirstSlotsTakeTheirDrawsInOrder) {
         EXPECT_EQ(r[2] / 32767.0 >= 0.6, dynamic_cast<RisingMine*>(list[0]) != nullptr) << seed;
         EXPECT_DOUBLE_EQ(1410 + r[3] % 40, list[1]->x) << seed;
         EXPECT_DOUBLE_EQ(r[4] % range16 + 130, list[1]->y) << seed;
-        for (int k = 0; k < count - 1; ++k)
-            delete list[k];
     }
 }
 
@@ -227,7 +223,6 @@ TEST_F(GameObjectManagerTest, GroundAboveTheSurfaceStillGivesFullDepthRanges) {
                 const int low = isMine(o) ? 110 : 130;
                 EXPECT_GE(o->y, low) << row;
                 EXPECT_LT(o->y, low + top + 120) << row;
-                delete o;
             }
         }
     }
@@ -245,10 +240,8 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
         ASSERT_EQ(static_cast<size_t>(capacity), list.size());
         EXPECT_LE(count, capacity);
         EXPECT_EQ(nullptr, list[count - 1]);
-        for (int k = 0; k < count - 1; ++k) {
+        for (int k = 0; k < count - 1; ++k)
             ASSERT_NE(nullptr, list[k]);
-            delete list[k];
-        }
         if (capacity == 4) {
             EXPECT_EQ(4, count);
         }
@@ -283,7 +276,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
 TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOneLater) {
     GameObjectManager m(&game(), 50);
     int deletions = 0;
-    auto* old = new CountingItem(&game(), &deletions);
+    auto* old = m.own(std::make_unique<CountingItem>(&game(), &deletions));
     m.currentList[0] = old;
     m.currentCount = 2;
     game().state = GameState::Playing;
@@ -394,7 +387,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
 
-    s.tap(SDLK_p);
+    s.tap(config::keys::play);
     ASSERT_EQ(GameState::Playing, game.state);
     s.passes(12); // 10 more pixels of sea floor: the first batch
     EXPECT_GE(m.nextCount, 9);
@@ -424,9 +417,9 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     expectListMatchesManager(game);
 
     // Back to the menu after a run: everything is cleared.
-    game.endRun("CRASHED");
+    game.endRun(RunEnding::Crashed);
     s.pass();
-    s.tap(SDLK_m);
+    s.tap(config::keys::menu);
     ASSERT_EQ(GameState::Menu, game.state);
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);

@@ -27,12 +27,12 @@
 
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kF = 102;
-constexpr int kH = 104;
-constexpr int kM = 109;
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kEscape = config::keys::quit;
+constexpr int kF = config::keys::flare;
+constexpr int kH = config::keys::help;
+constexpr int kM = config::keys::menu;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 std::vector<DisplayableObject*> listed(MyProjectMain& g) {
     std::vector<DisplayableObject*> out;
@@ -58,7 +58,7 @@ void enter(GameSession& s, GameState state) {
         break;
     case GameState::GameOver:
         s.tap(kP, 0);
-        s.game.endRun("CRASHED");
+        s.game.endRun(RunEnding::Crashed);
         s.pass(0);
         break;
     }
@@ -226,9 +226,9 @@ TEST(GameStates, PlayingListOrderPutsItemsAndTorpedoBetweenTheSharksAndTheNearLa
     s.tap(kP, 0);
     GameObjectManager& m = *g.gameObjectManager;
     ASSERT_NE(m.torpedo, nullptr);
-    auto* a = new Coin(&g, 600, 200);
-    auto* b = new Coin(&g, 700, 200);
-    auto* c = new Coin(&g, 800, 200);
+    auto* a = m.own(std::make_unique<Coin>(&g, 600, 200));
+    auto* b = m.own(std::make_unique<Coin>(&g, 700, 200));
+    auto* c = m.own(std::make_unique<Coin>(&g, 800, 200));
     m.currentList[0] = a;
     m.currentList[1] = nullptr; // a gap is skipped
     m.currentList[2] = b;
@@ -330,7 +330,7 @@ TEST(GameClock, GameOverStopsTheClockAndRestartResumesItWithoutAJump) {
     MyProjectMain& g = s.game;
     s.tap(kP);
     s.passes(5);
-    g.endRun("CRASHED");
+    g.endRun(RunEnding::Crashed);
     s.pass(16);
     const int stoppedAt = g.gameTime();
     s.passes(20, 50);
@@ -354,7 +354,7 @@ TEST(GameTeardown, ReleasesTheWholeSceneInEveryState) {
         if (state != GameState::Menu && state != GameState::Help) {
             // Items, a torpedo and a released flare in play.
             auto& m = *s.game.gameObjectManager;
-            m.currentList[0] = new Coin(&s.game, 900, 200);
+            m.currentList[0] = m.own(std::make_unique<Coin>(&s.game, 900, 200));
             m.currentList[1] = nullptr;
             m.currentCount = 2;
             s.game.rebuildObjectList();

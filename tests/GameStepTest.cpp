@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kP = 112;
-constexpr int kF = 102;
+constexpr int kP = config::keys::play;
+constexpr int kF = config::keys::flare;
 
 // Puts an object's collision picture centred on (cx, cy), at rest.
 void centreOn(GameObject* object, int cx, int cy) {
@@ -55,9 +55,9 @@ struct Run : ::testing::Test {
 
     // Adds an item to the manager's current list (which then owns it).
     template <class T> T* add(int cx, int cy) {
-        auto* item = new T(&g, 0, 0);
-        centreOn(item, cx, cy);
         auto& m = *g.gameObjectManager;
+        auto* item = m.own(std::make_unique<T>(&g, 0, 0));
+        centreOn(item, cx, cy);
         m.currentList[items++] = item;
         m.currentList[items] = nullptr;
         m.currentCount = items + 1;
@@ -147,13 +147,13 @@ TEST_F(Run, EveryCollisionOutcome) {
         GameObject* item = nullptr;
         switch (row.kind) {
         case ObjectKind::Mine:
-            item = new NavalMine(&g, 0, 0);
+            item = g.gameObjectManager->own(std::make_unique<NavalMine>(&g, 0, 0));
             break;
         case ObjectKind::Coin:
-            item = new Coin(&g, 0, 0);
+            item = g.gameObjectManager->own(std::make_unique<Coin>(&g, 0, 0));
             break;
         default:
-            item = new Fuel(&g, 0, 0);
+            item = g.gameObjectManager->own(std::make_unique<Fuel>(&g, 0, 0));
             break;
         }
         centreOn(item, cx, cy);

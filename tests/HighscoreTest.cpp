@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kM = 109;
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kEscape = config::keys::quit;
+constexpr int kM = config::keys::menu;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 using files::log;
 using files::readFile;
@@ -232,7 +232,7 @@ TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
     // And so does the end of the run.
     s->tap(kP, 0);
     g().statusBar->playTime = 125.7;
-    g().endRun("CRASHED");
+    g().endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), log(1200, 4, "02:05"));
 
     s->tap(kR, 0);
@@ -244,7 +244,7 @@ TEST_F(RecordRun, ATieIsNoRecord) {
     s->tap(kP, 0);
     EXPECT_EQ(readFile(path), before);
     s->tap(kP, 0);
-    g().endRun("CRASHED");
+    g().endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), before);
     s->tap(kM, 0);
     EXPECT_EQ(g().bestPoints, 2);
@@ -254,8 +254,8 @@ TEST_F(RecordRun, ARecordMadeByTheFinalPointIsKept) {
     setRun(2, 300.0, 30.0);
     ASSERT_EQ(g().statusBar->highscore, 2);
     // The third point and the crash come in the same step.
-    putOnSubmarine(new NavalMine(&g(), 0, 0));
-    putOnSubmarine(new Coin(&g(), 0, 0));
+    putOnSubmarine(g().gameObjectManager->own(std::make_unique<NavalMine>(&g(), 0, 0)));
+    putOnSubmarine(g().gameObjectManager->own(std::make_unique<Coin>(&g(), 0, 0)));
     s->pass(0);
     ASSERT_EQ(g().state, GameState::GameOver);
     EXPECT_EQ(g().statusBar->points, 3);

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kF = 102;
-constexpr int kM = 109;
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kF = config::keys::flare;
+constexpr int kM = config::keys::menu;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 bool isListed(MyProjectMain& g, DisplayableObject* object) {
     for (int i = 0; g.objects[i]; ++i)
@@ -39,7 +39,7 @@ struct FinishedRun : ::testing::Test {
         ASSERT_EQ(g.state, GameState::Playing);
         s.tap(kF);
         auto& m = *g.gameObjectManager;
-        coin = new Coin(&g, 900, 200);
+        coin = m.own(std::make_unique<Coin>(&g, 900, 200));
         m.currentList[0] = coin;
         m.currentList[1] = nullptr;
         m.currentCount = 2;
@@ -56,7 +56,7 @@ struct FinishedRun : ::testing::Test {
         g.submarine->velocityX = 33.0;
         g.submarine->velocityY = -12.0;
         g.nearTerrain->offset = -500.0;
-        g.endRun("OUT OF FUEL");
+        g.endRun(RunEnding::OutOfFuel);
         s.passes(5, 100);
         ASSERT_EQ(g.state, GameState::GameOver);
         ASSERT_TRUE(g.submarine->flare->visible);

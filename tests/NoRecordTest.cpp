@@ -13,8 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 void tap(MyProjectMain& game, int sym) {
     harness::pushKeyDown(sym);
@@ -54,7 +54,7 @@ TEST(NoRecord, ARecordRunWritesNothing) {
     tap(game, kP);
     EXPECT_EQ(game.state, GameState::Paused);
     tap(game, kP);
-    game.endRun("CRASHED");
+    game.endRun(RunEnding::Crashed);
     tap(game, kR);
     EXPECT_EQ(game.state, GameState::Playing);
 

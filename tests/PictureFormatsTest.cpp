@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ClassPictures.h"
 #include "GameHarness.h"
 #include "GameObject.h"
 #include "Image.h"
@@ -23,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kP = 112;
-constexpr int kR = 114;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
 
 // The variants tests/pictures/make_all_variants.py wrote at build time:
 // FOLDER/FORMAT/NAME.png and FOLDER/sub/FORMAT.png.
@@ -126,9 +127,8 @@ TEST(PictureFormats, APictureThatCannotBeConvertedIsRefused) {
 // and played on. One child process per format, since class pictures load
 // once per process; a sanitizer report ends the child with a failure.
 TEST(PictureFormats, TheGamePlaysOnPicturesOfEveryFormat) {
-    const char* pictures[] = {"sub.png",     "coin.png",       "fuel-can.png",  "mine.png",
-                              "chain.png",   "lights-red.png", "explosion.png", "flare.png",
-                              "torpedo.png", "shark.png",      "waves.png",     "sun.png"};
+    std::vector<std::string> pictures = ClassPictures::files();
+    pictures.push_back("sun.png");
     for (const char* format : {"palette", "grey", "rgb", "bmp", "pixel", "pixelpalette"}) {
         SCOPED_TRACE(format);
         fs::path base = fs::absolute(harness::tempPath(std::string("game-") + format));
@@ -140,7 +140,7 @@ TEST(PictureFormats, TheGamePlaysOnPicturesOfEveryFormat) {
         // formats (the generator leaves it out: converting it in Python
         // takes long, and its drawing is the same blit).
         const bool onePixel = std::strncmp(format, "pixel", 5) == 0;
-        for (const char* name : pictures) {
+        for (const std::string& name : pictures) {
             fs::path target = base / "resources" / name;
             const std::string stem = fs::path(name).stem().string();
             fs::path made = variant(format, stem);

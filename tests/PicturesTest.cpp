@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ClassPictures.h"
+
 namespace {
 
 struct SurfaceFree {
@@ -92,6 +94,16 @@ const PictureRule kPictures[] = {
 };
 
 class PictureContract : public ::testing::TestWithParam<PictureRule> {};
+
+// A new class picture comes with its rule here.
+TEST(PictureContracts, EveryClassPictureHasARule) {
+    for (const std::string& file : ClassPictures::files()) {
+        bool found = false;
+        for (const PictureRule& rule : kPictures)
+            found = found || file == rule.file;
+        EXPECT_TRUE(found) << file;
+    }
+}
 
 // Frame width of a loaded picture: the whole width for single pictures, the
 // used part for the tile.

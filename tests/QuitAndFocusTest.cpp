@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kH = 104;
-constexpr int kP = 112;
+constexpr int kEscape = config::keys::quit;
+constexpr int kH = config::keys::help;
+constexpr int kP = config::keys::play;
 
 using files::log;
 using files::readFile;
@@ -48,7 +48,7 @@ std::unique_ptr<GameSession> sessionIn(const std::string& path, GameState state,
         if (state == GameState::Paused)
             s->tap(kP, 0);
         else if (state == GameState::GameOver)
-            g.endRun("CRASHED");
+            g.endRun(RunEnding::Crashed);
     }
     EXPECT_EQ(g.state, state);
     return s;

@@ -20,11 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kEscape = 27;
-constexpr int kM = 109;
-constexpr int kP = 112;
-constexpr int kR = 114;
-constexpr int kS = 115;
+constexpr int kEscape = config::keys::quit;
+constexpr int kM = config::keys::menu;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
+constexpr int kS = config::keys::sound;
 
 using files::log;
 using files::readFile;
@@ -156,7 +156,7 @@ TEST(SaveRetry, AFailedSaveLandsWhenThePlayerQuits) {
         if (row.quitFrom == GameState::Paused)
             s->tap(kP, 0);
         else
-            g.endRun("CRASHED");
+            g.endRun(RunEnding::Crashed);
         for (int key : row.quitKeys)
             if (key)
                 s->tap(key, 0);

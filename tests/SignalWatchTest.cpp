@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kP = 112;
+constexpr int kP = config::keys::play;
 
 using files::log;
 using files::readFile;

@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr int kF = 102;
-constexpr int kH = 104;
-constexpr int kM = 109;
-constexpr int kP = 112;
-constexpr int kR = 114;
-constexpr int kS = 115;
+constexpr int kF = config::keys::flare;
+constexpr int kH = config::keys::help;
+constexpr int kM = config::keys::menu;
+constexpr int kP = config::keys::play;
+constexpr int kR = config::keys::restart;
+constexpr int kS = config::keys::sound;
 
 using Request = RecordingSoundPlayer::Request;
 
@@ -95,9 +95,9 @@ struct QuietRun {
     int subCentreY() { return g.submarine->getY() + Submarine::image.height() / 2; }
 
     template <class T> T* add(int cx, int cy) {
-        auto* item = new T(&g, 0, 0);
-        centreOn(item, cx, cy);
         auto& m = *g.gameObjectManager;
+        auto* item = m.own(std::make_unique<T>(&g, 0, 0));
+        centreOn(item, cx, cy);
         m.currentList[0] = item;
         m.currentList[1] = nullptr;
         m.currentCount = 2;

@@ -113,6 +113,18 @@ TEST_F(Startup, StartOpensTheWindowAndSetsUpTheGameOnce) {
     engine.shutDown();
 }
 
+// A game whose set-up fails (a class picture missing) is not reported as
+// started: start passes the failure on, after the engine's own checks.
+TEST_F(Startup, ASetUpThatFailsIsStartsResult) {
+    struct FailingSetUp : BaseEngine {
+        FailingSetUp() : BaseEngine(50) {}
+        int setUpGame() override { return 1; }
+    } engine;
+    EXPECT_EQ(engine.start("Startup test", 160, 120, "", 20), BaseEngine::setUpFailed);
+    EXPECT_NE(BaseEngine::setUpFailed, 0);
+    engine.shutDown();
+}
+
 TEST_F(Startup, AFreshEngineHasItsInitialValues) {
     BaseEngine engine(50);
     EXPECT_EQ(engine.exitCode, -1);

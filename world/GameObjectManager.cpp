@@ -7,6 +7,7 @@
 #include "GameConfig.h"
 #include "IGameContext.h"
 #include "NavalMine.h"
+#include "PickupTable.h"
 #include "Random.h"
 #include "RisingMine.h"
 #include "Submarine.h"
@@ -27,14 +28,24 @@ GameObjectManager::GameObjectManager(BaseEngine* engine, int capacity)
     reset();
 }
 
-GameObjectManager::~GameObjectManager() {
-    // The engine's list never deletes what the game lists, so everything
-    // held here is released exactly once; the retired go with the vector.
-    for (GameObject* item : currentList)
-        delete item;
-    for (GameObject* item : nextList)
-        delete item;
-    delete torpedo;
+// The engine's list never deletes what the game lists, so everything held
+// here is released exactly once, with the vectors.
+GameObjectManager::~GameObjectManager() = default;
+
+void GameObjectManager::retire(GameObject* item) {
+    auto held =
+        std::find_if(items.begin(), items.end(),
+                     [item](const std::unique_ptr<GameObject>& p) { return p.get() == item; });
+    if (held == items.end())
+        return;
+    retired.push_back(std::move(*held));
+    items.erase(held);
+}
+
+void GameObjectManager::retireTorpedo() {
+    if (ownedTorpedo)
+        retired.push_back(std::move(ownedTorpedo));
+    torpedo = nullptr;
 }
 
 void GameObjectManager::reset() {
@@ -43,10 +54,8 @@ void GameObjectManager::reset() {
     for (auto* list : {&currentList, &nextList})
         for (GameObject* item : *list)
             if (item)
-                retired.emplace_back(item);
-    if (torpedo)
-        retired.emplace_back(torpedo);
-    torpedo = nullptr;
+                retire(item);
+    retireTorpedo();
     // One entry at least, so an empty list always has its closing null.
     currentList.assign(std::max(capacity, 1), nullptr);
     nextList.assign(std::max(capacity, 1), nullptr);
@@ -61,13 +70,14 @@ void GameObjectManager::onNotify(IObservable*) {
     // may still hold it, so it is released after the next rebuild.
     for (GameObject* item : currentList)
         if (item)
-            retired.emplace_back(item);
+            retire(item);
     currentList = std::move(nextList);
     currentCount = nextCount;
     nextList.assign(std::max(capacity, 1), nullptr);
     spawnBatch(nextList, nextCount);
 }
 
+// The items laid out in list belong to the manager, whichever list it is.
 void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
     list.assign(std::max(capacity, 1), nullptr);
     // The last entry is kept for the closing null.
@@ -81,11 +91,12 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
     const std::vector<double>& ground = terrain ? terrain->nextPointY : empty;
     const int points = std::min(pointCount, static_cast<int>(ground.size()));
 
-    auto place = [&](GameObject* item) { list[n++] = item; };
+    auto place = [&](std::unique_ptr<GameObject> item) { list[n++] = own(std::move(item)); };
 
     int i = 1;
     int xLo = spawn::firstX;
     int fuelLeft = spawn::fuelCans;
+    int coinSlots = 0;
     while (i < points && n < room) {
         int top = config::window::height;
         for (int j = i - spawn::groundReachBefore; j <= i + spawn::groundReachAfter; ++j)
@@ -101,9 +112,9 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
             int y = Random::next() % depths + spawn::mineTop;
             if (x + spawn::mineWidth < spawn::rightEdge) {
                 if (drawBelow(spawn::navalMineChance))
-                    place(new NavalMine(engine, x, y));
+                    place(std::make_unique<NavalMine>(engine, x, y));
                 else
-                    place(new RisingMine(engine, x, y));
+                    place(std::make_unique<RisingMine>(engine, x, y));
                 minePlaced = true;
                 i += spawn::mineSkip;
                 xLo += spawn::mineSkipX;
@@ -113,7 +124,7 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
             int x = xLo + Random::next() % spawn::slotWidth;
             int y = Random::next() % depths + spawn::coinTop;
             if (x + spawn::coinWidth < spawn::rightEdge)
-                place(new Coin(engine, x, y));
+                place(std::make_unique<Coin>(engine, x, y));
             if (n < room && fuelLeft > 0 && drawBelow(spawn::fuelChance)) {
                 int fx = xLo + Random::next() % spawn::slotWidth;
                 int fy;
@@ -121,9 +132,14 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
                 do {
                     fy = Random::next() % depths + spawn::coinTop;
                 } while (!(fy + spawn::canGap <= y || fy >= y + spawn::canGap));
-                place(new Fuel(engine, fx, fy));
+                place(std::make_unique<Fuel>(engine, fx, fy));
                 --fuelLeft;
             }
+            ++coinSlots;
+            placeBesideCoin(coinSlots, x, y, [&](std::unique_ptr<GameObject> item) {
+                if (n < room)
+                    place(std::move(item));
+            });
         }
         i += spawn::pointStep;
         xLo += spawn::stepX;
@@ -132,16 +148,28 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
     count = n + 1;
 }
 
+template <typename Place>
+void GameObjectManager::placeBesideCoin(int coinSlot, int coinX, int coinY, Place&& place) {
+    // Laid out without a draw, so the generator's sequence stays the game's own.
+    for (const PickupTable::Row& row : PickupTable::rows()) {
+        if (row.everyCoinSlot <= 0 || coinSlot % row.everyCoinSlot != 0)
+            continue;
+        const int x = coinX + spawn::besideCoinX;
+        if (x + row.picture->width() < spawn::rightEdge)
+            place(row.make(engine, x, coinY));
+    }
+}
+
 void GameObjectManager::ensureTorpedo() {
     Submarine* submarine =
         game ? static_cast<Submarine*>(game->getSceneObject(SceneSlot::Submarine)) : nullptr;
-    if (torpedo && (!torpedo->visible || torpedo->getX() > config::torpedo::limitX)) {
-        // Still listed until the next rebuild; released after it.
-        retired.emplace_back(torpedo);
-        torpedo = nullptr;
+    // A spent torpedo is still listed until the next rebuild; released after it.
+    if (torpedo && (!torpedo->visible || torpedo->getX() > config::torpedo::limitX))
+        retireTorpedo();
+    if (!torpedo && submarine) {
+        ownedTorpedo = std::make_unique<Torpedo>(engine, submarine);
+        torpedo = ownedTorpedo.get();
     }
-    if (!torpedo && submarine)
-        torpedo = new Torpedo(engine, submarine);
 }
 
 void GameObjectManager::releaseRetired() {

@@ -30,10 +30,23 @@ class GameObjectManager final : public IObserver {
         f(static_cast<GameObject* const*>(nextList.data()), listed(nextList, nextCount));
     }
 
+    // Takes an item the caller puts in a list itself (tests build batches
+    // so); it is given up with its batch like a spawned one.
+    template <class Item> Item* own(std::unique_ptr<Item> item) {
+        Item* view = item.get();
+        items.push_back(std::move(item));
+        return view;
+    }
+
     // Deletes the items and torpedoes given up since the last call. The game
     // calls it once its object list no longer holds them, so no walk can
     // reach a deleted object.
     void releaseRetired();
+
+    // The pickups whose rows lay them beside a coin: every row whose turn
+    // the coin slot is, through place.
+    template <typename Place>
+    void placeBesideCoin(int coinSlot, int coinX, int coinY, Place&& place);
 
     static int listed(const std::vector<GameObject*>& list, int count) {
         return std::min(count, static_cast<int>(list.size()));
@@ -46,9 +59,20 @@ class GameObjectManager final : public IObserver {
     int capacity;
     int currentCount = 0;
     int nextCount = 0;
+    // The batches as the game reads them: items in spawn order, then a
+    // closing null; views of what items below holds.
     std::vector<GameObject*> currentList;
     std::vector<GameObject*> nextList;
     Torpedo* torpedo = nullptr;
     // Given up but maybe still listed until the next rebuild.
     std::vector<std::unique_ptr<GameObject>> retired;
+
+  private:
+    // Moves a listed item from items to retired.
+    void retire(GameObject* item);
+    void retireTorpedo();
+
+    // Every item of both batches.
+    std::vector<std::unique_ptr<GameObject>> items;
+    std::unique_ptr<Torpedo> ownedTorpedo;
 };

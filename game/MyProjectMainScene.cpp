@@ -1,0 +1,198 @@
+// The game's scene: its pictures, its objects, the background and the
+// object list the engine draws.
+#include "MyProjectMain.h"
+
+#include <SDL_ttf.h>
+
+#include "ClassPictures.h"
+#include "CrashedDialogBox.h"
+#include "Flare.h"
+#include "GameConfig.h"
+#include "GameObjectManager.h"
+#include "HelpDialogBox.h"
+#include "ImageSurface.h"
+#include "MainDialogBox.h"
+#include "PausedDialogBox.h"
+#include "Shark.h"
+#include "StatusBar.h"
+#include "Submarine.h"
+#include "Terrain.h"
+#include "Torpedo.h"
+#include "Waves.h"
+
+namespace {
+namespace files = config::files;
+namespace speed = config::speed;
+namespace terrain = config::terrain;
+} // namespace
+
+void MyProjectMain::releaseScene() {
+    // No view outlives what it shows.
+    gameObjectManager = nullptr;
+    farTerrain = nearTerrain = nullptr;
+    submarine = nullptr;
+    waves = nullptr;
+    shark1 = shark2 = nullptr;
+    statusBar = nullptr;
+    mainDialog = nullptr;
+    crashedDialog = nullptr;
+    pausedDialog = nullptr;
+    helpDialog = nullptr;
+    // The list goes first, so it never holds a freed object; the manager's
+    // items go before the ground that notifies it.
+    destroyObjects();
+    ownedManager.reset();
+    ownedScene.clear();
+}
+
+void MyProjectMain::destroyObjects() {
+    objectListChanged = 1;
+    delete[] objects;
+    objects = nullptr;
+}
+
+bool MyProjectMain::loadClassImages() {
+    return ClassPictures::loadAll();
+}
+
+int MyProjectMain::createObjects() {
+    releaseScene();
+    objects = new DisplayableObject*[config::window::maxObjects];
+    objects[0] = nullptr;
+    ownedManager = std::make_unique<GameObjectManager>(this, config::spawn::capacity);
+    gameObjectManager = ownedManager.get();
+
+    farTerrain =
+        own(std::make_unique<Terrain>(this, width, terrain::farHeight, terrain::farColour));
+    farTerrain->initialise();
+    farTerrain->speed = speed::farTerrain;
+    farTerrain->paintOverPasses = true;
+
+    nearTerrain =
+        own(std::make_unique<Terrain>(this, width, terrain::nearHeight, terrain::nearColour));
+    nearTerrain->initialise();
+    nearTerrain->speed = speed::nearTerrain;
+    nearTerrain->paintOverPasses = true;
+
+    submarine = own(
+        std::make_unique<Submarine>(this, config::submarine::startX, config::submarine::startY));
+    waves = own(std::make_unique<Waves>(this, speed::waves));
+    shark1 = own(std::make_unique<Shark>(this, config::shark::firstX));
+    shark2 = own(std::make_unique<Shark>(this, config::shark::secondX));
+
+    statusBar = own(std::make_unique<StatusBar>(this));
+    statusBar->observeSubmarine();
+
+    mainDialog = own(std::make_unique<MainDialogBox>(this, config::panel::width,
+                                                     config::panel::height, config::panel::colour));
+    crashedDialog = own(std::make_unique<CrashedDialogBox>(
+        this, config::panel::width, config::panel::height, config::panel::crashedColour));
+    crashedDialog->statusBar = statusBar;
+    crashedDialog->title = config::run::crashedTitle;
+    pausedDialog = own(std::make_unique<PausedDialogBox>(
+        this, config::panel::width, config::panel::height, config::panel::colour));
+    helpDialog = own(std::make_unique<HelpDialogBox>(
+        this, config::panel::helpWidth, config::panel::helpHeight, config::panel::colour));
+
+    nearTerrain->attach(gameObjectManager);
+    return 0;
+}
+
+void MyProjectMain::prepareBackground() {
+    fillRectangle(0, 0, width, config::scenery::skyHeight, config::scenery::skyColour, background);
+    ImageSurface sun;
+    if (sun.load(DataFolder::file(files::sun).c_str())) {
+        sun.blitTo(background, 0, 0, width - sun.surface->w, 0, sun.surface->w, sun.surface->h);
+        SDL_FreeSurface(sun.surface);
+        sun.surface = nullptr;
+    }
+    if (statusBar)
+        statusBar->paintBackground();
+    fillRectangle(0, config::scenery::skyHeight, width, height, config::scenery::seaColour,
+                  background);
+}
+
+DisplayableObject* MyProjectMain::getSceneObject(SceneSlot slot) {
+    switch (slot) {
+    case SceneSlot::FarTerrain:
+        return farTerrain;
+    case SceneSlot::NearTerrain:
+        return nearTerrain;
+    case SceneSlot::Submarine:
+        return submarine;
+    case SceneSlot::Waves:
+        return waves;
+    case SceneSlot::StatusBar:
+        return statusBar;
+    }
+    return nullptr;
+}
+
+bool MyProjectMain::isRunUnderWay() const {
+    return state == GameState::Playing;
+}
+
+IFuelGauge* MyProjectMain::fuelGauge() {
+    return submarine;
+}
+
+void MyProjectMain::rebuildObjectList() {
+    if (!objects)
+        return;
+    int count = 0;
+    // Room is kept for the closing null; the scene never comes near it.
+    auto add = [&](DisplayableObject* object) {
+        if (object && count < config::window::maxObjects - 1)
+            objects[count++] = object;
+    };
+    add(farTerrain);
+    add(shark1);
+    add(shark2);
+    if (gameObjectManager) {
+        gameObjectManager->forEachList([&](GameObject* const* list, int count) {
+            for (int i = 0; i < count; ++i)
+                add(list[i]);
+        });
+        add(gameObjectManager->torpedo);
+    }
+    add(nearTerrain);
+    add(waves);
+    add(statusBar);
+    switch (state) {
+    case GameState::Menu:
+        add(mainDialog);
+        break;
+    case GameState::Playing:
+        add(submarine);
+        if (submarine)
+            add(submarine->flare);
+        break;
+    case GameState::GameOver:
+        add(submarine);
+        add(crashedDialog);
+        break;
+    case GameState::Paused:
+        add(submarine);
+        add(pausedDialog);
+        break;
+    case GameState::Help:
+        add(helpDialog);
+        break;
+    }
+    objects[count] = nullptr;
+    objectListChanged = 1;
+    // What the manager gave up is no longer listed, so it can go now.
+    if (gameObjectManager)
+        gameObjectManager->releaseRetired();
+}
+
+int MyProjectMain::measureTextWidth(const char* text, int pointSize) {
+    Font* font = fonts.getFont(fontPath.c_str(), pointSize);
+    if (!font || !font->handle || !text)
+        return 0;
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeText(font->handle, text, &w, &h) != 0)
+        return 0;
+    return w;
+}
