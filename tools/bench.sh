@@ -16,6 +16,11 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFATHOMDRIFT_BENCH=ON \
 cmake --build "$build" --target GameBench TerrainBench -j2
 
 cd "$build"
+# The sessions' scratch records stay below the build tree, gone at the end.
+export TMPDIR="$build/bench-tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 export SDL_VIDEODRIVER=dummy
 # Start-up opens the sound device; SDL's silent driver stands in for one.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
