@@ -257,8 +257,8 @@ e2e_expect_equal() {
 
 # A long list of cases shared among several runs (each in an X server of its
 # own, so ctest runs them side by side): "NAME:I/N" names the cases whose
-# number (from 1) is I modulo N. e2e_split_share SPEC sets $e2e_share_name
-# and $e2e_share ("1/1", all cases, when SPEC has none).
+# number (from 1) is I modulo N. e2e_split_share ARG sets $e2e_share_name
+# and $e2e_share ("1/1", all cases, when ARG has none).
 e2e_split_share() {
     e2e_share_name=${1%%:*} e2e_share=1/1
     case $1 in *:*) e2e_share=${1#*:} ;; esac
