@@ -57,7 +57,9 @@ region() { e2e_x_shot crop "$1" "$2" | md5sum | cut -d' ' -f1; }
 # the frame, two pixels in, is the frame colour blended over the scene just
 # outside, and along a text-free row through the middle the inside is the
 # panel colour blended over the water. Things passing behind the sides may
-# spoil a share of the samples; with no panel shown none agree.
+# spoil a share of the samples (a mine's chain right under one side spoils
+# that whole side), so two in five are enough; with no panel shown none
+# agree.
 panel_shown() {
     local shot=$1 x=$2 y=$3 w=$4 h=$5 inner=$6 frame=$7 row=$8
     local coords=() row_y dx
@@ -83,7 +85,7 @@ panel_shown() {
         colour_close "${colours[i]}" "$blended" 4 && middle_ok=$((middle_ok + 1))
     done
     e2e_log "panel $inner at ($x, $y): frame $frame_ok of $sides, middle $middle_ok of 9"
-    [ $((frame_ok * 10)) -ge $((sides * 6)) ] && [ "$middle_ok" -ge 5 ]
+    [ $((frame_ok * 10)) -ge $((sides * 4)) ] && [ "$middle_ok" -ge 5 ]
 }
 
 main_panel() { panel_shown "$1" 275 225 550 300 $blue_panel $blue_frame 375; }
