@@ -57,5 +57,60 @@ bool DataFile::read(const std::string& path, std::size_t limit) {
 }
 
 SDL_RWops* DataFile::rwops() const {
-    return SDL_RWFromConstMem(content.data(), static_cast<int>(content.size()));
+    return rwopsOver(content.data(), content.size());
+}
+
+namespace {
+
+int seekBytes(SDL_RWops* rw, int offset, int whence) {
+    Uint8* base = rw->hidden.mem.base;
+    Uint8* at = whence == RW_SEEK_SET   ? base
+                : whence == RW_SEEK_CUR ? rw->hidden.mem.here
+                                        : rw->hidden.mem.stop;
+    const long long to = (at - base) + static_cast<long long>(offset);
+    const long long end = rw->hidden.mem.stop - base;
+    rw->hidden.mem.here = base + std::clamp<long long>(to, 0, end);
+    return static_cast<int>(rw->hidden.mem.here - base);
+}
+
+// As SDL's own memory source (what is left is copied, the count of whole
+// objects returned), except that the rest of what the caller asked for
+// reads as zeros.
+int readBytes(SDL_RWops* rw, void* ptr, int size, int count) {
+    if (size <= 0 || count <= 0)
+        return 0;
+    const std::size_t wanted = static_cast<std::size_t>(size) * static_cast<std::size_t>(count);
+    const std::size_t left = static_cast<std::size_t>(rw->hidden.mem.stop - rw->hidden.mem.here);
+    const std::size_t got = std::min(wanted, left);
+    std::memcpy(ptr, rw->hidden.mem.here, got);
+    std::memset(static_cast<unsigned char*>(ptr) + got, 0, wanted - got);
+    rw->hidden.mem.here += got;
+    return static_cast<int>(got / static_cast<std::size_t>(size));
+}
+
+int writeNothing(SDL_RWops*, const void*, int, int) {
+    SDL_SetError("Can't write to read-only memory");
+    return -1;
+}
+
+int closeBytes(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+} // namespace
+
+SDL_RWops* DataFile::rwopsOver(const unsigned char* data, std::size_t size) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return nullptr;
+    rw->seek = seekBytes;
+    rw->read = readBytes;
+    rw->write = writeNothing;
+    rw->close = closeBytes;
+    // Read-only: the functions above never write through these.
+    rw->hidden.mem.base = const_cast<Uint8*>(data);
+    rw->hidden.mem.here = rw->hidden.mem.base;
+    rw->hidden.mem.stop = rw->hidden.mem.base + size;
+    return rw;
 }

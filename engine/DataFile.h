@@ -22,6 +22,11 @@ class DataFile {
     // A new read-only SDL_RWops over the bytes. The bytes must outlive it
     // and whatever reads from it (a TrueType font reads as it draws).
     SDL_RWops* rwops() const;
+    // The same over any bytes. Reads past the end fill the caller's buffer
+    // with zeros: decoders that ignore a short read (SDL_image's PNG and
+    // XCF readers) would otherwise go on with stale values and may never
+    // reach an end.
+    static SDL_RWops* rwopsOver(const unsigned char* data, std::size_t size);
 
     const std::vector<unsigned char>& bytes() const { return content; }
     const std::string& why() const { return reason; }

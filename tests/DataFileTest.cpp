@@ -12,6 +12,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -189,6 +190,81 @@ TEST(DataFile, AFifoBlocksNoLoader) {
                   return own && !fifo ? 0 : 1;
               }),
               0);
+    fs::remove_all(dir);
+}
+
+// The loaders read the copy as they would read SDL's own memory source:
+// the same counts and positions for every read and seek, the same bytes;
+// what lies past the end reads as zeros instead of leaving the caller's
+// buffer as it was.
+TEST(DataFile, TheCopyReadsAsSdlsMemorySourceWithZerosPastTheEnd) {
+    const std::string bytes = "0123456789";
+    struct Step {
+        int seek, whence, size, count;
+    };
+    const Step steps[] = {
+        {0, RW_SEEK_SET, 4, 2},   // two whole objects
+        {0, RW_SEEK_CUR, 4, 1},   // half an object left: none whole
+        {0, RW_SEEK_CUR, 1, 5},   // at the end
+        {-3, RW_SEEK_END, 2, 3},  // one whole object of three
+        {20, RW_SEEK_SET, 1, 1},  // a seek past the end stops there
+        {-20, RW_SEEK_CUR, 3, 1}, // and one before the start at it
+        {5, RW_SEEK_SET, 0, 4},   // nothing asked
+    };
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    SDL_RWops* ours = DataFile::rwopsOver(data, bytes.size());
+    SDL_RWops* sdls = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.seek) + " " + std::to_string(step.whence) + " " +
+                     std::to_string(step.size) + "x" + std::to_string(step.count));
+        EXPECT_EQ(SDL_RWseek(ours, step.seek, step.whence),
+                  SDL_RWseek(sdls, step.seek, step.whence));
+        std::string got(16, '\xAA'), expected(16, '\xAA');
+        const int gotCount = SDL_RWread(ours, got.data(), step.size, step.count);
+        const int expectedCount = SDL_RWread(sdls, expected.data(), step.size, step.count);
+        EXPECT_EQ(gotCount, expectedCount);
+        EXPECT_EQ(SDL_RWtell(ours), SDL_RWtell(sdls));
+        const auto asked = static_cast<size_t>(std::max(0, step.size * step.count));
+        // What SDL copied (whole objects and the part of one) is the same.
+        size_t copied = 0;
+        while (copied < asked && expected[copied] != '\xAA')
+            ++copied;
+        EXPECT_EQ(got.substr(0, copied), expected.substr(0, copied));
+        EXPECT_EQ(got.substr(copied, asked - copied), std::string(asked - copied, '\0'));
+        EXPECT_EQ(got.substr(asked), expected.substr(asked));
+    }
+    EXPECT_LT(SDL_RWwrite(ours, "x", 1, 1), 1);
+    SDL_RWclose(ours);
+    SDL_RWclose(sdls);
+}
+
+// GIMP pictures cut short: SDL_image reads on past the end for ever when a
+// short read leaves its last value in place. As a class picture each load
+// ends in good time: one claims a picture over the bound once its sides
+// are read as the decoder reads them, one is cut inside its list of
+// properties (and then reads as a blank picture).
+TEST(DataFile, APictureCutShortEndsItsLoad) {
+    const std::string dir = harness::tempPath("cut");
+    fs::create_directories(dir);
+    const std::string path = dir + "/coin.png";
+    auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    const std::string cases[] = {
+        std::string("gimp xcf ") + std::string("\0\3", 2) + std::string(8, '\xFF') + "\rL",
+        std::string("gimp xcf v001", 14) + be32(10) + be32(10) + be32(0) + be32(17) + be32(40),
+    };
+    for (const std::string& bytes : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(inChild([&] {
+                      ImageSurface picture;
+                      picture.load(path.c_str());
+                      return 0;
+                  }),
+                  0)
+            << bytes.size() << " bytes";
+    }
     fs::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "DataFile.h"
 #include "GameObject.h"
 #include "ImageSurface.h"
 #include "PictureBound.h"
@@ -19,6 +20,12 @@
 // fail, as it does without the sanitizer, not end the run.
 extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
+}
+
+// SDL_image's GIMP reader leaks a small block (8 bytes) on some broken
+// files: the library's fault, not the game's, and not one it can mend.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:IMG_LoadXCF_RW\n";
 }
 
 namespace {
@@ -58,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The game's own bound: what it refuses is never decoded.
     if (!PictureBound::allows(data, size))
         return 0;
-    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_RWops* source = DataFile::rwopsOver(data, size);
     if (!source)
         return 0;
     SDL_Surface* picture = ImageSurface::toPictureLayout(IMG_Load_RW(source, 1));
