@@ -40,17 +40,6 @@ class HeaderReader {
             v = (v << 8) | b[i];
         return v;
     }
-    // What a decoder that ignores short reads takes from the game's source:
-    // the bytes there and zeros past the end.
-    long long beAsDecoded(long at, int count) {
-        Uint8 b[4] = {};
-        if (at >= 0 && SDL_RWseek(source, start + at, RW_SEEK_SET) >= 0)
-            SDL_RWread(source, b, 1, count);
-        long long v = 0;
-        for (int i = 0; i < count; ++i)
-            v = (v << 8) | b[i];
-        return v;
-    }
     bool startsWith(long at, const char* text) {
         const int n = static_cast<int>(std::strlen(text));
         char b[16] = {};
@@ -284,9 +273,11 @@ bool headerAllows(HeaderReader& r) {
         return tiffAllows(r, true);
     if (r.startsWith(0, "RIFF") && r.startsWith(8, "WEBP"))
         return webpAllows(r);
+    // SDL_image's GIMP reader trusts every size and offset in the file: a
+    // few bytes make it allocate gigabytes, leak or read for ever. The
+    // game's pictures are PNGs; a GIMP file is refused whatever it holds.
     if (r.startsWith(0, "gimp xcf "))
-        // Its reader takes the sides as they come, read short or not.
-        return fits(r.beAsDecoded(14, 4), r.beAsDecoded(18, 4));
+        return false;
     if (r.startsWith(0, "FORM"))
         return lbmAllows(r);
     if (magic[0] == 0 && magic[1] == 0 && (magic[2] == 1 || magic[2] == 2) && magic[3] == 0)

@@ -7,10 +7,11 @@
 // from the file's header before any pixel is decoded, so a small file that
 // claims a huge picture costs nothing but the header read. A PNG is also
 // refused unless its chunks lie whole within the file up to its end chunk:
-// SDL_image does not stop libpng at the end of the bytes.
+// SDL_image does not stop libpng at the end of the bytes. A GIMP file (XCF)
+// is always refused: SDL_image's reader of it is not safe on a broken one.
 //
 // Headers read: PNG, BMP, GIF (its first image), JPEG, PCX, PNM, TGA, TIFF
-// (first image), WebP, XCF, LBM and ICO/CUR. The other formats SDL_image
+// (first image), WebP, LBM and ICO/CUR. The other formats SDL_image
 // knows (XPM, XV) store every pixel in the file uncompressed, so what they
 // decode to stays within a few times the file's own size.
 class PictureBound {
@@ -21,10 +22,11 @@ class PictureBound {
     static constexpr long long maxPixelBytes = 64LL << 20;
 
     static bool sizeAllowed(long long width, long long height);
-    // False when the header names a picture over the bound, or a PNG's
-    // chunks run past the end. True otherwise, also when the format is not
-    // one of the above or the header is cut short (decoding then fails or
-    // stays small on its own). The source is left where it was.
+    // False for a GIMP file, when the header names a picture over the
+    // bound, or when a PNG's chunks run past the end. True otherwise, also
+    // when the format is not one of the above or the header is cut short
+    // (decoding then fails or stays small on its own). The source is left
+    // where it was.
     static bool allows(SDL_RWops* source);
     static bool allows(const void* data, std::size_t size);
     // A file that cannot be opened is left to the loader to report.

@@ -274,7 +274,8 @@ TEST(PictureBound, HeadersOfEveryFormat) {
         {"webp lossless huge", webpLossless(16384, 16384), false},
         {"webp extended huge", webpExtended(20000, 20000), false},
         {"xcf huge", xcf(10000, 10000), false},
-        {"xcf small", xcf(64, 64), true},
+        // Refused whatever its size: SDL_image's reader trusts the file.
+        {"xcf small", xcf(64, 64), false},
         {"lbm huge", lbm(10000, 10000), false},
         {"lbm small", lbm(320, 200), true},
         {"icon huge", icon(10000, 20000), false},

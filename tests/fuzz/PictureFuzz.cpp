@@ -22,12 +22,6 @@ extern "C" const char* __asan_default_options() {
     return "allocator_may_return_null=1";
 }
 
-// SDL_image's GIMP reader leaks a small block (8 bytes) on some broken
-// files: the library's fault, not the game's, and not one it can mend.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:IMG_LoadXCF_RW\n";
-}
-
 namespace {
 
 SDL_Surface* fixedPicture() {
