@@ -76,10 +76,11 @@ struct PassFigures {
 // The whole background onto a surface laid out as the screen is (the screen
 // itself keeps the game's picture).
 double timeBaselineCopy(BaseEngine& engine, SDL_Surface* scratch) {
-    SDL_Rect whole = {0, 0, static_cast<Uint16>(engine.width), static_cast<Uint16>(engine.height)};
+    SDL_Rect whole = {0, 0, static_cast<Uint16>(engine.getWidth()),
+                      static_cast<Uint16>(engine.getHeight())};
     SDL_Rect at = whole;
     double start = threadNanos();
-    SDL_BlitSurface(engine.background, &whole, scratch, &at);
+    SDL_BlitSurface(engine.getBackground(), &whole, scratch, &at);
     return threadNanos() - start;
 }
 
@@ -100,11 +101,11 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
     }
     MyProjectMain& g = s.game;
     Counter regenerations;
-    g.nearTerrain->attach(&regenerations);
+    inside(g).nearTerrain->attach(&regenerations);
     Counter farRegenerations;
-    g.farTerrain->attach(&farRegenerations);
+    inside(g).farTerrain->attach(&farRegenerations);
     int rects = 0;
-    g.windowUpdateObserver = [&](int count, const SDL_Rect*) { rects = count; };
+    g.setWindowUpdateObserver([&](int count, const SDL_Rect*) { rects = count; });
 
     std::multimap<int, std::pair<bool, int>> script;
     auto hold = [&](int from, int to, int key) {
@@ -119,9 +120,9 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
         hold(at + 200, at + 290, SDLK_LEFT);
         hold(at + 250, at + 275, SDLK_DOWN);
     }
-    const SDL_PixelFormat* f = g.screen->format;
-    SDL_Surface* scratch =
-        SDL_CreateRGBSurface(0, g.width, g.height, 32, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    const SDL_PixelFormat* f = g.getScreen()->format;
+    SDL_Surface* scratch = SDL_CreateRGBSurface(0, g.getWidth(), g.getHeight(), 32, f->Rmask,
+                                                f->Gmask, f->Bmask, f->Amask);
     int restartUntil = -1;
     int lastNewChunk = -1000;
     for (int pass = 0; pass < kMinutePasses; ++pass) {
@@ -132,13 +133,13 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
             else
                 harness::pushKeyUp(it->second.second);
         }
-        if (g.state == GameState::GameOver && restartUntil < pass) {
+        if (inside(g).state == GameState::GameOver && restartUntil < pass) {
             harness::pushKeyDown('r');
             restartUntil = pass + 1;
         } else if (pass == restartUntil) {
             harness::pushKeyUp('r');
         }
-        GameState before = g.state;
+        GameState before = inside(g).state;
         int regenerationsBefore = regenerations.count;
         int farBefore = farRegenerations.count;
         harness::advance(kPassMs);
@@ -153,7 +154,8 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
         double ns = threadNanos() - start;
         if (countInstructions) {
             CALLGRIND_TOGGLE_COLLECT;
-            const bool playing = before == GameState::Playing && g.state == GameState::Playing;
+            const bool playing =
+                before == GameState::Playing && inside(g).state == GameState::Playing;
             const bool newChunk =
                 regenerations.count != regenerationsBefore || farRegenerations.count != farBefore;
             if (playing && regenerations.count != regenerationsBefore)
@@ -171,11 +173,9 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
         getrusage(RUSAGE_THREAD, &usageAfter);
         figures->baseline.push_back(timeBaselineCopy(g, scratch));
         int kind = 0;
-        if (before == GameState::Playing && g.state == GameState::Playing)
+        if (before == GameState::Playing && inside(g).state == GameState::Playing)
             kind = regenerations.count != regenerationsBefore ? 2 : 1;
-        int listed = 0;
-        while (g.objects && g.objects[listed])
-            ++listed;
+        const int listed = static_cast<int>(g.getObjects().size());
         figures->log.push_back({pass, ns, kind, farRegenerations.count - farBefore,
                                 usageAfter.ru_minflt - usageBefore.ru_minflt, rects, listed});
         if (kind == 2)
@@ -190,9 +190,9 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
         CALLGRIND_TOGGLE_COLLECT;
         CALLGRIND_DUMP_STATS_AT("baseline");
     }
-    g.windowUpdateObserver = nullptr;
-    g.farTerrain->detach(&farRegenerations);
-    g.nearTerrain->detach(&regenerations);
+    g.setWindowUpdateObserver(nullptr);
+    inside(g).farTerrain->detach(&farRegenerations);
+    inside(g).nearTerrain->detach(&regenerations);
     SDL_FreeSurface(scratch);
 }
 
@@ -210,7 +210,7 @@ GameSession* session = nullptr;
 void BM_Baseline_WholeBackgroundCopy(benchmark::State& state) {
     for (auto _ : state) {
         session->game.copyWholeBackground();
-        benchmark::DoNotOptimize(session->game.screen->pixels);
+        benchmark::DoNotOptimize(session->game.getScreen()->pixels);
     }
 }
 BENCHMARK(BM_Baseline_WholeBackgroundCopy)->Unit(benchmark::kMicrosecond);
@@ -219,8 +219,8 @@ void BM_FillRectangle500(benchmark::State& state) {
     BaseEngine& e = session->game;
     Uint32 colour = 0x102030;
     for (auto _ : state) {
-        e.fillRectangle(100, 100, 599, 599, colour ^= 0x010101, e.screen);
-        benchmark::DoNotOptimize(e.screen->pixels);
+        e.fillRectangle(100, 100, 599, 599, colour ^= 0x010101, e.getScreen());
+        benchmark::DoNotOptimize(e.getScreen()->pixels);
     }
 }
 BENCHMARK(BM_FillRectangle500)->Unit(benchmark::kMicrosecond);
@@ -230,8 +230,8 @@ void BM_SDLFillRect500(benchmark::State& state) {
     Uint32 colour = 0x102030;
     for (auto _ : state) {
         SDL_Rect r = {100, 100, 500, 500};
-        SDL_FillRect(e.screen, &r, colour ^= 0x010101);
-        benchmark::DoNotOptimize(e.screen->pixels);
+        SDL_FillRect(e.getScreen(), &r, colour ^= 0x010101);
+        benchmark::DoNotOptimize(e.getScreen()->pixels);
     }
 }
 BENCHMARK(BM_SDLFillRect500)->Unit(benchmark::kMicrosecond);
@@ -259,7 +259,7 @@ std::pair<double, double> pairedMedians(const std::function<void()>& ours,
 
 // The near chunk's polygon drawn by the engine against SDL_gfx.
 std::pair<double, double> pairedPolygon(int rounds) {
-    Terrain& t = *session->game.nearTerrain;
+    Terrain& t = *inside(session->game).nearTerrain;
     SDL_Surface* ours = makeChunkLikeSurface();
     SDL_Surface* theirs = makeChunkLikeSurface();
     std::vector<double> xs(t.pointCount), ys(t.pointCount);
@@ -295,7 +295,7 @@ std::pair<double, double> pairedFill(int rounds) {
 }
 
 void BM_DrawPolygonChunk(benchmark::State& state) {
-    Terrain& t = *session->game.nearTerrain;
+    Terrain& t = *inside(session->game).nearTerrain;
     SDL_Surface* target = makeChunkLikeSurface();
     std::vector<double> xs(t.pointCount), ys(t.pointCount);
     for (auto _ : state) {
@@ -309,7 +309,7 @@ void BM_DrawPolygonChunk(benchmark::State& state) {
 BENCHMARK(BM_DrawPolygonChunk)->Unit(benchmark::kMicrosecond);
 
 void BM_GfxFilledPolygonChunk(benchmark::State& state) {
-    Terrain& t = *session->game.nearTerrain;
+    Terrain& t = *inside(session->game).nearTerrain;
     SDL_Surface* target = makeChunkLikeSurface();
     std::vector<Sint16> xs(t.pointCount), ys(t.pointCount);
     for (int i = 0; i < t.pointCount; ++i) {
@@ -330,7 +330,7 @@ BENCHMARK(BM_GfxFilledPolygonChunk)->Unit(benchmark::kMicrosecond);
 // edge just above the highest landscape row: the bounds overlap but no
 // pixels touch, so every sample of the intersection is read.
 void BM_PixelsCollideSubmarineChunk(benchmark::State& state) {
-    Terrain& t = *session->game.nearTerrain;
+    Terrain& t = *inside(session->game).nearTerrain;
     SDL_Surface* sub = Submarine::image.surface;
     SDL_Surface* chunk = t.currentSurface;
     const int chunkY = 350;
@@ -369,12 +369,13 @@ long long monotonicNanos() {
 // whole-screen update.
 int startupChild() {
     MyProjectMain game;
-    game.highscorePath = harness::tempPath("highscore.log");
+    inside(game).highscorePath = harness::tempPath("highscore.log");
     long long firstWhole = 0;
-    game.windowUpdateObserver = [&](int count, const SDL_Rect* rects) {
-        if (!firstWhole && count == 1 && rects[0].w == game.width && rects[0].h == game.height)
+    game.setWindowUpdateObserver([&](int count, const SDL_Rect* rects) {
+        if (!firstWhole && count == 1 && rects[0].w == game.getWidth() &&
+            rects[0].h == game.getHeight())
             firstWhole = monotonicNanos();
-    };
+    });
     if (game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20) != 0)
         return 1;
     for (int i = 0; i < 10 && !firstWhole; ++i)

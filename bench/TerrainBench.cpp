@@ -109,7 +109,7 @@ void BM_NearSteadyEraseAndDraw(benchmark::State& state) {
     for (auto _ : state) {
         s.layer.erase();
         s.layer.draw();
-        benchmark::DoNotOptimize(s.engine.screen->pixels);
+        benchmark::DoNotOptimize(s.engine.getScreen()->pixels);
     }
 }
 BENCHMARK(BM_NearSteadyEraseAndDraw)->Unit(benchmark::kMicrosecond);

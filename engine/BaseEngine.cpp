@@ -38,16 +38,11 @@ Uint32 BaseEngine::ticks() {
 }
 
 BaseEngine::BaseEngine(int maxObjects)
-    : updateRectCapacity(maxObjects + 2), updateRects(new SDL_Rect[maxObjects + 2]()),
-      clippedRects(new SDL_Rect[maxObjects + 2]()), erases(std::make_unique<EraseBatch>()),
-      earClipper(std::make_unique<EarClipper>()) {}
+    : updateRectCapacity(maxObjects + 2), updateRects(maxObjects + 2), clippedRects(maxObjects + 2),
+      erases(std::make_unique<EraseBatch>()), earClipper(std::make_unique<EarClipper>()) {}
 
 BaseEngine::~BaseEngine() {
     BaseEngine::destroyObjects();
-    delete[] updateRects;
-    delete[] clippedRects;
-    // Only reached when shutDown was skipped.
-    delete[] keyStates;
     // SDL never frees an off-screen surface on its own.
     SDL_FreeSurface(background);
     // The font cache closes its fonts in its own destructor, after this.
@@ -148,8 +143,7 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
         std::fprintf(stderr, "Unable to set up video: %s\n", SDL_GetError());
         return 2;
     }
-    delete[] keyStates;
-    keyStates = new int[keyTableSize]();
+    keyStates = std::make_unique<int[]>(keyTableSize);
     // The game has reported what it is missing on its own line.
     if (setUpGame() != 0)
         return setUpFailed;
@@ -241,8 +235,7 @@ bool BaseEngine::runPass() {
 
 void BaseEngine::shutDown() {
     cleanUp();
-    delete[] keyStates;
-    keyStates = nullptr;
+    keyStates.reset();
 }
 
 int BaseEngine::keyState(int key) const {
@@ -287,7 +280,7 @@ void BaseEngine::render() {
     unlockScreen();
     storeObjectUpdateRects();
     if (updateRectCount < updateRectCapacity)
-        updateWindow(updateRectCount, updateRects);
+        updateWindow(updateRectCount, updateRects.data());
     else
         updateWholeWindow();
     updateRectCount = 0;
@@ -310,9 +303,9 @@ void BaseEngine::updateWindow(int count, SDL_Rect* rects) {
         clippedRects[kept].h = static_cast<Uint16>(y2 - y1);
         ++kept;
     }
-    SDL_UpdateRects(screen, kept, clippedRects);
+    SDL_UpdateRects(screen, kept, clippedRects.data());
     if (windowUpdateObserver)
-        windowUpdateObserver(kept, clippedRects);
+        windowUpdateObserver(kept, clippedRects.data());
 }
 
 void BaseEngine::updateWholeWindow() {
@@ -326,22 +319,34 @@ void BaseEngine::updateWholeWindow() {
 // ---- Object list ----
 
 void BaseEngine::destroyObjects() {
-    objectListChanged = 1;
-    if (!objects)
-        return;
-    for (int i = 0; objects[i]; ++i) {
-        delete objects[i];
-        objects[i] = nullptr;
-    }
-    delete[] objects;
-    objects = nullptr;
+    objectListChanged = true;
+    // Taken out first, so nothing deleted stays listed while it goes.
+    std::vector<DisplayableObject*> listed;
+    listed.swap(objects);
+    for (DisplayableObject* object : listed)
+        delete object;
+}
+
+void BaseEngine::setObjects(const std::vector<DisplayableObject*>& list) {
+    objects = list;
+    objectListChanged = true;
+}
+
+void BaseEngine::requestRedraw(bool whole) {
+    redrawNeeded = true;
+    if (whole)
+        wholeRedrawNeeded = true;
+}
+
+void BaseEngine::setWindowUpdateObserver(
+    std::function<void(int count, const SDL_Rect* rects)> observer) {
+    windowUpdateObserver = std::move(observer);
 }
 
 void BaseEngine::drawObjects() {
-    objectListChanged = 0;
-    if (!objects)
-        return;
-    for (int i = 0; objects[i]; ++i) {
+    objectListChanged = false;
+    // By index: an object may replace the list, which ends the walk.
+    for (size_t i = 0; i < objects.size(); ++i) {
         objects[i]->draw();
         if (objectListChanged)
             return;
@@ -349,13 +354,13 @@ void BaseEngine::drawObjects() {
 }
 
 void BaseEngine::eraseObjects() {
-    objectListChanged = 0;
-    if (!objects)
+    objectListChanged = false;
+    if (objects.empty())
         return;
     // The erased areas overlap a lot (the terrain bands, every mine's area
     // down to the bottom), so each pixel is copied once, at the end.
     erases->begin();
-    for (int i = 0; objects[i]; ++i) {
+    for (size_t i = 0; i < objects.size(); ++i) {
         objects[i]->erase();
         if (objectListChanged)
             break;
@@ -365,10 +370,8 @@ void BaseEngine::eraseObjects() {
 }
 
 void BaseEngine::updateObjects(int time) {
-    objectListChanged = 0;
-    if (!objects)
-        return;
-    for (int i = 0; objects[i]; ++i) {
+    objectListChanged = false;
+    for (size_t i = 0; i < objects.size(); ++i) {
         objects[i]->update(time);
         if (objectListChanged)
             return;
@@ -376,12 +379,8 @@ void BaseEngine::updateObjects(int time) {
 }
 
 void BaseEngine::storeObjectUpdateRects() {
-    if (!objects)
-        return;
-    for (int i = 0; objects[i]; ++i) {
-        SDL_Rect* r = nextUpdateRect();
-        objects[i]->getUpdateRect(r);
-    }
+    for (DisplayableObject* object : objects)
+        object->getUpdateRect(nextUpdateRect());
 }
 
 SDL_Rect* BaseEngine::nextUpdateRect() {

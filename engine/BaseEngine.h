@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "FontManager.h"
 
@@ -83,31 +84,35 @@ class BaseEngine {
     static Uint32 ticks();
     // Sees every rectangle list handed to the window (after clipping);
     // tests and soak runs check them.
-    std::function<void(int count, const SDL_Rect* rects)> windowUpdateObserver;
+    void setWindowUpdateObserver(std::function<void(int count, const SDL_Rect* rects)> observer);
 
-    int exitCode = -1;
-    int* keyStates = nullptr;
-    int width = 0;
-    int height = 0;
-    SDL_Surface* screen = nullptr;
-    SDL_Surface* background = nullptr;
-    int currentTime = 0;
-    bool redrawNeeded = true;
-    bool wholeRedrawNeeded = true;
-    int updateRectCapacity;
-    SDL_Rect* updateRects;
-    int updateRectCount = 0;
-    int nextStepTime = 0;
-    int mouseDownX = 0, mouseDownY = 0;
-    int mouseUpX = 0, mouseUpY = 0;
-    int mouseX = 0, mouseY = 0;
-    int objectListChanged = 0;
-    DisplayableObject** objects = nullptr;
-    FontManager fonts;
-    Font* defaultFont = nullptr;
-    bool screenLocked = false;
+    // What objects, the page and the tools read.
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+    SDL_Surface* getScreen() const { return screen; }
+    SDL_Surface* getBackground() const { return background; }
+    // -1 while the loop should go on.
+    int getExitCode() const { return exitCode; }
+    Font* getDefaultFont() const { return defaultFont; }
+    FontManager& getFonts() { return fonts; }
+    // The listed objects in drawing order (later ones over earlier ones).
+    const std::vector<DisplayableObject*>& getObjects() const { return objects; }
+
+  protected:
+    // The tick count taken at the start of this pass.
+    int getCurrentTime() const { return currentTime; }
+    void setExitCode(int code) { exitCode = code; }
+    // Asks for this pass's changes to be drawn; whole also repaints the
+    // background first.
+    void requestRedraw(bool whole = false);
+    // Replaces the list (the drawing order) without deleting anything; an
+    // object walk in progress stops.
+    void setObjects(const std::vector<DisplayableObject*>& list);
 
   private:
+    // Reaches every field below: tests check the loop's bookkeeping.
+    friend class EngineProbe;
+
     void lockScreen();
     void unlockScreen();
     void updateWindow(int count, SDL_Rect* rects);
@@ -117,7 +122,32 @@ class BaseEngine {
     // made once per pixel at its end; anything drawn meanwhile goes first.
     void flushErases();
 
-    SDL_Rect* clippedRects;
+    int exitCode = -1;
+    // One held flag per key code while the game is started.
+    std::unique_ptr<int[]> keyStates;
+    int width = 0;
+    int height = 0;
+    SDL_Surface* screen = nullptr;
+    SDL_Surface* background = nullptr;
+    int currentTime = 0;
+    bool redrawNeeded = true;
+    bool wholeRedrawNeeded = true;
+    int updateRectCapacity;
+    std::vector<SDL_Rect> updateRects;
+    int updateRectCount = 0;
+    int nextStepTime = 0;
+    int mouseDownX = 0, mouseDownY = 0;
+    int mouseUpX = 0, mouseUpY = 0;
+    int mouseX = 0, mouseY = 0;
+    // Set when the list is destroyed or replaced; stops an object walk.
+    bool objectListChanged = false;
+    std::vector<DisplayableObject*> objects;
+    FontManager fonts;
+    Font* defaultFont = nullptr;
+    bool screenLocked = false;
+    std::function<void(int count, const SDL_Rect* rects)> windowUpdateObserver;
+
+    std::vector<SDL_Rect> clippedRects;
     std::unique_ptr<EraseBatch> erases;
     // Cuts drawPolygon's ears; its mask gathers them while it runs.
     std::unique_ptr<EarClipper> earClipper;

@@ -12,7 +12,7 @@ DisplayableObject::DisplayableObject(BaseEngine* engine)
 DisplayableObject::~DisplayableObject() {}
 
 void DisplayableObject::draw() {
-    SDL_Surface* s = engine->screen;
+    SDL_Surface* s = engine->getScreen();
     if (s) {
         int rowLength = s->pitch / 4;
         Uint32* pixels = static_cast<Uint32*>(s->pixels);

@@ -37,7 +37,7 @@ int MyProjectMain::setUpGame() {
     // A negative record is a damaged one: shown as none, so any run beats it.
     if (bestPoints < 0)
         bestPoints = 0;
-    statusBar->highscore = bestPoints;
+    runModel.highscore = bestPoints;
     prepareBackground();
     setUpSound();
     // The X server gone mid-run: the record is kept before the process ends.
@@ -50,14 +50,15 @@ int MyProjectMain::setUpGame() {
 int MyProjectMain::gameTime() {
     if (clockFrozen)
         return frozenTime;
-    return static_cast<int>(static_cast<Uint32>(currentTime) - static_cast<Uint32>(clockOffset));
+    return static_cast<int>(static_cast<Uint32>(getCurrentTime()) -
+                            static_cast<Uint32>(clockOffset));
 }
 
 void MyProjectMain::freezeClock() {
     if (clockFrozen)
         return;
     frozenTime =
-        static_cast<int>(static_cast<Uint32>(currentTime) - static_cast<Uint32>(clockOffset));
+        static_cast<int>(static_cast<Uint32>(getCurrentTime()) - static_cast<Uint32>(clockOffset));
     clockFrozen = true;
 }
 
@@ -65,7 +66,7 @@ void MyProjectMain::resumeClock() {
     if (!clockFrozen)
         return;
     clockOffset =
-        static_cast<int>(static_cast<Uint32>(currentTime) - static_cast<Uint32>(frozenTime));
+        static_cast<int>(static_cast<Uint32>(getCurrentTime()) - static_cast<Uint32>(frozenTime));
     frozenTime = 0;
     clockFrozen = false;
 }

@@ -12,6 +12,7 @@
 #include "ISoundPlayer.h"
 #include "PendingSave.h"
 #include "RunEnding.h"
+#include "RunModel.h"
 #include "SceneSlot.h"
 #include "SoundDirector.h"
 
@@ -111,6 +112,25 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     void setUpSound();
     void toggleSound();
 
+    // What the page, main and the tools read.
+    GameState getState() const { return state; }
+    const RunModel& getRun() const { return runModel; }
+    // Start-up could not build the scene (a class picture is missing).
+    bool hasSetupFailed() const { return setupFailed; }
+    const std::string& getFontPath() const { return fontPath; }
+
+    // Settings, before start. An empty highscore path keeps no record.
+    void setHighscorePath(std::string path) { highscorePath = std::move(path); }
+    void setFontPath(std::string path) { fontPath = std::move(path); }
+    // Silent for this run only; the remembered choice stays as it is.
+    void muteForThisRun() { muteThisRun = true; }
+    // In place of the mixer; tests listen to what the game plays.
+    void setSoundPlayer(std::unique_ptr<ISoundPlayer> player) { soundPlayer = std::move(player); }
+
+  private:
+    // Reaches every field below: tests set up and check the game's state.
+    friend class GameProbe;
+
     // Takes a new scene object into ownedScene and hands back its view.
     template <class T> T* own(std::unique_ptr<T> object) {
         T* view = object.get();
@@ -140,6 +160,8 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     int frozenTime = 0;
     int clockOffset = 0;
     GameState state = GameState::Menu;
+    // The run's figures, shown by the status bar and the game-over panel.
+    RunModel runModel;
     int bestPoints = 0;
     int nextMilestone = config::run::milestoneMetres;
 

@@ -35,8 +35,7 @@ void MyProjectMain::setState(GameState newState) {
         !highscorePath.empty() && !writeRecordIfBeaten())
         recordSave.retry(true);
 
-    redrawNeeded = true;
-    wholeRedrawNeeded = true;
+    requestRedraw(true);
     sound.stateChanged(previous, newState);
 }
 
@@ -55,7 +54,7 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 
 void MyProjectMain::onKeyPressed(int key) {
     if (key == keys::quit)
-        exitCode = 0;
+        setExitCode(0);
     if (key == keys::sound)
         toggleSound();
     switch (state) {
@@ -114,11 +113,11 @@ void MyProjectMain::onHelpKey(int key) {
 void MyProjectMain::resetRunValues() {
     submarine->fuel = config::submarine::fullTank;
     submarine->notifyObservers();
-    statusBar->playTime = 0.0;
-    statusBar->distance = 0.0;
-    statusBar->points = 0;
+    runModel.playTime = 0.0;
+    runModel.distance = 0.0;
+    runModel.points = 0;
     nextMilestone = config::run::milestoneMetres;
-    bestPoints = statusBar->highscore;
+    bestPoints = runModel.highscore;
 }
 
 void MyProjectMain::placeSubmarineAtStart() {

@@ -12,11 +12,11 @@
 
 bool MyProjectMain::writeRecordIfBeaten() {
     // Unsigned, so a negative best on record is never beaten.
-    if (static_cast<unsigned>(statusBar->highscore) <= static_cast<unsigned>(bestPoints))
+    if (static_cast<unsigned>(runModel.highscore) <= static_cast<unsigned>(bestPoints))
         return false;
-    const int distance = static_cast<int>(std::trunc(statusBar->distance));
-    const int points = statusBar->points;
-    const std::string time = StatusBar::formatTime(statusBar->playTime);
+    const int distance = static_cast<int>(std::trunc(runModel.distance));
+    const int points = runModel.points;
+    const std::string time = StatusBar::formatTime(runModel.playTime);
     recordSave.save(highscorePath, [path = highscorePath, distance, points,
                                     time](int waitMs, std::string& why) {
         HighscoreFile file(path);

@@ -46,9 +46,7 @@ void MyProjectMain::releaseScene() {
 }
 
 void MyProjectMain::destroyObjects() {
-    objectListChanged = 1;
-    delete[] objects;
-    objects = nullptr;
+    setObjects({});
 }
 
 bool MyProjectMain::loadClassImages() {
@@ -57,19 +55,17 @@ bool MyProjectMain::loadClassImages() {
 
 int MyProjectMain::createObjects() {
     releaseScene();
-    objects = new DisplayableObject*[config::window::maxObjects];
-    objects[0] = nullptr;
     ownedManager = std::make_unique<GameObjectManager>(this, config::spawn::capacity);
     gameObjectManager = ownedManager.get();
 
     farTerrain =
-        own(std::make_unique<Terrain>(this, width, terrain::farHeight, terrain::farColour));
+        own(std::make_unique<Terrain>(this, getWidth(), terrain::farHeight, terrain::farColour));
     farTerrain->initialise();
     farTerrain->speed = speed::farTerrain;
     farTerrain->paintOverPasses = true;
 
     nearTerrain =
-        own(std::make_unique<Terrain>(this, width, terrain::nearHeight, terrain::nearColour));
+        own(std::make_unique<Terrain>(this, getWidth(), terrain::nearHeight, terrain::nearColour));
     nearTerrain->initialise();
     nearTerrain->speed = speed::nearTerrain;
     nearTerrain->paintOverPasses = true;
@@ -80,14 +76,16 @@ int MyProjectMain::createObjects() {
     shark1 = own(std::make_unique<Shark>(this, config::shark::firstX));
     shark2 = own(std::make_unique<Shark>(this, config::shark::secondX));
 
-    statusBar = own(std::make_unique<StatusBar>(this));
+    // A new scene starts from a run of nothing, as a new bar did.
+    runModel = RunModel{};
+    statusBar = own(std::make_unique<StatusBar>(this, &runModel));
     statusBar->observeSubmarine();
 
     mainDialog = own(std::make_unique<MainDialogBox>(this, config::panel::width,
                                                      config::panel::height, config::panel::colour));
     crashedDialog = own(std::make_unique<CrashedDialogBox>(
         this, config::panel::width, config::panel::height, config::panel::crashedColour));
-    crashedDialog->statusBar = statusBar;
+    crashedDialog->run = &runModel;
     crashedDialog->title = config::run::crashedTitle;
     pausedDialog = own(std::make_unique<PausedDialogBox>(
         this, config::panel::width, config::panel::height, config::panel::colour));
@@ -99,17 +97,19 @@ int MyProjectMain::createObjects() {
 }
 
 void MyProjectMain::prepareBackground() {
-    fillRectangle(0, 0, width, config::scenery::skyHeight, config::scenery::skyColour, background);
+    fillRectangle(0, 0, getWidth(), config::scenery::skyHeight, config::scenery::skyColour,
+                  getBackground());
     ImageSurface sun;
     if (sun.load(DataFolder::file(files::sun).c_str())) {
-        sun.blitTo(background, 0, 0, width - sun.surface->w, 0, sun.surface->w, sun.surface->h);
+        sun.blitTo(getBackground(), 0, 0, getWidth() - sun.surface->w, 0, sun.surface->w,
+                   sun.surface->h);
         SDL_FreeSurface(sun.surface);
         sun.surface = nullptr;
     }
     if (statusBar)
         statusBar->paintBackground();
-    fillRectangle(0, config::scenery::skyHeight, width, height, config::scenery::seaColour,
-                  background);
+    fillRectangle(0, config::scenery::skyHeight, getWidth(), getHeight(),
+                  config::scenery::seaColour, getBackground());
 }
 
 DisplayableObject* MyProjectMain::getSceneObject(SceneSlot slot) {
@@ -137,13 +137,16 @@ IFuelGauge* MyProjectMain::fuelGauge() {
 }
 
 void MyProjectMain::rebuildObjectList() {
-    if (!objects)
+    // No scene yet (or any more): nothing to list.
+    if (!ownedManager)
         return;
-    int count = 0;
-    // Room is kept for the closing null; the scene never comes near it.
+    std::vector<DisplayableObject*> list;
+    list.reserve(config::window::maxObjects);
+    // The engine's bound, less one as the list always had; the scene never
+    // comes near it.
     auto add = [&](DisplayableObject* object) {
-        if (object && count < config::window::maxObjects - 1)
-            objects[count++] = object;
+        if (object && static_cast<int>(list.size()) < config::window::maxObjects - 1)
+            list.push_back(object);
     };
     add(farTerrain);
     add(shark1);
@@ -179,15 +182,14 @@ void MyProjectMain::rebuildObjectList() {
         add(helpDialog);
         break;
     }
-    objects[count] = nullptr;
-    objectListChanged = 1;
+    setObjects(list);
     // What the manager gave up is no longer listed, so it can go now.
     if (gameObjectManager)
         gameObjectManager->releaseRetired();
 }
 
 int MyProjectMain::measureTextWidth(const char* text, int pointSize) {
-    Font* font = fonts.getFont(fontPath.c_str(), pointSize);
+    Font* font = getFonts().getFont(fontPath.c_str(), pointSize);
     if (!font || !font->handle || !text)
         return 0;
     int w = 0;

@@ -73,8 +73,9 @@ void MyProjectMain::gameStep() {
     Uint32 gap = static_cast<Uint32>(now) - static_cast<Uint32>(lastStepTime);
     // Time the game spent saving since the previous pass (a slow disk) is
     // neither played nor a stall: the clock skips it as it skips a pause.
-    const Uint32 own = std::min(gap, recordSave.takeSpentBy(static_cast<Uint32>(currentTime)) +
-                                         settingSave.takeSpentBy(static_cast<Uint32>(currentTime)));
+    const Uint32 own =
+        std::min(gap, recordSave.takeSpentBy(static_cast<Uint32>(getCurrentTime())) +
+                          settingSave.takeSpentBy(static_cast<Uint32>(getCurrentTime())));
     if (own) {
         clockOffset = static_cast<int>(static_cast<Uint32>(clockOffset) + own);
         now = static_cast<int>(static_cast<Uint32>(now) - own);
@@ -93,26 +94,26 @@ void MyProjectMain::gameStep() {
     if (state == GameState::Playing)
         playStep(elapsed);
     if (state == GameState::Playing && statusBar)
-        sound.scored(statusBar->points, bestPoints);
+        sound.scored(runModel.points, bestPoints);
     if (gameObjectManager && submarine)
-        sound.step(elapsed, currentTime, state == GameState::Playing, gameObjectManager->torpedo,
-                   submarine->fuel);
+        sound.step(elapsed, getCurrentTime(), state == GameState::Playing,
+                   gameObjectManager->torpedo, submarine->fuel);
     updateObjects(elapsed);
-    redrawNeeded = true;
+    requestRedraw();
 }
 
 void MyProjectMain::playStep(int elapsed) {
     double dt = elapsed / 1000.0;
-    statusBar->distance += (submarine->maxSpeedX + submarine->velocityX) * nearTerrain->speed *
-                           config::run::distanceFactor * dt;
-    statusBar->playTime += dt;
-    if (static_cast<unsigned>(statusBar->points) > static_cast<unsigned>(statusBar->highscore))
-        statusBar->highscore = statusBar->points;
+    runModel.distance += (submarine->maxSpeedX + submarine->velocityX) * nearTerrain->speed *
+                         config::run::distanceFactor * dt;
+    runModel.playTime += dt;
+    if (static_cast<unsigned>(runModel.points) > static_cast<unsigned>(runModel.highscore))
+        runModel.highscore = runModel.points;
     gameObjectManager->ensureTorpedo();
 
     // Every milestone reached counts, also when one long pass covers several.
-    while (std::trunc(statusBar->distance) >= nextMilestone) {
-        statusBar->points += 1;
+    while (std::trunc(runModel.distance) >= nextMilestone) {
+        runModel.points += 1;
         nextMilestone += config::run::milestoneMetres;
         sound.milestoneReached();
     }
@@ -204,7 +205,7 @@ bool MyProjectMain::torpedoTouches(GameObject* torpedo, GameObject* item) {
 }
 
 void MyProjectMain::scorePoints(int points) {
-    statusBar->points += points;
+    runModel.points += points;
     sound.coinCollected();
 }
 
@@ -222,8 +223,8 @@ void MyProjectMain::endRun(RunEnding ending) {
     crashedDialog->title =
         ending == RunEnding::OutOfFuel ? config::run::outOfFuelTitle : config::run::crashedTitle;
     // A point gained in this very step still counts for the record.
-    if (static_cast<unsigned>(statusBar->points) > static_cast<unsigned>(statusBar->highscore))
-        statusBar->highscore = statusBar->points;
+    if (static_cast<unsigned>(runModel.points) > static_cast<unsigned>(runModel.highscore))
+        runModel.highscore = runModel.points;
     setState(GameState::GameOver);
     freezeClock();
     sound.runEnded(ending);

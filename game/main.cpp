@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
     WindowIdentity::nameClass(windowClass);
 
     MyProjectMain game;
-    game.muteThisRun = options.mute;
-    game.fontPath = DataFolder::file(files::font);
+    if (options.mute)
+        game.muteForThisRun();
+    game.setFontPath(DataFolder::file(files::font));
     if (!DataFolder::isBuildTree()) {
         // Installed: the record lives in the player's home, not beside the
         // shared pictures.
@@ -72,17 +73,17 @@ int main(int argc, char** argv) {
         if (folder.empty())
             std::fprintf(stderr, "fathomdrift: the best score will not be kept: %s\n",
                          reason.c_str());
-        game.highscorePath = folder.empty() ? std::string() : folder + files::record;
+        game.setHighscorePath(folder.empty() ? std::string() : folder + files::record);
     }
 
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
     int code = game.start(config::window::caption, config::window::width, config::window::height,
-                          game.fontPath.c_str(), config::fontSize::normal);
+                          game.getFontPath().c_str(), config::fontSize::normal);
     if (code == 0) {
         // A missing font: start-up ends in order without running, as it
         // does for a missing class picture.
-        if (!game.defaultFont || !game.defaultFont->handle) {
-            std::fprintf(stderr, "Unable to load font: %s\n", game.fontPath.c_str());
+        if (!game.getDefaultFont() || !game.getDefaultFont()->handle) {
+            std::fprintf(stderr, "Unable to load font: %s\n", game.getFontPath().c_str());
             code = BaseEngine::setUpFailed;
         } else {
             WindowIdentity::setIcon(windowIcons);

@@ -19,17 +19,16 @@ void CrashedDialogBox::draw() {
     if (title)
         drawLabel(centredX(title, fontSize::title), y + 20, title, fontSize::title);
 
-    if (statusBar) {
+    if (run) {
         char text[64];
         drawLabel(x + 200, y + 100, "Distance:", fontSize::label);
-        std::snprintf(text, sizeof text, "%.0fm", statusBar->distance);
+        std::snprintf(text, sizeof text, "%.0fm", run->distance);
         drawLabel(x + 300, y + 100, text, fontSize::label);
         drawLabel(x + 200, y + 130, "Points:", fontSize::label);
-        std::snprintf(text, sizeof text, "%d", statusBar->points);
+        std::snprintf(text, sizeof text, "%d", run->points);
         drawLabel(x + 300, y + 130, text, fontSize::label);
         drawLabel(x + 200, y + 160, "Time:", fontSize::label);
-        drawLabel(x + 300, y + 160, StatusBar::formatTime(statusBar->playTime).c_str(),
-                  fontSize::label);
+        drawLabel(x + 300, y + 160, StatusBar::formatTime(run->playTime).c_str(), fontSize::label);
     }
 
     static const std::string restart = KeyLabel::of(config::keys::restart) + " = Restart";

@@ -1,7 +1,7 @@
 #pragma once
 #include "DialogBox.h"
 
-class StatusBar;
+struct RunModel;
 
 // The game-over panel: title and the finished run's figures.
 class CrashedDialogBox : public DialogBox {
@@ -9,6 +9,7 @@ class CrashedDialogBox : public DialogBox {
     using DialogBox::DialogBox;
     void draw() override;
 
-    StatusBar* statusBar = nullptr;
+    // The finished run; the game sets it.
+    const RunModel* run = nullptr;
     const char* title = "CRASHED";
 };

@@ -16,8 +16,8 @@ Uint32 frameColourFor(Uint32 colour) {
 
 DialogBox::DialogBox(BaseEngine* engine, int width, int height, Uint32 colour)
     : DisplayableObject(engine) {
-    currentScreenX = previousScreenX = (engine->width - width) / 2;
-    currentScreenY = previousScreenY = (engine->height - height) / 2;
+    currentScreenX = previousScreenX = (engine->getWidth() - width) / 2;
+    currentScreenY = previousScreenY = (engine->getHeight() - height) / 2;
     drawWidth = width;
     drawHeight = height;
     visible = true;
@@ -25,7 +25,7 @@ DialogBox::DialogBox(BaseEngine* engine, int width, int height, Uint32 colour)
     // first update (a list rebuilt mid-walk can draw it un-updated).
     updateRect = {currentScreenX, currentScreenY, width, height};
 
-    SDL_Surface* screen = engine->screen;
+    SDL_Surface* screen = engine->getScreen();
     if (!screen)
         return;
     const SDL_PixelFormat* format = screen->format;
@@ -52,13 +52,13 @@ void DialogBox::draw() {
         return;
     SDL_Rect at;
     getUpdateRect(&at);
-    SDL_BlitSurface(panel, nullptr, engine->screen, &at);
+    SDL_BlitSurface(panel, nullptr, engine->getScreen(), &at);
 }
 
 void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
     engine->drawText(
         x, y, text, textColour,
-        engine->fonts.getFont(DataFolder::file(config::files::font).c_str(), pointSize));
+        engine->getFonts().getFont(DataFolder::file(config::files::font).c_str(), pointSize));
 }
 
 int DialogBox::textWidth(const char* text, int pointSize) {

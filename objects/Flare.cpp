@@ -75,8 +75,8 @@ void Flare::update(int elapsed) {
 void Flare::draw() {
     if (!visible)
         return;
-    image.blitTo(engine->screen, frameX, 0, static_cast<int>(x), static_cast<int>(y), frameSize,
-                 frameSize);
+    image.blitTo(engine->getScreen(), frameX, 0, static_cast<int>(x), static_cast<int>(y),
+                 frameSize, frameSize);
 }
 
 SDL_Surface* Flare::getImageSurface() const {

@@ -52,7 +52,7 @@ NavalMine::NavalMine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     // The refreshed area reaches from the mine down to the bottom of the window,
     // so the sinking chain is always repainted.
     drawWidth = explosionImage.width() + 1;
-    drawHeight = engine->height - y;
+    drawHeight = engine->getHeight() - y;
 }
 
 int NavalMine::getX() const {
@@ -85,7 +85,7 @@ void NavalMine::advanceExplosion(int elapsed) {
 }
 
 void NavalMine::sinkChain(int elapsed) {
-    if (currentScreenY < engine->height && detonated)
+    if (currentScreenY < engine->getHeight() && detonated)
         chainTop += elapsed * config::speed::chainSink / 1000.0;
 }
 
@@ -111,12 +111,12 @@ void NavalMine::update(int elapsed) {
 }
 
 void NavalMine::draw() {
-    SDL_Surface* screen = engine->screen;
+    SDL_Surface* screen = engine->getScreen();
     // The chain shows even after the mine itself is gone.
     int linkHeight = chainImage.height();
     if (linkHeight > 0) {
         const int linkX = static_cast<int>(x + chainX);
-        for (int a = static_cast<int>(chainTop); a < engine->height; a += linkHeight)
+        for (int a = static_cast<int>(chainTop); a < engine->getHeight(); a += linkHeight)
             chainImage.blitTo(screen, 0, 0, linkX, a, chainImage.width(), linkHeight);
     }
     if (!visible)

@@ -23,8 +23,8 @@ void PickupItem::update(int elapsed) {
 void PickupItem::draw() {
     if (!visible)
         return;
-    picture.blitTo(engine->screen, 0, 0, static_cast<int>(x), static_cast<int>(y), picture.width(),
-                   picture.height());
+    picture.blitTo(engine->getScreen(), 0, 0, static_cast<int>(x), static_cast<int>(y),
+                   picture.width(), picture.height());
 }
 
 SDL_Surface* PickupItem::getImageSurface() const {

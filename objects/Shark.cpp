@@ -70,6 +70,6 @@ void Shark::update(int elapsed) {
 void Shark::draw() {
     if (!visible || !image.surface)
         return;
-    image.blitTo(engine->screen, 0, 0, static_cast<int>(x), static_cast<int>(y), drawWidth,
+    image.blitTo(engine->getScreen(), 0, 0, static_cast<int>(x), static_cast<int>(y), drawWidth,
                  drawHeight);
 }

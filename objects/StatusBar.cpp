@@ -14,9 +14,13 @@ const Uint32 lineColour = 0x292929;
 const Uint32 bandColour = 0x2D4452;
 } // namespace
 
-StatusBar::StatusBar(BaseEngine* engine)
+namespace {
+const RunModel noRun;
+} // namespace
+
+StatusBar::StatusBar(BaseEngine* engine, const RunModel* run)
     // A plain engine gets a bar that draws but finds no submarine.
-    : DisplayableObject(engine), game(IGameContext::of(engine)) {}
+    : DisplayableObject(engine), game(IGameContext::of(engine)), run(run ? run : &noRun) {}
 
 StatusBar::~StatusBar() = default;
 
@@ -44,15 +48,15 @@ void StatusBar::onNotify(IObservable* /*subject*/) {
 void StatusBar::getUpdateRect(SDL_Rect* out) const {
     out->x = 0;
     out->y = 0;
-    out->w = static_cast<Uint16>(engine->width);
+    out->w = static_cast<Uint16>(engine->getWidth());
     out->h = static_cast<Uint16>(barHeight);
 }
 
 void StatusBar::paintBackground() {
-    SDL_Surface* background = engine->background;
+    SDL_Surface* background = engine->getBackground();
     if (!background)
         return;
-    const int w = engine->width;
+    const int w = engine->getWidth();
 
     SDL_Surface* band = SDL_CreateRGBSurface(SDL_SWSURFACE, w, barHeight,
                                              background->format->BitsPerPixel, 0, 0, 0, 0);
@@ -75,7 +79,7 @@ void StatusBar::paintBackground() {
 }
 
 void StatusBar::draw() {
-    const int w = engine->width;
+    const int w = engine->getWidth();
     char text[64];
 
     // Each text goes over a freshly restored piece of background and
@@ -90,13 +94,13 @@ void StatusBar::draw() {
         r->h = 35;
     };
 
-    std::snprintf(text, sizeof text, "Distance: %.0fm", distance);
+    std::snprintf(text, sizeof text, "Distance: %.0fm", run->distance);
     show(10, 170);
-    std::snprintf(text, sizeof text, "Points: %d", points);
+    std::snprintf(text, sizeof text, "Points: %d", run->points);
     show(200, 200);
-    std::snprintf(text, sizeof text, "Highscore: %d", highscore);
+    std::snprintf(text, sizeof text, "Highscore: %d", run->highscore);
     show(350, 200);
-    std::snprintf(text, sizeof text, "%s", formatTime(playTime).c_str());
+    std::snprintf(text, sizeof text, "%s", formatTime(run->playTime).c_str());
     show(526, 150);
 
     engine->copyBackgroundRect(w - 147, 10, 138, 20);
@@ -105,7 +109,7 @@ void StatusBar::draw() {
         const double used = config::submarine::fullTank - fuel;
         const int x2 = static_cast<int>(w - (std::fabs(used) * 1.38 + 10));
         const Uint32 red = static_cast<Uint32>(std::fabs(std::floor(used) * 2.5));
-        engine->fillRectangle(w - 146, 10, x2, 29, red * 65536 + 0xC846, engine->screen);
+        engine->fillRectangle(w - 146, 10, x2, 29, red * 65536 + 0xC846, engine->getScreen());
     }
     SDL_Rect* r = engine->nextUpdateRect();
     r->x = static_cast<Sint16>(w - 147);

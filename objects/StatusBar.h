@@ -4,14 +4,16 @@
 #include "DisplayableObject.h"
 #include "GameConfig.h"
 #include "IObserver.h"
+#include "RunModel.h"
 
 class IGameContext;
 
 // The band across the top: run values, highscore, time and the fuel gauge.
-// It also holds the run's values for the game and the game-over panel.
+// It shows the run's figures, which the game keeps in its run model.
 class StatusBar : public DisplayableObject, public IObserver {
   public:
-    explicit StatusBar(BaseEngine* engine);
+    // Without a run model the bar shows a run of nothing.
+    explicit StatusBar(BaseEngine* engine, const RunModel* run = nullptr);
     ~StatusBar() override;
     void draw() override;
     void getUpdateRect(SDL_Rect* out) const override;
@@ -24,10 +26,7 @@ class StatusBar : public DisplayableObject, public IObserver {
     static std::string formatTime(double seconds);
 
     IGameContext* game;
-    double distance = 0.0;
-    int points = 0;
-    double playTime = 0.0;
-    int highscore = 0;
+    const RunModel* run;
     int backgroundAlpha = config::panel::statusBarAlpha;
     int barHeight = config::panel::statusBarHeight;
     double fuel = config::submarine::fullTank;

@@ -53,7 +53,7 @@ void Torpedo::update(int elapsed) {
 void Torpedo::draw() {
     if (!visible)
         return;
-    image.blitTo(engine->screen, 0, 0, static_cast<int>(x + 1), static_cast<int>(y + 1),
+    image.blitTo(engine->getScreen(), 0, 0, static_cast<int>(x + 1), static_cast<int>(y + 1),
                  image.width(), image.height());
 }
 

@@ -96,30 +96,30 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
     GameSession s(41);
     ASSERT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
-    g.nearTerrain->paintOverPasses = spread;
-    g.farTerrain->paintOverPasses = spread;
+    inside(g).nearTerrain->paintOverPasses = spread;
+    inside(g).farTerrain->paintOverPasses = spread;
     Counter nearNew, farNew;
-    g.nearTerrain->attach(&nearNew);
-    g.farTerrain->attach(&farNew);
+    inside(g).nearTerrain->attach(&nearNew);
+    inside(g).farTerrain->attach(&farNew);
     unsigned long long updates = 0;
-    g.windowUpdateObserver = [&](int count, const SDL_Rect* rects) {
+    g.setWindowUpdateObserver([&](int count, const SDL_Rect* rects) {
         for (int i = 0; i < count; ++i)
             updates = updates * 31 +
                       ((static_cast<unsigned long long>(rects[i].x) * 2003 + rects[i].y) * 2003 +
                        rects[i].w) *
                           2003 +
                       rects[i].h;
-    };
+    });
     int runFrom = -1;
     bool nextInView = true;
     for (int pass = 0; pass < passCount; ++pass) {
         if (runFrom < 0 && nearNew.calls == 1) {
             runFrom = pass;
-            out.paintingWhenTheRunBegan = g.nearTerrain->chunkPending();
+            out.paintingWhenTheRunBegan = inside(g).nearTerrain->chunkPending();
             harness::pushKeyDown('p');
         } else if (pass == runFrom + 1) {
             harness::pushKeyUp('p');
-        } else if (runFrom >= 0 && g.state == GameState::GameOver) {
+        } else if (runFrom >= 0 && inside(g).state == GameState::GameOver) {
             harness::pushKeyDown('r');
         } else if (runFrom >= 0) {
             harness::pushKeyUp('r');
@@ -136,20 +136,20 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
         }
         updates = 0;
         s.pass(passMs);
-        out.frames.push_back(
-            {frameHash(g.screen), updates, g.state, g.statusBar->points, g.statusBar->distance});
-        if (g.nearTerrain->chunkPending() || g.farTerrain->chunkPending())
+        out.frames.push_back({frameHash(g.getScreen()), updates, inside(g).state,
+                              inside(g).run.points, inside(g).run.distance});
+        if (inside(g).nearTerrain->chunkPending() || inside(g).farTerrain->chunkPending())
             ++out.passesPainting;
-        const bool inView = g.nearTerrain->nextRect.x < g.width;
+        const bool inView = inside(g).nearTerrain->nextRect.x < g.getWidth();
         if (inView && !nextInView)
-            out.firstSights.push_back(copyOf(g.screen));
+            out.firstSights.push_back(copyOf(g.getScreen()));
         nextInView = inView;
     }
     out.nearRegenerations = nearNew.calls;
     out.farRegenerations = farNew.calls;
-    g.windowUpdateObserver = nullptr;
-    g.nearTerrain->detach(&nearNew);
-    g.farTerrain->detach(&farNew);
+    g.setWindowUpdateObserver(nullptr);
+    inside(g).nearTerrain->detach(&nearNew);
+    inside(g).farTerrain->detach(&farNew);
 }
 
 TEST(ChunkPainting, EveryFrameIsTheFrameOfChunksDrawnAtOnce) {
@@ -260,13 +260,13 @@ TEST_F(PaintingLayer, DrawingFinishesTheChunkOnlyWhenSomeOfItWouldShow) {
     layer.update(16);
 
     // Out of view: nothing lands, the painting goes on.
-    SDL_FillRect(engine.screen, nullptr, 0x101010);
-    SDL_Surface* before = copyOf(engine.screen);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
+    SDL_Surface* before = copyOf(engine.getScreen());
     layer.nextRect.x = 1100;
     layer.currentRect.x = 2000;
     layer.draw();
     EXPECT_TRUE(layer.chunkPending());
-    EXPECT_EQ(harness::differences(engine.screen, before), 0);
+    EXPECT_EQ(harness::differences(engine.getScreen(), before), 0);
     SDL_FreeSurface(before);
 
     // One column in view: finished first, then drawn.
@@ -311,12 +311,12 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
         GameSession s(9);
         ASSERT_EQ(s.startResult, 0);
         MyProjectMain& g = s.game;
-        Terrain& ground = *g.nearTerrain;
+        Terrain& ground = *inside(g).nearTerrain;
         ground.paintOverPasses = spread;
         Counter regenerations;
         ground.attach(&regenerations);
         s.tap(config::keys::play);
-        ASSERT_EQ(g.state, GameState::Playing);
+        ASSERT_EQ(inside(g).state, GameState::Playing);
         for (int i = 0; i < 2000 && regenerations.calls == 0; ++i)
             s.pass(16);
         ASSERT_EQ(regenerations.calls, 1);
@@ -324,11 +324,11 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
         const int clearing =
             (400 + ChunkPainter::clearRowsPerStep - 1) / ChunkPainter::clearRowsPerStep;
         s.passes(clearing + 1, 16);
-        ASSERT_EQ(g.state, GameState::Playing);
+        ASSERT_EQ(inside(g).state, GameState::Playing);
         EXPECT_EQ(ground.chunkPending(), spread);
 
         // Wholly over the next chunk's columns, low in its ground.
-        Submarine& sub = *g.submarine;
+        Submarine& sub = *inside(g).submarine;
         const int nextLeft = static_cast<int>(ground.offset + ground.chunkWidth);
         sub.x = nextLeft + 20;
         sub.y = 750 - sub.getImageSurface()->h - 2;
@@ -336,7 +336,7 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
         sub.currentScreenY = sub.getY();
         sub.markRedrawArea();
         s.pass(16);
-        EXPECT_EQ(g.state, GameState::GameOver);
+        EXPECT_EQ(inside(g).state, GameState::GameOver);
         EXPECT_FALSE(ground.chunkPending());
         ground.detach(&regenerations);
     }

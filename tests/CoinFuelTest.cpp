@@ -117,7 +117,7 @@ TYPED_TEST(CollectableTest, KeepsMovingWhenCollected) {
 
 TYPED_TEST(CollectableTest, DrawsItsPictureOnlyWhilePresent) {
     const Uint32 fill = 0x123456;
-    SDL_Surface* screen = engine->screen;
+    SDL_Surface* screen = engine->getScreen();
     SDL_Surface* picture = TypeParam::image().surface;
     ASSERT_NE(nullptr, picture);
 

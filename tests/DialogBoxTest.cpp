@@ -27,8 +27,8 @@ using harness::closeTo;
 class DialogBoxInGame : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(session.startResult, 0); }
-    void clearScreen(Uint32 colour = 0) { SDL_FillRect(game().screen, nullptr, colour); }
-    Uint32 at(int x, int y) { return harness::pixel(game().screen, x, y) & 0xFFFFFF; }
+    void clearScreen(Uint32 colour = 0) { SDL_FillRect(game().getScreen(), nullptr, colour); }
+    Uint32 at(int x, int y) { return harness::pixel(game().getScreen(), x, y) & 0xFFFFFF; }
     MyProjectMain& game() { return session.game; }
 
     // Bright pixels in the given rows: count and the outermost columns.
@@ -56,10 +56,10 @@ TEST_F(DialogBoxInGame, PanelsAreCentredInTheWindowWithTheirSizesAndFrameColours
         int x, y, w, h;
         Uint32 colour, frame;
     } cases[] = {
-        {game().mainDialog, 275, 225, 550, 300, 0x21323C, 0x0E161A},
-        {game().pausedDialog, 275, 225, 550, 300, 0x21323C, 0x0E161A},
-        {game().crashedDialog, 275, 225, 550, 300, 0xBC0D0D, 0x790D0D},
-        {game().helpDialog, 225, 165, 650, 420, 0x21323C, 0x0E161A},
+        {inside(game()).mainDialog, 275, 225, 550, 300, 0x21323C, 0x0E161A},
+        {inside(game()).pausedDialog, 275, 225, 550, 300, 0x21323C, 0x0E161A},
+        {inside(game()).crashedDialog, 275, 225, 550, 300, 0xBC0D0D, 0x790D0D},
+        {inside(game()).helpDialog, 225, 165, 650, 420, 0x21323C, 0x0E161A},
     };
     for (auto& c : cases) {
         ASSERT_NE(c.box, nullptr);
@@ -114,7 +114,7 @@ TEST_F(DialogBoxInGame, PanelHasTheScreenFormatAndPerSurfaceAlpha140) {
     DialogBox box(&game(), 550, 300, 0x21323C);
     ASSERT_NE(box.panel, nullptr);
     const SDL_PixelFormat* f = box.panel->format;
-    const SDL_PixelFormat* s = game().screen->format;
+    const SDL_PixelFormat* s = game().getScreen()->format;
     EXPECT_EQ(f->BitsPerPixel, s->BitsPerPixel);
     EXPECT_EQ(f->Rmask, s->Rmask);
     EXPECT_EQ(f->Gmask, s->Gmask);
@@ -150,18 +150,18 @@ TEST_F(DialogBoxInGame, DrawBlendsThePanelAtItsPlaceAndUpdateMarksIt) {
 // Each panel's title is centred and its key hints sit 30 pixels in from the
 // panel's sides; nothing is drawn outside the panel.
 TEST_F(DialogBoxInGame, PanelTextsAreLaidOutInsideThePanel) {
-    game().statusBar->distance = 250;
-    game().statusBar->points = 3;
-    game().statusBar->playTime = 75;
+    inside(game()).run.distance = 250;
+    inside(game()).run.points = 3;
+    inside(game()).run.playTime = 75;
     enum Bottom { KeyHints, CentredLine, Nothing };
     const struct {
         DialogBox* box;
         Bottom bottom;
     } cases[] = {
-        {game().mainDialog, KeyHints},
-        {game().helpDialog, CentredLine},
-        {game().pausedDialog, Nothing},
-        {game().crashedDialog, KeyHints},
+        {inside(game()).mainDialog, KeyHints},
+        {inside(game()).helpDialog, CentredLine},
+        {inside(game()).pausedDialog, Nothing},
+        {inside(game()).crashedDialog, KeyHints},
     };
     for (auto& c : cases) {
         DialogBox* b = c.box;
@@ -208,15 +208,15 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
         Place place;
         int dx, dy;
     };
-    game().crashedDialog->title = "OUT OF FUEL";
-    game().statusBar->distance = 321.3;
-    game().statusBar->points = 4;
-    game().statusBar->playTime = 125.7;
+    inside(game()).crashedDialog->title = "OUT OF FUEL";
+    inside(game()).run.distance = 321.3;
+    inside(game()).run.points = 4;
+    inside(game()).run.playTime = 125.7;
     const struct {
         DialogBox* box;
         std::vector<Text> texts;
     } panels[] = {
-        {game().mainDialog,
+        {inside(game()).mainDialog,
          {{"FATHOMDRIFT", 50, Centred, 0, 20},
           {"An underwater endurance-based submarine game built using", 16, Centred, 0, 100},
           {"C++20 and the SDL 1.2 graphics library", 16, Centred, 0, 122},
@@ -224,7 +224,7 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
           {"Every picture drawn by the game's own generator", 16, Centred, 0, 188},
           {"P = Play", 18, Left, 30, 250},
           {"H = Help", 18, Right, 0, 250}}},
-        {game().helpDialog,
+        {inside(game()).helpDialog,
          {{"HELP", 50, Centred, 0, 20},
           {"Controls:", 16, Left, 30, 100},
           {"- Press and hold the UP, DOWN, LEFT and RIGHT arrow keys to control", 16, Left, 70,
@@ -239,9 +239,9 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
            298},
           {"- Hitting any part of the terrain will result in a crash", 16, Left, 70, 320},
           {"Press 'H' to return to the menu", 18, Centred, 0, 370}}},
-        {game().pausedDialog,
+        {inside(game()).pausedDialog,
          {{"PAUSED", 50, Centred, 0, 20}, {"Press 'P' to continue", 18, Centred, 0, 145}}},
-        {game().crashedDialog,
+        {inside(game()).crashedDialog,
          {{"OUT OF FUEL", 50, Centred, 0, 20},
           {"Distance:", 18, Left, 200, 100},
           {"321m", 18, Left, 300, 100},
@@ -265,19 +265,20 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
             int tx = t.place == Left      ? x + t.dx
                      : t.place == Centred ? x + (w - textWidth) / 2
                                           : x + w - textWidth - 30;
-            game().drawText(tx, y + t.dy, t.text, 0xFFFFFF, game().fonts.getFont(fontPath, t.size));
+            game().drawText(tx, y + t.dy, t.text, 0xFFFFFF,
+                            game().getFonts().getFont(fontPath, t.size));
         }
-        const unsigned long long expected = harness::checksum(game().screen);
+        const unsigned long long expected = harness::checksum(game().getScreen());
 
         clearScreen(0x2F76A2);
         b->draw();
-        EXPECT_EQ(harness::checksum(game().screen), expected);
+        EXPECT_EQ(harness::checksum(game().getScreen()), expected);
     }
-    game().crashedDialog->title = "CRASHED";
+    inside(game()).crashedDialog->title = "CRASHED";
 }
 
 TEST_F(DialogBoxInGame, ATitleWiderThanThePanelStartsLeftOfIt) {
-    CrashedDialogBox* b = game().crashedDialog;
+    CrashedDialogBox* b = inside(game()).crashedDialog;
     const char* wide = "A HEADING FAR TOO WIDE FOR THIS PANEL";
     ASSERT_GT(game().measureTextWidth(wide, 50), b->drawWidth);
     b->title = wide;
@@ -292,11 +293,11 @@ TEST_F(DialogBoxInGame, ATitleWiderThanThePanelStartsLeftOfIt) {
 // The game-over figures: each value drawn at its place in the panel, compared
 // with the expected text drawn there directly.
 TEST_F(DialogBoxInGame, GameOverPanelShowsTheRunFigures) {
-    CrashedDialogBox* b = game().crashedDialog;
-    StatusBar* bar = game().statusBar;
-    ASSERT_EQ(b->statusBar, bar);
+    CrashedDialogBox* b = inside(game()).crashedDialog;
+    RunModel& run = inside(game()).run;
+    ASSERT_EQ(b->run, &run);
     const int x = b->currentScreenX, y = b->currentScreenY;
-    Font* font = game().fonts.getFont(fontPath, 18);
+    Font* font = game().getFonts().getFont(fontPath, 18);
     const struct {
         double distance;
         int points;
@@ -310,14 +311,14 @@ TEST_F(DialogBoxInGame, GameOverPanelShowsTheRunFigures) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
-        bar->distance = c.distance;
-        bar->points = c.points;
-        bar->playTime = c.playTime;
+        run.distance = c.distance;
+        run.points = c.points;
+        run.playTime = c.playTime;
         clearScreen();
         b->draw();
         std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> drawn(harness::makeSurface(1100, 750),
                                                                    SDL_FreeSurface);
-        SDL_BlitSurface(game().screen, nullptr, drawn.get(), nullptr);
+        SDL_BlitSurface(game().getScreen(), nullptr, drawn.get(), nullptr);
 
         clearScreen();
         b->DialogBox::draw();

@@ -10,6 +10,7 @@
 
 #include "BaseEngine.h"
 #include "DisplayableObject.h"
+#include "EngineProbe.h"
 #include "Harness.h"
 
 namespace {
@@ -119,9 +120,9 @@ class EngineLoop : public ::testing::Test {
         harness::setTicks(1000);
         harness::drainEvents();
         ASSERT_EQ(engine.start("Engine test", W, H, "", 20), 0);
-        engine.windowUpdateObserver = [this](int count, const SDL_Rect* rects) {
+        engine.setWindowUpdateObserver([this](int count, const SDL_Rect* rects) {
             updates.emplace_back(rects, rects + count);
-        };
+        });
     }
     void TearDown() override {
         engine.shutDown();
@@ -129,13 +130,7 @@ class EngineLoop : public ::testing::Test {
     }
 
     // Lists the given objects (the engine owns them from now on).
-    void list(std::initializer_list<DisplayableObject*> items) {
-        engine.objects = new DisplayableObject*[items.size() + 1];
-        int i = 0;
-        for (auto* item : items)
-            engine.objects[i++] = item;
-        engine.objects[i] = nullptr;
-    }
+    void list(std::initializer_list<DisplayableObject*> items) { inside(engine).objects = items; }
 
     Probe* probe(const std::string& name, SDL_Rect report = {0, 0, 1, 1}) {
         return new Probe(&engine, &engine.calls, name, report);
@@ -189,7 +184,7 @@ TEST_F(EngineLoop, FocusChangesReachTheHandlerInQueueOrder) {
 TEST_F(EngineLoop, ExitCodeSetMidQueueStillFinishesThePass) {
     engine.pressHook = [this](int key) {
         if (key == SDLK_a)
-            engine.exitCode = 0;
+            inside(engine).exitCode = 0;
     };
     harness::pushKeyDown(SDLK_a);
     harness::pushKeyDown(SDLK_b);
@@ -216,7 +211,7 @@ TEST_F(EngineLoop, KeyCodesReachTheHandlersButOnlyTheTableIsRecorded) {
 
     harness::pushKeyDown(323);
     pass();
-    EXPECT_EQ(engine.keyStates[323], 1);
+    EXPECT_EQ(inside(engine).keyStates[323], 1);
     EXPECT_EQ(engine.keyState(323), 1);
 }
 
@@ -225,7 +220,7 @@ TEST_F(EngineLoop, KeyStatesAreGoneAfterShutDown) {
     pass();
     ASSERT_EQ(engine.keyState(SDLK_UP), 1);
     engine.shutDown();
-    EXPECT_EQ(engine.keyStates, nullptr);
+    EXPECT_EQ(inside(engine).keyStates, nullptr);
     EXPECT_EQ(engine.keyState(SDLK_UP), 0);
 }
 
@@ -235,18 +230,18 @@ TEST_F(EngineLoop, MouseEventsStorePositionsAndReachTheHandlers) {
     pushEvent(SDL_MOUSEBUTTONUP, 5, 6, SDL_BUTTON_RIGHT);
     pass();
     EXPECT_EQ(engine.calls, (Log{"move 7,8", "down 1 3,4", "up 3 5,6", "step", "render"}));
-    EXPECT_EQ(engine.mouseX, 7);
-    EXPECT_EQ(engine.mouseY, 8);
-    EXPECT_EQ(engine.mouseDownX, 3);
-    EXPECT_EQ(engine.mouseDownY, 4);
-    EXPECT_EQ(engine.mouseUpX, 5);
-    EXPECT_EQ(engine.mouseUpY, 6);
+    EXPECT_EQ(inside(engine).mouseX, 7);
+    EXPECT_EQ(inside(engine).mouseY, 8);
+    EXPECT_EQ(inside(engine).mouseDownX, 3);
+    EXPECT_EQ(inside(engine).mouseDownY, 4);
+    EXPECT_EQ(inside(engine).mouseUpX, 5);
+    EXPECT_EQ(inside(engine).mouseUpY, 6);
 }
 
 TEST_F(EngineLoop, PassTimeComesFromTheTickSource) {
     harness::setTicks(123456);
     engine.runPass();
-    EXPECT_EQ(engine.currentTime, 123456);
+    EXPECT_EQ(inside(engine).currentTime, 123456);
     EXPECT_EQ(engine.gameTime(), 123456);
 }
 
@@ -270,7 +265,7 @@ TEST_F(EngineLoop, DefaultStepUpdatesAtMostEveryTenMilliseconds) {
                 updated = true;
         EXPECT_EQ(updated, s.updates) << "at " << s.time;
     }
-    EXPECT_EQ(engine.nextStepTime, 2045);
+    EXPECT_EQ(inside(engine).nextStepTime, 2045);
 }
 
 // The tick count passes the int sign after 24.8 days and wraps after 49.7;
@@ -302,43 +297,43 @@ TEST_F(EngineLoop, DefaultStepPacingGoesOnThroughTheSignChangeAndTheWrap) {
 // ---- Render paths ----
 
 TEST_F(EngineLoop, FirstPassRedrawsAndUpdatesTheWholeWindow) {
-    SDL_FillRect(engine.screen, nullptr, 0);
+    SDL_FillRect(engine.getScreen(), nullptr, 0);
     pass();
-    EXPECT_EQ(harness::countPixels(engine.screen, 0xFFFF00), W * H);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), 0xFFFF00), W * H);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(describe(updates[0]), "(0,0,120,90)");
-    EXPECT_FALSE(engine.redrawNeeded);
-    EXPECT_FALSE(engine.wholeRedrawNeeded);
+    EXPECT_FALSE(inside(engine).redrawNeeded);
+    EXPECT_FALSE(inside(engine).wholeRedrawNeeded);
 }
 
 TEST_F(EngineLoop, NothingIsDrawnWithoutARedrawRequest) {
     settle();
     list({probe("a")});
-    SDL_FillRect(engine.screen, nullptr, 0);
-    engine.redrawNeeded = false;
-    engine.wholeRedrawNeeded = true;
+    SDL_FillRect(engine.getScreen(), nullptr, 0);
+    inside(engine).redrawNeeded = false;
+    inside(engine).wholeRedrawNeeded = true;
     pass();
     EXPECT_TRUE(updates.empty());
-    EXPECT_EQ(harness::countPixels(engine.screen, 0), W * H);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), 0), W * H);
     EXPECT_EQ(engine.calls, (Log{"step", "update a 1032", "render"}));
 
-    engine.redrawNeeded = true;
+    inside(engine).redrawNeeded = true;
     pass();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(describe(updates[0]), "(0,0,120,90)");
-    EXPECT_EQ(harness::countPixels(engine.screen, 0xFFFF00), W * H);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), 0xFFFF00), W * H);
 }
 
 TEST_F(EngineLoop, ChangesOnlyPassErasesDrawsThenUpdatesTheReportedAreas) {
     settle();
     list({probe("a", {1, 2, 3, 4}), probe("b", {10, 20, 30, 40})});
-    engine.redrawNeeded = true;
+    inside(engine).redrawNeeded = true;
     pass();
     EXPECT_EQ(engine.calls, (Log{"step", "update a 1032", "update b 1032", "render", "erase a",
                                  "erase b", "draw a", "draw b"}));
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(describe(updates[0]), "(1,2,3,4)(10,20,30,40)");
-    EXPECT_EQ(engine.updateRectCount, 0);
+    EXPECT_EQ(inside(engine).updateRectCount, 0);
 }
 
 // The window only accepts areas inside it: rectangles are cut to the window
@@ -367,12 +362,9 @@ TEST_F(EngineLoop, UpdateRectanglesAreCutToTheWindow) {
         expected += c.expected;
         items.push_back(probe("x", c.report));
     }
-    engine.objects = new DisplayableObject*[items.size() + 1];
-    for (size_t i = 0; i < items.size(); ++i)
-        engine.objects[i] = items[i];
-    engine.objects[items.size()] = nullptr;
+    inside(engine).objects = items;
 
-    engine.redrawNeeded = true;
+    inside(engine).redrawNeeded = true;
     pass();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(describe(updates[0]), expected);
@@ -381,16 +373,14 @@ TEST_F(EngineLoop, UpdateRectanglesAreCutToTheWindow) {
 // 50 objects give 52 entries: 51 rectangles are updated as a list, the 52nd
 // request turns the pass into a whole-window update.
 TEST_F(EngineLoop, TheFiftySecondRectangleOverflowsToAWholeWindowUpdate) {
-    ASSERT_EQ(engine.updateRectCapacity, 52);
+    ASSERT_EQ(inside(engine).updateRectCapacity, 52);
     settle();
     for (int count : {51, 52}) {
         engine.destroyObjects();
-        engine.objects = new DisplayableObject*[count + 1];
         for (int i = 0; i < count; ++i)
-            engine.objects[i] = probe("p", {static_cast<Sint16>(i), 1, 1, 1});
-        engine.objects[count] = nullptr;
+            inside(engine).objects.push_back(probe("p", {static_cast<Sint16>(i), 1, 1, 1}));
         updates.clear();
-        engine.redrawNeeded = true;
+        inside(engine).redrawNeeded = true;
         pass();
         ASSERT_EQ(updates.size(), 1u) << count;
         if (count == 51) {
@@ -399,43 +389,43 @@ TEST_F(EngineLoop, TheFiftySecondRectangleOverflowsToAWholeWindowUpdate) {
                 EXPECT_EQ(updates[0][i].x, i);
         } else {
             EXPECT_EQ(describe(updates[0]), "(0,0,120,90)");
-            EXPECT_EQ(engine.updateRects[0].x, 51) << "the 52nd object writes into entry 0";
+            EXPECT_EQ(inside(engine).updateRects[0].x, 51) << "the 52nd object writes into entry 0";
         }
-        EXPECT_EQ(engine.updateRectCount, 0);
+        EXPECT_EQ(inside(engine).updateRectCount, 0);
     }
 }
 
 TEST_F(EngineLoop, NextUpdateRectHandsOutEntriesThenMarksTheOverflow) {
     for (int i = 0; i < 51; ++i)
-        EXPECT_EQ(engine.nextUpdateRect(), &engine.updateRects[i]);
-    EXPECT_EQ(engine.updateRectCount, 51);
-    EXPECT_EQ(engine.nextUpdateRect(), &engine.updateRects[0]);
-    EXPECT_EQ(engine.updateRectCount, 52);
-    EXPECT_EQ(engine.nextUpdateRect(), &engine.updateRects[0]);
-    EXPECT_EQ(engine.updateRectCount, 52);
+        EXPECT_EQ(engine.nextUpdateRect(), &inside(engine).updateRects[i]);
+    EXPECT_EQ(inside(engine).updateRectCount, 51);
+    EXPECT_EQ(engine.nextUpdateRect(), &inside(engine).updateRects[0]);
+    EXPECT_EQ(inside(engine).updateRectCount, 52);
+    EXPECT_EQ(engine.nextUpdateRect(), &inside(engine).updateRects[0]);
+    EXPECT_EQ(inside(engine).updateRectCount, 52);
 }
 
 TEST_F(EngineLoop, EmptyOrMissingListsUpdateNoRectangles) {
     settle();
-    ASSERT_EQ(engine.objects, nullptr);
-    engine.objectListChanged = 1;
-    engine.redrawNeeded = true;
+    ASSERT_TRUE(engine.getObjects().empty());
+    inside(engine).objectListChanged = 1;
+    inside(engine).redrawNeeded = true;
     pass();
-    EXPECT_EQ(engine.objectListChanged, 0);
+    EXPECT_EQ(inside(engine).objectListChanged, 0);
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_TRUE(updates[0].empty());
 
     engine.destroyObjects();
-    EXPECT_EQ(engine.objectListChanged, 1);
-    EXPECT_EQ(engine.objects, nullptr);
+    EXPECT_EQ(inside(engine).objectListChanged, 1);
+    EXPECT_TRUE(engine.getObjects().empty());
 
     list({});
     updates.clear();
-    engine.redrawNeeded = true;
+    inside(engine).redrawNeeded = true;
     pass();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_TRUE(updates[0].empty());
-    EXPECT_EQ(engine.updateRectCount, 0);
+    EXPECT_EQ(inside(engine).updateRectCount, 0);
 }
 
 // Areas handed out while drawing a whole-screen pass are kept and updated
@@ -447,9 +437,9 @@ TEST_F(EngineLoop, AreasHandedOutDuringAWholeRedrawCarryOver) {
     pass();
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(describe(updates[0]), "(0,0,120,90)");
-    EXPECT_EQ(engine.updateRectCount, 1);
+    EXPECT_EQ(inside(engine).updateRectCount, 1);
 
-    engine.redrawNeeded = true;
+    inside(engine).redrawNeeded = true;
     pass();
     ASSERT_EQ(updates.size(), 2u);
     EXPECT_EQ(describe(updates[1]), "(1,2,3,4)(1,2,3,4)(50,50,5,5)");
@@ -466,17 +456,14 @@ TEST_F(EngineLoop, AWalkStopsWhenTheListIsRefilled) {
     list({a, b});
     // a's update rebuilds the list in place, as the game does on a state change.
     a->onUpdate = [this, c, b] {
-        engine.objects[0] = c;
-        engine.objects[1] = b;
-        engine.objects[2] = nullptr;
-        engine.objectListChanged = 1;
+        inside(engine).objects = {c, b};
+        inside(engine).objectListChanged = true;
     };
-    engine.redrawNeeded = true;
+    inside(engine).redrawNeeded = true;
     pass();
     EXPECT_EQ(engine.calls,
               (Log{"step", "update a 1032", "render", "erase c", "erase b", "draw c", "draw b"}));
-    delete[] engine.objects;
-    engine.objects = nullptr;
+    inside(engine).objects.clear();
     delete b;
     delete c;
 }
@@ -485,8 +472,8 @@ TEST_F(EngineLoop, DrawAndEraseWalksStopAfterTheObjectThatChangedTheList) {
     settle();
     Probe* a = probe("a");
     list({a, probe("b")});
-    a->onDraw = [this] { engine.objectListChanged = 1; };
-    engine.redrawNeeded = true;
+    a->onDraw = [this] { inside(engine).objectListChanged = 1; };
+    inside(engine).redrawNeeded = true;
     pass();
     EXPECT_EQ(engine.calls, (Log{"step", "update a 1032", "update b 1032", "render", "erase a",
                                  "erase b", "draw a"}));
@@ -501,8 +488,8 @@ TEST_F(EngineLoop, DestroyObjectsDeletesExactlyTheListedObjects) {
     list({a, b});
     engine.destroyObjects();
     EXPECT_EQ(deaths, 2);
-    EXPECT_EQ(engine.objects, nullptr);
-    EXPECT_EQ(engine.objectListChanged, 1);
+    EXPECT_TRUE(engine.getObjects().empty());
+    EXPECT_EQ(inside(engine).objectListChanged, 1);
     delete loose;
     EXPECT_EQ(deaths, 3);
 }
@@ -515,7 +502,7 @@ TEST(EngineTeardown, DestructorDeletesTheListedObjects) {
         BaseEngine engine(5);
         auto* a = new Probe(&engine, &log, "a");
         a->deaths = &deaths;
-        engine.objects = new DisplayableObject* [2] { a, nullptr };
+        inside(engine).objects = {a};
     }
     EXPECT_EQ(deaths, 1);
 }
@@ -528,14 +515,14 @@ TEST_F(EngineLoop, TheScreenIsLockedWhileObjectsDrawAndCopiesStillWork) {
     lockable->flags |= SDL_ASYNCBLIT;
     ASSERT_TRUE(SDL_MUSTLOCK(lockable));
     SDL_FillRect(lockable, nullptr, 0);
-    SDL_FillRect(engine.background, nullptr, 0x123456);
-    SDL_Surface* realScreen = engine.screen;
-    engine.screen = lockable;
+    SDL_FillRect(engine.getBackground(), nullptr, 0x123456);
+    SDL_Surface* realScreen = engine.getScreen();
+    inside(engine).screen = lockable;
 
     struct Eraser : DisplayableObject {
         using DisplayableObject::DisplayableObject;
         void draw() override {
-            lockedWhileDrawing = engine->screenLocked && engine->screen->locked > 0;
+            lockedWhileDrawing = inside(*engine).screenLocked && engine->getScreen()->locked > 0;
             markRedrawArea();
         }
         bool lockedWhileDrawing = false;
@@ -544,16 +531,16 @@ TEST_F(EngineLoop, TheScreenIsLockedWhileObjectsDrawAndCopiesStillWork) {
     eraser->previousScreenX = 5;
     eraser->previousScreenY = 6;
     list({eraser});
-    engine.redrawNeeded = true;
+    inside(engine).redrawNeeded = true;
     pass();
 
     EXPECT_TRUE(eraser->lockedWhileDrawing);
-    EXPECT_FALSE(engine.screenLocked);
+    EXPECT_FALSE(inside(engine).screenLocked);
     EXPECT_EQ(lockable->locked, 0);
     EXPECT_EQ(harness::countPixels(lockable, 0x123456), 10 * 10);
     EXPECT_EQ(harness::pixel(lockable, 5, 6), 0x123456u);
 
-    engine.screen = realScreen;
+    inside(engine).screen = realScreen;
     SDL_FreeSurface(lockable);
 }
 

@@ -4,6 +4,7 @@
 
 #include "BaseEngine.h"
 #include "DisplayableObject.h"
+#include "EngineProbe.h"
 #include "Harness.h"
 #include "Image.h"
 #include "ImageSurface.h"
@@ -23,8 +24,8 @@ class EngineObjects : public ::testing::Test {
         harness::useControlledClock();
         harness::drainEvents();
         ASSERT_EQ(engine.start("Objects test", W, H, "", 20), 0);
-        SDL_FillRect(engine.screen, nullptr, 0);
-        SDL_FillRect(engine.background, nullptr, sea);
+        SDL_FillRect(engine.getScreen(), nullptr, 0);
+        SDL_FillRect(engine.getBackground(), nullptr, sea);
     }
     void TearDown() override { engine.shutDown(); }
 
@@ -75,17 +76,17 @@ TEST_F(EngineObjects, NewObjectsReportAnEmptyAreaUntilMarked) {
 TEST_F(EngineObjects, DefaultDrawPaintsTheVisiblePartOfItsArea) {
     DisplayableObject o(&engine);
     o.draw();
-    EXPECT_EQ(harness::countPixels(engine.screen, magenta), 81);
-    EXPECT_EQ(harness::pixel(engine.screen, 0, 0), magenta);
-    EXPECT_EQ(harness::pixel(engine.screen, 8, 8), magenta);
-    EXPECT_NE(harness::pixel(engine.screen, 9, 8), magenta);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), magenta), 81);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), 0, 0), magenta);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), 8, 8), magenta);
+    EXPECT_NE(harness::pixel(engine.getScreen(), 9, 8), magenta);
     EXPECT_EQ(rectOf(o), "-1,-1,10,10");
 
-    SDL_FillRect(engine.screen, nullptr, 0);
+    SDL_FillRect(engine.getScreen(), nullptr, 0);
     o.currentScreenX = W - 4;
     o.currentScreenY = H - 3;
     o.draw();
-    EXPECT_EQ(harness::countPixels(engine.screen, magenta), 4 * 3);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), magenta), 4 * 3);
     EXPECT_EQ(rectOf(o), std::to_string(-1) + ",-1," + std::to_string(W - 4 + 11) + "," +
                              std::to_string(H - 3 + 11));
 }
@@ -100,24 +101,24 @@ TEST_F(EngineObjects, EraseRestoresTheBackgroundWhereTheObjectWasDrawn) {
     o.drawWidth = 3;
     o.drawHeight = 4;
     o.erase();
-    EXPECT_EQ(harness::countPixels(engine.screen, sea), 12);
-    EXPECT_EQ(harness::pixel(engine.screen, 21, 32), sea);
-    EXPECT_EQ(harness::pixel(engine.screen, 23, 35), sea);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), sea), 12);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), 21, 32), sea);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), 23, 35), sea);
 
-    SDL_FillRect(engine.screen, nullptr, 0);
+    SDL_FillRect(engine.getScreen(), nullptr, 0);
     o.previousScreenX = -6;
     o.previousScreenY = -7;
     o.drawWidth = 10;
     o.drawHeight = 10;
     o.erase();
     // Only columns 0..4 and rows 0..4 lie on the screen.
-    EXPECT_EQ(harness::countPixels(engine.screen, sea), 25);
-    EXPECT_EQ(harness::pixel(engine.screen, 4, 4), sea);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), sea), 25);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), 4, 4), sea);
 }
 
 TEST_F(EngineObjects, WholeBackgroundCopyCoversTheScreen) {
     engine.copyWholeBackground();
-    EXPECT_EQ(harness::countPixels(engine.screen, sea), W * H);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), sea), W * H);
 }
 
 // A locked screen refuses blits: the copies release it while render holds
@@ -126,10 +127,10 @@ TEST_F(EngineObjects, BackgroundCopiesReleaseAndRetakeALockedScreen) {
     SDL_Surface* lockable = harness::makeSurface(W, H);
     lockable->flags |= SDL_ASYNCBLIT;
     SDL_FillRect(lockable, nullptr, 0);
-    SDL_Surface* realScreen = engine.screen;
-    engine.screen = lockable;
+    SDL_Surface* realScreen = engine.getScreen();
+    inside(engine).screen = lockable;
     ASSERT_EQ(SDL_LockSurface(lockable), 0);
-    engine.screenLocked = true;
+    inside(engine).screenLocked = true;
 
     engine.copyBackgroundRect(10, 10, 5, 5);
     EXPECT_EQ(lockable->locked, 1);
@@ -137,11 +138,11 @@ TEST_F(EngineObjects, BackgroundCopiesReleaseAndRetakeALockedScreen) {
     engine.copyWholeBackground();
     EXPECT_EQ(lockable->locked, 1);
     EXPECT_EQ(harness::countPixels(lockable, sea), W * H);
-    EXPECT_TRUE(engine.screenLocked);
+    EXPECT_TRUE(inside(engine).screenLocked);
 
     SDL_UnlockSurface(lockable);
-    engine.screenLocked = false;
-    engine.screen = realScreen;
+    inside(engine).screenLocked = false;
+    inside(engine).screen = realScreen;
     SDL_FreeSurface(lockable);
 }
 
@@ -218,7 +219,7 @@ class Mover : public DisplayableObject {
     void draw() override {
         SDL_Rect r = {static_cast<Sint16>(currentScreenX), static_cast<Sint16>(currentScreenY), 8,
                       6};
-        SDL_FillRect(engine->screen, &r, magenta);
+        SDL_FillRect(engine->getScreen(), &r, magenta);
     }
 };
 
@@ -230,15 +231,15 @@ TEST_F(EngineObjects, FastMovesLeaveNoTrail) {
     m.currentScreenY = m.previousScreenY = 40;
     m.drawWidth = 9;
     m.drawHeight = 7;
-    engine.objects = new DisplayableObject* [2] { &m, nullptr };
+    inside(engine).objects = {&m};
     for (int i = 0; i < 10; ++i) {
         engine.updateObjects(16);
-        engine.redrawNeeded = true;
+        inside(engine).redrawNeeded = true;
         engine.render();
     }
-    EXPECT_EQ(harness::countPixels(engine.screen, magenta), 8 * 6);
-    EXPECT_EQ(harness::pixel(engine.screen, 60, 40), magenta);
-    engine.objects[0] = nullptr; // not the engine's to delete
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), magenta), 8 * 6);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), 60, 40), magenta);
+    inside(engine).objects.clear(); // not the engine's to delete
 }
 
 } // namespace

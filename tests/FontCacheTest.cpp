@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BaseEngine.h"
+#include "EngineProbe.h"
 #include "FontManager.h"
 #include "Harness.h"
 
@@ -133,7 +134,7 @@ class Text : public ::testing::Test {
         testing::internal::CaptureStdout();
         engine = std::make_unique<BaseEngine>(10);
         // Asked for before start: put aside, then opened by start.
-        early = engine->fonts.getFont(fontPath, 30);
+        early = engine->getFonts().getFont(fontPath, 30);
         ASSERT_EQ(early->handle, nullptr);
         ASSERT_EQ(engine->start("Text test", 200, 80, fontPath, 20), 0);
         target = harness::makeSurface(200, 80);
@@ -153,10 +154,10 @@ class Text : public ::testing::Test {
 
 TEST_F(Text, FontsAskedForBeforeStartAreOpenedByStart) {
     EXPECT_NE(early->handle, nullptr);
-    ASSERT_NE(engine->defaultFont, nullptr);
-    EXPECT_NE(engine->defaultFont->handle, nullptr);
-    EXPECT_EQ(engine->defaultFont->pointSize, 20);
-    EXPECT_EQ(engine->fonts.getFont(fontPath, 20), engine->defaultFont);
+    ASSERT_NE(engine->getDefaultFont(), nullptr);
+    EXPECT_NE(engine->getDefaultFont()->handle, nullptr);
+    EXPECT_EQ(engine->getDefaultFont()->pointSize, 20);
+    EXPECT_EQ(engine->getFonts().getFont(fontPath, 20), engine->getDefaultFont());
 }
 
 TEST_F(Text, ColourChannelsComeFromTheColourValue) {
@@ -192,18 +193,18 @@ TEST_F(Text, TextSitsAtItsTopLeftCorner) {
 }
 
 TEST_F(Text, DefaultsAreTheDefaultFontAndTheScreen) {
-    engine->drawText(5, 5, "Fathom", 0xFFFFFF, engine->defaultFont, target);
-    SDL_FillRect(engine->screen, nullptr, 0);
+    engine->drawText(5, 5, "Fathom", 0xFFFFFF, engine->getDefaultFont(), target);
+    SDL_FillRect(engine->getScreen(), nullptr, 0);
     engine->drawText(5, 5, "Fathom", 0xFFFFFF);
     EXPECT_GT(harness::countPixels(target, 0xFFFFFF), 0);
-    EXPECT_EQ(harness::checksum(engine->screen), harness::checksum(target));
+    EXPECT_EQ(harness::checksum(engine->getScreen()), harness::checksum(target));
 }
 
 TEST_F(Text, NothingIsDrawnWithoutAnOpenFontOrText) {
-    Font* missing = engine->fonts.getFont("../resources/NoSuchFont.ttf", 20);
+    Font* missing = engine->getFonts().getFont("../resources/NoSuchFont.ttf", 20);
     engine->drawText(5, 5, "Fathom", 0xFFFFFF, missing, target);
     engine->drawText(5, 5, "", 0xFFFFFF, nullptr, target);
-    engine->defaultFont = nullptr;
+    inside(*engine).defaultFont = nullptr;
     engine->drawText(5, 5, "Fathom", 0xFFFFFF, nullptr, target);
     EXPECT_EQ(harness::countPixels(target, 0), 200 * 80);
 }
@@ -215,10 +216,10 @@ TEST_F(Text, ALockedScreenIsReleasedAroundTheTextBlit) {
     SDL_Surface* lockable = harness::makeSurface(200, 80);
     lockable->flags |= SDL_ASYNCBLIT;
     SDL_FillRect(lockable, nullptr, 0);
-    SDL_Surface* realScreen = engine->screen;
-    engine->screen = lockable;
+    SDL_Surface* realScreen = engine->getScreen();
+    inside(*engine).screen = lockable;
     ASSERT_EQ(SDL_LockSurface(lockable), 0);
-    engine->screenLocked = true;
+    inside(*engine).screenLocked = true;
 
     engine->drawText(5, 5, "Fathom", 0xFFFFFF);
     EXPECT_EQ(lockable->locked, 1);
@@ -229,8 +230,8 @@ TEST_F(Text, ALockedScreenIsReleasedAroundTheTextBlit) {
     EXPECT_GT(harness::countPixels(target, 0xFFFFFF), 0);
 
     SDL_UnlockSurface(lockable);
-    engine->screenLocked = false;
-    engine->screen = realScreen;
+    inside(*engine).screenLocked = false;
+    inside(*engine).screen = realScreen;
     SDL_FreeSurface(lockable);
 }
 
@@ -241,8 +242,8 @@ TEST(TextTeardown, TheEngineFreesItsFontsInRequestOrder) {
     {
         BaseEngine engine(10);
         ASSERT_EQ(engine.start("Teardown test", 50, 50, fontPath, 20), 0);
-        engine.fonts.getFont(fontPath, 12);
-        engine.fonts.getFont("../resources/NoSuchFont.ttf", 14);
+        engine.getFonts().getFont(fontPath, 12);
+        engine.getFonts().getFont("../resources/NoSuchFont.ttf", 14);
         engine.shutDown();
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -257,11 +258,11 @@ TEST(TextTeardown, AnEmptyFontPathOpensNoDefaultFont) {
     {
         BaseEngine engine(10);
         ASSERT_EQ(engine.start("No font", 50, 50, "", 20), 0);
-        EXPECT_EQ(engine.defaultFont, nullptr);
-        EXPECT_EQ(engine.fonts.fontCount(), 0);
-        SDL_FillRect(engine.screen, nullptr, 0);
+        EXPECT_EQ(engine.getDefaultFont(), nullptr);
+        EXPECT_EQ(engine.getFonts().fontCount(), 0);
+        SDL_FillRect(engine.getScreen(), nullptr, 0);
         engine.drawText(0, 0, "Fathom", 0xFFFFFF);
-        EXPECT_EQ(harness::countPixels(engine.screen, 0), 50 * 50);
+        EXPECT_EQ(harness::countPixels(engine.getScreen(), 0), 50 * 50);
         engine.shutDown();
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

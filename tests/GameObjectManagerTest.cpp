@@ -50,11 +50,11 @@ class GameObjectManagerTest : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_EQ(0, session->startResult);
-        game().state = GameState::Menu;
+        inside(game()).state = GameState::Menu;
     }
 
     static MyProjectMain& game() { return session->game; }
-    static Terrain& ground() { return *game().nearTerrain; }
+    static Terrain& ground() { return *inside(game()).nearTerrain; }
 
     // Highest ground (smallest row) within the six points around chunk index i.
     static int topNear(int i) {
@@ -88,7 +88,7 @@ TEST_F(GameObjectManagerTest, StartsAndResetsEmptyWithoutATorpedo) {
     EXPECT_EQ(nullptr, m.nextList[0]);
     EXPECT_EQ(nullptr, m.torpedo);
 
-    game().state = GameState::Playing;
+    inside(game()).state = GameState::Playing;
     m.onNotify(&ground());
     m.onNotify(&ground());
     m.ensureTorpedo();
@@ -250,7 +250,7 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
 
 TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
     GameObjectManager m(&game(), 50);
-    game().state = GameState::Playing;
+    inside(game()).state = GameState::Playing;
     m.onNotify(&ground());
     m.onNotify(&ground());
     m.ensureTorpedo();
@@ -262,7 +262,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
     const size_t retired = m.retired.size();
     for (GameState state :
          {GameState::Menu, GameState::GameOver, GameState::Paused, GameState::Help}) {
-        game().state = state;
+        inside(game()).state = state;
         m.onNotify(&ground());
         EXPECT_EQ(current, m.currentList);
         EXPECT_EQ(next, m.nextList);
@@ -279,7 +279,7 @@ TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOne
     auto* old = m.own(std::make_unique<CountingItem>(&game(), &deletions));
     m.currentList[0] = old;
     m.currentCount = 2;
-    game().state = GameState::Playing;
+    inside(game()).state = GameState::Playing;
     m.onNotify(&ground());
     const auto firstBatch = m.nextList;
     const int firstCount = m.nextCount;
@@ -304,7 +304,7 @@ TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOne
 }
 
 TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent) {
-    Submarine* sub = game().submarine;
+    Submarine* sub = inside(game()).submarine;
     struct Case {
         double x;
         bool visible, kept;
@@ -342,14 +342,12 @@ TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent)
 // Through the real game: the engine's list always holds exactly what the
 // manager holds, and what it gave up is gone after the rebuild.
 bool listed(MyProjectMain& game, DisplayableObject* o) {
-    for (DisplayableObject** p = game.objects; p && *p; ++p)
-        if (*p == o)
-            return true;
-    return false;
+    const auto& list = game.getObjects();
+    return std::find(list.begin(), list.end(), o) != list.end();
 }
 
 void expectListMatchesManager(MyProjectMain& game) {
-    GameObjectManager& m = *game.gameObjectManager;
+    GameObjectManager& m = *inside(game).gameObjectManager;
     EXPECT_TRUE(m.retired.empty());
     int items = 0;
     for (int k = 0; k < m.currentCount; ++k)
@@ -367,8 +365,8 @@ void expectListMatchesManager(MyProjectMain& game) {
         ++items;
     }
     int gameItems = 0;
-    for (DisplayableObject** p = game.objects; p && *p; ++p) {
-        auto* o = dynamic_cast<GameObject*>(*p);
+    for (DisplayableObject* p : game.getObjects()) {
+        auto* o = dynamic_cast<GameObject*>(p);
         if (o && o->kind != ObjectKind::Submarine && o->kind != ObjectKind::Flare)
             ++gameItems;
     }
@@ -379,25 +377,25 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     GameSession s(21);
     ASSERT_EQ(0, s.startResult);
     MyProjectMain& game = s.game;
-    GameObjectManager& m = *game.gameObjectManager;
+    GameObjectManager& m = *inside(game).gameObjectManager;
 
     // In the menu the sea floor moves on without spawning anything.
-    game.nearTerrain->offset = -1270.0;
+    inside(game).nearTerrain->offset = -1270.0;
     s.pass();
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
 
     s.tap(config::keys::play);
-    ASSERT_EQ(GameState::Playing, game.state);
+    ASSERT_EQ(GameState::Playing, inside(game).state);
     s.passes(12); // 10 more pixels of sea floor: the first batch
     EXPECT_GE(m.nextCount, 9);
     expectListMatchesManager(game);
 
     for (int round = 0; round < 3; ++round) {
         const auto next = m.nextList;
-        game.nearTerrain->offset = -1270.0;
+        inside(game).nearTerrain->offset = -1270.0;
         s.pass();
-        ASSERT_EQ(GameState::Playing, game.state);
+        ASSERT_EQ(GameState::Playing, inside(game).state);
         EXPECT_EQ(next, m.currentList);
         expectListMatchesManager(game);
     }
@@ -411,7 +409,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     EXPECT_NE(spent, m.torpedo);
     EXPECT_TRUE(listed(game, spent));
     ASSERT_EQ(1u, m.retired.size());
-    game.nearTerrain->offset = -1270.0;
+    inside(game).nearTerrain->offset = -1270.0;
     s.pass();
     EXPECT_FALSE(listed(game, spent)); // compared by address only
     expectListMatchesManager(game);
@@ -420,7 +418,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     game.endRun(RunEnding::Crashed);
     s.pass();
     s.tap(config::keys::menu);
-    ASSERT_EQ(GameState::Menu, game.state);
+    ASSERT_EQ(GameState::Menu, inside(game).state);
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
     EXPECT_EQ(nullptr, m.torpedo);

@@ -12,6 +12,7 @@
 
 #include "Coin.h"
 #include "CrashedDialogBox.h"
+#include "EngineProbe.h"
 #include "Flare.h"
 #include "GameHarness.h"
 #include "GameObjectManager.h"
@@ -35,10 +36,7 @@ constexpr int kP = config::keys::play;
 constexpr int kR = config::keys::restart;
 
 std::vector<DisplayableObject*> listed(MyProjectMain& g) {
-    std::vector<DisplayableObject*> out;
-    for (int i = 0; g.objects && g.objects[i]; ++i)
-        out.push_back(g.objects[i]);
-    return out;
+    return g.getObjects();
 }
 
 // Brings a fresh session into the given state through the game's own ways.
@@ -62,7 +60,7 @@ void enter(GameSession& s, GameState state) {
         s.pass(0);
         break;
     }
-    ASSERT_EQ(s.game.state, state);
+    ASSERT_EQ(inside(s.game).state, state);
 }
 
 // Everything a state fixes: speeds, the submarine's freeze, the clock and
@@ -70,39 +68,41 @@ void enter(GameSession& s, GameState state) {
 void expectStateShape(MyProjectMain& g, GameState state) {
     bool moving =
         state == GameState::Menu || state == GameState::Playing || state == GameState::Help;
-    EXPECT_EQ(g.nearTerrain->speed, moving ? 70.0 : 0.0);
-    EXPECT_EQ(g.farTerrain->speed, moving ? 20.0 : 0.0);
-    EXPECT_EQ(g.waves->speed, moving ? 80.0 : 0.0);
-    EXPECT_EQ(g.submarine->frozen, state != GameState::Playing);
-    EXPECT_EQ(g.clockFrozen, state == GameState::Paused || state == GameState::GameOver);
+    EXPECT_EQ(inside(g).nearTerrain->speed, moving ? 70.0 : 0.0);
+    EXPECT_EQ(inside(g).farTerrain->speed, moving ? 20.0 : 0.0);
+    EXPECT_EQ(inside(g).waves->speed, moving ? 80.0 : 0.0);
+    EXPECT_EQ(inside(g).submarine->frozen, state != GameState::Playing);
+    EXPECT_EQ(inside(g).clockFrozen, state == GameState::Paused || state == GameState::GameOver);
 
     std::vector<DisplayableObject*> tail;
     switch (state) {
     case GameState::Menu:
-        tail = {g.mainDialog};
+        tail = {inside(g).mainDialog};
         break;
     case GameState::Playing:
-        tail = {g.submarine, g.submarine->flare};
+        tail = {inside(g).submarine, inside(g).submarine->flare};
         break;
     case GameState::GameOver:
-        tail = {g.submarine, g.crashedDialog};
+        tail = {inside(g).submarine, inside(g).crashedDialog};
         break;
     case GameState::Paused:
-        tail = {g.submarine, g.pausedDialog};
+        tail = {inside(g).submarine, inside(g).pausedDialog};
         break;
     case GameState::Help:
-        tail = {g.helpDialog};
+        tail = {inside(g).helpDialog};
         break;
     }
     auto list = listed(g);
     ASSERT_GE(list.size(), tail.size() + 6);
     std::vector<DisplayableObject*> end(list.end() - static_cast<long>(tail.size()) - 3,
                                         list.end());
-    std::vector<DisplayableObject*> expected = {g.nearTerrain, g.waves, g.statusBar};
+    std::vector<DisplayableObject*> expected = {inside(g).nearTerrain, inside(g).waves,
+                                                inside(g).statusBar};
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(end, expected);
     std::vector<DisplayableObject*> head(list.begin(), list.begin() + 3);
-    EXPECT_EQ(head, (std::vector<DisplayableObject*>{g.farTerrain, g.shark1, g.shark2}));
+    EXPECT_EQ(head, (std::vector<DisplayableObject*>{inside(g).farTerrain, inside(g).shark1,
+                                                     inside(g).shark2}));
 }
 
 } // namespace
@@ -111,35 +111,44 @@ TEST(GameStartUp, BuildsTheMenuSceneAndHandsOutSceneObjects) {
     GameSession s(3);
     MyProjectMain& g = s.game;
     ASSERT_EQ(s.startResult, 0);
-    EXPECT_FALSE(g.setupFailed);
-    EXPECT_EQ(g.state, GameState::Menu);
-    EXPECT_EQ(listed(g),
-              (std::vector<DisplayableObject*>{g.farTerrain, g.shark1, g.shark2, g.nearTerrain,
-                                               g.waves, g.statusBar, g.mainDialog}));
-    EXPECT_EQ(g.nearTerrain->layerHeight, 400);
-    EXPECT_EQ(g.farTerrain->layerHeight, 600);
-    EXPECT_EQ(g.nearTerrain->colour, 0xFF28485Du);
-    EXPECT_EQ(g.farTerrain->colour, 0xFF2E6D94u);
-    EXPECT_TRUE(g.nearTerrain->ready);
-    EXPECT_EQ(g.submarine->x, 100.0);
-    EXPECT_EQ(g.submarine->y, 250.0);
-    EXPECT_EQ(g.crashedDialog->statusBar, g.statusBar);
-    EXPECT_STREQ(g.crashedDialog->title, "CRASHED");
+    EXPECT_FALSE(inside(g).setupFailed);
+    EXPECT_EQ(inside(g).state, GameState::Menu);
+    EXPECT_EQ(listed(g), (std::vector<DisplayableObject*>{inside(g).farTerrain, inside(g).shark1,
+                                                          inside(g).shark2, inside(g).nearTerrain,
+                                                          inside(g).waves, inside(g).statusBar,
+                                                          inside(g).mainDialog}));
+    EXPECT_EQ(inside(g).nearTerrain->layerHeight, 400);
+    EXPECT_EQ(inside(g).farTerrain->layerHeight, 600);
+    EXPECT_EQ(inside(g).nearTerrain->colour, 0xFF28485Du);
+    EXPECT_EQ(inside(g).farTerrain->colour, 0xFF2E6D94u);
+    EXPECT_TRUE(inside(g).nearTerrain->ready);
+    EXPECT_EQ(inside(g).submarine->x, 100.0);
+    EXPECT_EQ(inside(g).submarine->y, 250.0);
+    EXPECT_EQ(inside(g).crashedDialog->run, &inside(g).run);
+    EXPECT_EQ(inside(g).statusBar->run, &inside(g).run);
+    EXPECT_STREQ(inside(g).crashedDialog->title, "CRASHED");
     // The manager watches the near layer; the bar watches the submarine.
-    ASSERT_EQ(g.nearTerrain->observers.size(), 1u);
-    EXPECT_EQ(g.nearTerrain->observers[0], static_cast<IObserver*>(g.gameObjectManager));
-    ASSERT_EQ(g.submarine->observers.size(), 1u);
-    EXPECT_EQ(g.submarine->observers[0], static_cast<IObserver*>(g.statusBar));
+    ASSERT_EQ(inside(g).nearTerrain->observers.size(), 1u);
+    EXPECT_EQ(inside(g).nearTerrain->observers[0],
+              static_cast<IObserver*>(inside(g).gameObjectManager));
+    ASSERT_EQ(inside(g).submarine->observers.size(), 1u);
+    EXPECT_EQ(inside(g).submarine->observers[0], static_cast<IObserver*>(inside(g).statusBar));
     // No log: nothing on record.
-    EXPECT_EQ(g.bestPoints, 0);
-    EXPECT_EQ(g.statusBar->highscore, 0);
+    EXPECT_EQ(inside(g).bestPoints, 0);
+    EXPECT_EQ(inside(g).run.highscore, 0);
 
     struct {
         int slot;
         DisplayableObject* expected;
-    } slots[] = {{0, g.farTerrain}, {1, nullptr}, {2, g.nearTerrain},
-                 {3, g.submarine},  {4, g.waves}, {5, g.statusBar},
-                 {-1, nullptr},     {6, nullptr}, {1000, nullptr}};
+    } slots[] = {{0, inside(g).farTerrain},
+                 {1, nullptr},
+                 {2, inside(g).nearTerrain},
+                 {3, inside(g).submarine},
+                 {4, inside(g).waves},
+                 {5, inside(g).statusBar},
+                 {-1, nullptr},
+                 {6, nullptr},
+                 {1000, nullptr}};
     for (auto& row : slots)
         EXPECT_EQ(g.getSceneObject(static_cast<SceneSlot>(row.slot)), row.expected)
             << "slot " << row.slot;
@@ -147,7 +156,7 @@ TEST(GameStartUp, BuildsTheMenuSceneAndHandsOutSceneObjects) {
 
 TEST(GameStartUp, PaintsSkySunAndSea) {
     GameSession s(3);
-    SDL_Surface* bg = s.game.background;
+    SDL_Surface* bg = s.game.getBackground();
     ASSERT_NE(bg, nullptr);
     // Sky below the status band, sea from row 120 (over the sky's last row).
     EXPECT_EQ(harness::pixel(bg, 10, 60) & 0xFFFFFF, 0x3990C6u);
@@ -191,8 +200,8 @@ TEST(GameStates, KeyTableInEveryState) {
             enter(s, from);
             s.tap(key, 0);
             GameState to = expectedAfter(from, key);
-            EXPECT_EQ(s.game.state, to);
-            EXPECT_EQ(s.game.exitCode, -1);
+            EXPECT_EQ(inside(s.game).state, to);
+            EXPECT_EQ(s.game.getExitCode(), -1);
             expectStateShape(s.game, to);
         }
     }
@@ -204,8 +213,8 @@ TEST(GameStates, EscapeEndsTheLoopInEveryStateWithoutChangingIt) {
         GameSession s(5);
         enter(s, from);
         s.tap(kEscape, 0);
-        EXPECT_EQ(s.game.exitCode, 0);
-        EXPECT_EQ(s.game.state, from);
+        EXPECT_EQ(s.game.getExitCode(), 0);
+        EXPECT_EQ(inside(s.game).state, from);
     }
 }
 
@@ -214,17 +223,17 @@ TEST(GameStates, HeldPDoesNotTogglePauseAgain) {
     s.tap(kP, 0);
     s.hold(kP);
     s.passes(20);
-    EXPECT_EQ(s.game.state, GameState::Paused);
+    EXPECT_EQ(inside(s.game).state, GameState::Paused);
     s.release(kP);
     s.passes(3);
-    EXPECT_EQ(s.game.state, GameState::Paused);
+    EXPECT_EQ(inside(s.game).state, GameState::Paused);
 }
 
 TEST(GameStates, PlayingListOrderPutsItemsAndTorpedoBetweenTheSharksAndTheNearLayer) {
     GameSession s(5);
     MyProjectMain& g = s.game;
     s.tap(kP, 0);
-    GameObjectManager& m = *g.gameObjectManager;
+    GameObjectManager& m = *inside(g).gameObjectManager;
     ASSERT_NE(m.torpedo, nullptr);
     auto* a = m.own(std::make_unique<Coin>(&g, 600, 200));
     auto* b = m.own(std::make_unique<Coin>(&g, 700, 200));
@@ -237,12 +246,13 @@ TEST(GameStates, PlayingListOrderPutsItemsAndTorpedoBetweenTheSharksAndTheNearLa
     m.nextList[0] = c;
     m.nextList[1] = nullptr;
     m.nextCount = 2;
-    g.objectListChanged = 0;
+    inside(g).objectListChanged = 0;
     g.rebuildObjectList();
-    EXPECT_EQ(g.objectListChanged, 1);
+    EXPECT_EQ(inside(g).objectListChanged, 1);
     EXPECT_EQ(listed(g), (std::vector<DisplayableObject*>{
-                             g.farTerrain, g.shark1, g.shark2, a, b, c, m.torpedo, g.nearTerrain,
-                             g.waves, g.statusBar, g.submarine, g.submarine->flare}));
+                             inside(g).farTerrain, inside(g).shark1, inside(g).shark2, a, b, c,
+                             m.torpedo, inside(g).nearTerrain, inside(g).waves, inside(g).statusBar,
+                             inside(g).submarine, inside(g).submarine->flare}));
 }
 
 TEST(GameClock, MenuAndHelpScrollOnARunningClock) {
@@ -252,15 +262,15 @@ TEST(GameClock, MenuAndHelpScrollOnARunningClock) {
     for (GameState state : {GameState::Menu, GameState::Help}) {
         if (state == GameState::Help)
             s.tap(kH, 0);
-        double near = g.nearTerrain->offset;
-        double far = g.farTerrain->offset;
-        double waves = g.waves->offset;
+        double near = inside(g).nearTerrain->offset;
+        double far = inside(g).farTerrain->offset;
+        double waves = inside(g).waves->offset;
         int before = g.gameTime();
         s.pass(100);
         EXPECT_EQ(g.gameTime(), before + 100);
-        EXPECT_DOUBLE_EQ(g.nearTerrain->offset, near - 7.0);
-        EXPECT_DOUBLE_EQ(g.farTerrain->offset, far - 2.0);
-        EXPECT_NE(g.waves->offset, waves);
+        EXPECT_DOUBLE_EQ(inside(g).nearTerrain->offset, near - 7.0);
+        EXPECT_DOUBLE_EQ(inside(g).farTerrain->offset, far - 2.0);
+        EXPECT_NE(inside(g).waves->offset, waves);
     }
 }
 
@@ -269,59 +279,59 @@ TEST(GameClock, PauseFreezesTheWorldAndResumeGoesOnWithoutAJump) {
     MyProjectMain& g = s.game;
     s.tap(kP);
     s.passes(30);
-    ASSERT_EQ(g.state, GameState::Playing);
+    ASSERT_EQ(inside(g).state, GameState::Playing);
 
     harness::pushKeyDown(kP);
     s.pass(16); // the pass of the pause
-    ASSERT_EQ(g.state, GameState::Paused);
+    ASSERT_EQ(inside(g).state, GameState::Paused);
     const int pausedAt = g.gameTime();
-    EXPECT_EQ(g.lastStepTime, pausedAt);
-    const double playTime = g.statusBar->playTime;
-    const double distance = g.statusBar->distance;
-    const double fuel = g.submarine->fuel;
-    const double near = g.nearTerrain->offset;
-    const double subX = g.submarine->x;
+    EXPECT_EQ(inside(g).lastStepTime, pausedAt);
+    const double playTime = inside(g).run.playTime;
+    const double distance = inside(g).run.distance;
+    const double fuel = inside(g).submarine->fuel;
+    const double near = inside(g).nearTerrain->offset;
+    const double subX = inside(g).submarine->x;
     harness::pushKeyUp(kP);
     for (int i = 0; i < 50; ++i) {
         s.pass(100); // five seconds of wall time
         EXPECT_EQ(g.gameTime(), pausedAt);
     }
-    EXPECT_EQ(g.statusBar->playTime, playTime);
-    EXPECT_EQ(g.statusBar->distance, distance);
-    EXPECT_EQ(g.submarine->fuel, fuel);
-    EXPECT_EQ(g.nearTerrain->offset, near);
-    EXPECT_EQ(g.submarine->x, subX);
+    EXPECT_EQ(inside(g).run.playTime, playTime);
+    EXPECT_EQ(inside(g).run.distance, distance);
+    EXPECT_EQ(inside(g).submarine->fuel, fuel);
+    EXPECT_EQ(inside(g).nearTerrain->offset, near);
+    EXPECT_EQ(inside(g).submarine->x, subX);
 
     harness::pushKeyDown(kP);
     s.pass(16); // the pass of the resume
-    ASSERT_EQ(g.state, GameState::Playing);
+    ASSERT_EQ(inside(g).state, GameState::Playing);
     EXPECT_EQ(g.gameTime(), pausedAt);
-    EXPECT_EQ(g.lastStepTime, pausedAt);
-    EXPECT_EQ(g.statusBar->playTime, playTime);
+    EXPECT_EQ(inside(g).lastStepTime, pausedAt);
+    EXPECT_EQ(inside(g).run.playTime, playTime);
     harness::pushKeyUp(kP);
     s.passes(10, 16);
     EXPECT_EQ(g.gameTime(), pausedAt + 160);
-    EXPECT_NEAR(g.statusBar->playTime, playTime + 0.16, 1e-9);
+    EXPECT_NEAR(inside(g).run.playTime, playTime + 0.16, 1e-9);
 }
 
 TEST(GameClock, FreezeAndResumeKeepTheFirstStop) {
     GameSession s(9);
     MyProjectMain& g = s.game;
     s.pass(0);
-    g.currentTime = 5000;
+    inside(g).currentTime = 5000;
     g.freezeClock();
-    g.currentTime = 6000;
+    inside(g).currentTime = 6000;
     g.freezeClock(); // already stopped: the first stop wins
-    EXPECT_EQ(g.gameTime(), 5000 - g.clockOffset);
+    EXPECT_EQ(g.gameTime(), 5000 - inside(g).clockOffset);
     const int held = g.gameTime();
-    g.currentTime = 9000;
+    inside(g).currentTime = 9000;
     g.resumeClock();
-    EXPECT_FALSE(g.clockFrozen);
-    EXPECT_EQ(g.frozenTime, 0);
+    EXPECT_FALSE(inside(g).clockFrozen);
+    EXPECT_EQ(inside(g).frozenTime, 0);
     EXPECT_EQ(g.gameTime(), held);
     g.resumeClock(); // running: nothing happens
     EXPECT_EQ(g.gameTime(), held);
-    g.currentTime = 9250;
+    inside(g).currentTime = 9250;
     EXPECT_EQ(g.gameTime(), held + 250);
 }
 
@@ -337,7 +347,7 @@ TEST(GameClock, GameOverStopsTheClockAndRestartResumesItWithoutAJump) {
     EXPECT_EQ(g.gameTime(), stoppedAt);
     harness::pushKeyDown(kR);
     s.pass(16);
-    EXPECT_EQ(g.state, GameState::Playing);
+    EXPECT_EQ(inside(g).state, GameState::Playing);
     EXPECT_EQ(g.gameTime(), stoppedAt);
     harness::pushKeyUp(kR);
     s.pass(16);
@@ -353,7 +363,7 @@ TEST(GameTeardown, ReleasesTheWholeSceneInEveryState) {
         enter(s, state);
         if (state != GameState::Menu && state != GameState::Help) {
             // Items, a torpedo and a released flare in play.
-            auto& m = *s.game.gameObjectManager;
+            auto& m = *inside(s.game).gameObjectManager;
             m.currentList[0] = m.own(std::make_unique<Coin>(&s.game, 900, 200));
             m.currentList[1] = nullptr;
             m.currentCount = 2;
@@ -370,11 +380,11 @@ TEST(GameTeardown, ObjectsRetiredMidRunAreReleasedAfterTheListDropsThem) {
     s.tap(kP);
     // Several near-layer regenerations retire whole batches.
     s.passes(1200, 16);
-    if (g.state == GameState::Playing)
+    if (inside(g).state == GameState::Playing)
         s.tap(kP);
     for (auto* object : listed(g))
         EXPECT_NE(object, nullptr);
-    EXPECT_TRUE(g.gameObjectManager->retired.empty());
+    EXPECT_TRUE(inside(g).gameObjectManager->retired.empty());
 }
 
 // A missing class picture ends start-up in order with exit code 3.

@@ -2,6 +2,7 @@
 // outcomes, the torpedo's retargeting, the flare's landing and both endings.
 // Items are put straight into the manager's lists on top of what they should
 // touch; passes of 0 ms keep everything where it was put.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,17 +46,17 @@ struct Run : ::testing::Test {
 
     void SetUp() override {
         s.tap(kP, 0);
-        ASSERT_EQ(g.state, GameState::Playing);
-        ASSERT_NE(g.gameObjectManager->torpedo, nullptr);
+        ASSERT_EQ(inside(g).state, GameState::Playing);
+        ASSERT_NE(inside(g).gameObjectManager->torpedo, nullptr);
     }
 
-    Torpedo* torpedo() { return g.gameObjectManager->torpedo; }
-    int subCentreX() { return g.submarine->getX() + Submarine::image.width() / 2; }
-    int subCentreY() { return g.submarine->getY() + Submarine::image.height() / 2; }
+    Torpedo* torpedo() { return inside(g).gameObjectManager->torpedo; }
+    int subCentreX() { return inside(g).submarine->getX() + Submarine::image.width() / 2; }
+    int subCentreY() { return inside(g).submarine->getY() + Submarine::image.height() / 2; }
 
     // Adds an item to the manager's current list (which then owns it).
     template <class T> T* add(int cx, int cy) {
-        auto& m = *g.gameObjectManager;
+        auto& m = *inside(g).gameObjectManager;
         auto* item = m.own(std::make_unique<T>(&g, 0, 0));
         centreOn(item, cx, cy);
         m.currentList[items++] = item;
@@ -73,7 +74,7 @@ struct Run : ::testing::Test {
             return add<Fuel>(cx, cy);
         }
     }
-    std::string title() { return g.crashedDialog->title; }
+    std::string title() { return inside(g).crashedDialog->title; }
 };
 
 enum class Actor { Submarine, Torpedo, SpentTorpedo };
@@ -131,13 +132,13 @@ TEST_F(Run, EveryCollisionOutcome) {
         GameSession s(23);
         MyProjectMain& g = s.game;
         s.tap(kP, 0);
-        Torpedo* torpedo = g.gameObjectManager->torpedo;
+        Torpedo* torpedo = inside(g).gameObjectManager->torpedo;
         ASSERT_NE(torpedo, nullptr);
-        g.submarine->fuel = 40.0;
-        g.statusBar->fuel = 40.0;
+        inside(g).submarine->fuel = 40.0;
+        inside(g).statusBar->fuel = 40.0;
 
-        int cx = g.submarine->getX() + Submarine::image.width() / 2;
-        int cy = g.submarine->getY() + Submarine::image.height() / 2;
+        int cx = inside(g).submarine->getX() + Submarine::image.width() / 2;
+        int cy = inside(g).submarine->getY() + Submarine::image.height() / 2;
         if (row.actor != Actor::Submarine) {
             cx = 700;
             cy = 200;
@@ -147,13 +148,13 @@ TEST_F(Run, EveryCollisionOutcome) {
         GameObject* item = nullptr;
         switch (row.kind) {
         case ObjectKind::Mine:
-            item = g.gameObjectManager->own(std::make_unique<NavalMine>(&g, 0, 0));
+            item = inside(g).gameObjectManager->own(std::make_unique<NavalMine>(&g, 0, 0));
             break;
         case ObjectKind::Coin:
-            item = g.gameObjectManager->own(std::make_unique<Coin>(&g, 0, 0));
+            item = inside(g).gameObjectManager->own(std::make_unique<Coin>(&g, 0, 0));
             break;
         default:
-            item = g.gameObjectManager->own(std::make_unique<Fuel>(&g, 0, 0));
+            item = inside(g).gameObjectManager->own(std::make_unique<Fuel>(&g, 0, 0));
             break;
         }
         centreOn(item, cx, cy);
@@ -161,17 +162,17 @@ TEST_F(Run, EveryCollisionOutcome) {
         auto* mine = row.kind == ObjectKind::Mine ? static_cast<NavalMine*>(item) : nullptr;
         if (mine)
             mine->exploding = row.itemExploding;
-        auto& m = *g.gameObjectManager;
+        auto& m = *inside(g).gameObjectManager;
         m.currentList[0] = item;
         m.currentList[1] = nullptr;
         m.currentCount = 2;
 
         s.pass(0);
-        EXPECT_EQ(g.state, row.runEnded ? GameState::GameOver : GameState::Playing);
+        EXPECT_EQ(inside(g).state, row.runEnded ? GameState::GameOver : GameState::Playing);
         if (row.runEnded) {
-            EXPECT_STREQ(g.crashedDialog->title, "CRASHED");
+            EXPECT_STREQ(inside(g).crashedDialog->title, "CRASHED");
         }
-        EXPECT_EQ(g.statusBar->points, row.points);
+        EXPECT_EQ(inside(g).run.points, row.points);
         EXPECT_EQ(item->visible, row.itemVisibleAfter);
         if (mine) {
             EXPECT_EQ(mine->detonated, row.detonated);
@@ -181,8 +182,8 @@ TEST_F(Run, EveryCollisionOutcome) {
         if (row.actor == Actor::Torpedo) {
             EXPECT_EQ(torpedo->visible, row.torpedoVisibleAfter);
         }
-        EXPECT_EQ(g.submarine->fuel, row.fuelAfter);
-        EXPECT_EQ(g.statusBar->fuel, row.fuelAfter);
+        EXPECT_EQ(inside(g).submarine->fuel, row.fuelAfter);
+        EXPECT_EQ(inside(g).statusBar->fuel, row.fuelAfter);
     }
 }
 
@@ -190,10 +191,10 @@ TEST_F(Run, EverythingTouchedInOneStepIsCollected) {
     Coin* a = add<Coin>(subCentreX() - 20, subCentreY());
     Coin* b = add<Coin>(subCentreX() + 20, subCentreY());
     s.pass(0);
-    EXPECT_EQ(g.statusBar->points, 2);
+    EXPECT_EQ(inside(g).run.points, 2);
     EXPECT_FALSE(a->visible);
     EXPECT_FALSE(b->visible);
-    EXPECT_EQ(g.state, GameState::Playing);
+    EXPECT_EQ(inside(g).state, GameState::Playing);
 }
 
 TEST_F(Run, ACoinAndAMineInOneStepGiveThePointAndEndTheRun) {
@@ -201,34 +202,32 @@ TEST_F(Run, ACoinAndAMineInOneStepGiveThePointAndEndTheRun) {
     // The coin comes after the mine in the list: the walk goes on past the crash.
     Coin* coin = add<Coin>(subCentreX() + 10, subCentreY());
     s.pass(0);
-    EXPECT_EQ(g.state, GameState::GameOver);
+    EXPECT_EQ(inside(g).state, GameState::GameOver);
     EXPECT_EQ(title(), "CRASHED");
-    EXPECT_EQ(g.statusBar->points, 1);
+    EXPECT_EQ(inside(g).run.points, 1);
     EXPECT_FALSE(coin->visible);
-    EXPECT_TRUE(g.clockFrozen);
+    EXPECT_TRUE(inside(g).clockFrozen);
 }
 
 TEST_F(Run, TheTorpedoSinksTheSubmarineAndStaysOnTheGameOverScreen) {
     centreOn(torpedo(), subCentreX(), subCentreY());
     s.pass(0);
-    EXPECT_EQ(g.state, GameState::GameOver);
+    EXPECT_EQ(inside(g).state, GameState::GameOver);
     EXPECT_EQ(title(), "CRASHED");
     EXPECT_TRUE(torpedo()->visible);
-    bool listed = false;
-    for (int i = 0; g.objects[i]; ++i)
-        listed = listed || g.objects[i] == torpedo();
-    EXPECT_TRUE(listed);
+    const auto& list = g.getObjects();
+    EXPECT_NE(std::find(list.begin(), list.end(), torpedo()), list.end());
 }
 
 TEST_F(Run, ATorpedoSpentOnAMineInTheSameStepStillSinksTheSubmarine) {
-    const int right = g.submarine->getX() + Submarine::image.width();
+    const int right = inside(g).submarine->getX() + Submarine::image.width();
     // Torpedo's tail over the submarine's bow, its nose in a mine clear of the submarine.
     centreOn(torpedo(), right - 10 + Torpedo::image.width() / 2, subCentreY());
     NavalMine* mine = add<NavalMine>(right + 6 + NavalMine::mineImage.width() / 2, subCentreY());
     s.pass(0);
     EXPECT_TRUE(mine->detonated);
     EXPECT_FALSE(torpedo()->visible);
-    EXPECT_EQ(g.state, GameState::GameOver);
+    EXPECT_EQ(inside(g).state, GameState::GameOver);
     EXPECT_EQ(title(), "CRASHED");
 }
 
@@ -241,30 +240,30 @@ TEST_F(Run, SeaFloorContactOnEitherChunk) {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            g2.nearTerrain->offset = offset;
-            g2.submarine->setPosition(500, 750 - Submarine::image.height());
+            inside(g2).nearTerrain->offset = offset;
+            inside(g2).submarine->setPosition(500, 750 - Submarine::image.height());
             s2.pass(0);
-            EXPECT_EQ(g2.state, GameState::GameOver);
-            EXPECT_STREQ(g2.crashedDialog->title, "CRASHED");
+            EXPECT_EQ(inside(g2).state, GameState::GameOver);
+            EXPECT_STREQ(inside(g2).crashedDialog->title, "CRASHED");
         }
         {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            g2.nearTerrain->offset = offset;
-            Torpedo* t = g2.gameObjectManager->torpedo;
+            inside(g2).nearTerrain->offset = offset;
+            Torpedo* t = inside(g2).gameObjectManager->torpedo;
             centreOn(t, 500, 740);
             s2.pass(0);
             EXPECT_FALSE(t->visible);
-            EXPECT_EQ(g2.state, GameState::Playing);
+            EXPECT_EQ(inside(g2).state, GameState::Playing);
         }
         {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            g2.nearTerrain->offset = offset;
+            inside(g2).nearTerrain->offset = offset;
             s2.tap(kF, 0);
-            Flare* flare = g2.submarine->flare;
+            Flare* flare = inside(g2).submarine->flare;
             ASSERT_TRUE(flare->sinking);
             flare->x = 500;
             flare->y = 735;
@@ -280,19 +279,19 @@ TEST_F(Run, SeaFloorContactOnEitherChunk) {
 
 TEST_F(Run, AFlareInOpenWaterKeepsSinking) {
     s.tap(kF, 0);
-    Flare* flare = g.submarine->flare;
+    Flare* flare = inside(g).submarine->flare;
     s.passes(5, 16);
     EXPECT_TRUE(flare->sinking);
     EXPECT_GT(flare->y, 250.0 + Submarine::image.height());
 }
 
 TEST_F(Run, AnEmptyTankWinsOverACrashInTheSameStep) {
-    g.submarine->setPosition(500, 750 - Submarine::image.height());
-    g.submarine->fuel = 0.5;
+    inside(g).submarine->setPosition(500, 750 - Submarine::image.height());
+    inside(g).submarine->fuel = 0.5;
     s.pass(0);
-    EXPECT_EQ(g.state, GameState::GameOver);
+    EXPECT_EQ(inside(g).state, GameState::GameOver);
     EXPECT_EQ(title(), "OUT OF FUEL");
-    EXPECT_TRUE(g.clockFrozen);
+    EXPECT_TRUE(inside(g).clockFrozen);
 }
 
 TEST(FuelLimit, TheRunEndsAtOneUnitOrLess) {
@@ -304,21 +303,21 @@ TEST(FuelLimit, TheRunEndsAtOneUnitOrLess) {
         SCOPED_TRACE(row.fuel);
         GameSession s(2);
         s.tap(kP, 0);
-        s.game.submarine->fuel = row.fuel;
+        inside(s.game).submarine->fuel = row.fuel;
         s.pass(0);
-        EXPECT_EQ(s.game.state, row.ends ? GameState::GameOver : GameState::Playing);
+        EXPECT_EQ(inside(s.game).state, row.ends ? GameState::GameOver : GameState::Playing);
         if (row.ends) {
-            EXPECT_STREQ(s.game.crashedDialog->title, "OUT OF FUEL");
+            EXPECT_STREQ(inside(s.game).crashedDialog->title, "OUT OF FUEL");
         }
     }
 }
 
 TEST_F(Run, DistanceAndPlayTimeFollowTheGameClock) {
     s.passes(10, 100);
-    ASSERT_EQ(g.state, GameState::Playing);
+    ASSERT_EQ(inside(g).state, GameState::Playing);
     // At rest: 70 x 70 x 0.00276190476 metres per second.
-    EXPECT_NEAR(g.statusBar->distance, 70.0 * 70.0 * 0.00276190476, 1e-9);
-    EXPECT_NEAR(g.statusBar->playTime, 1.0, 1e-12);
+    EXPECT_NEAR(inside(g).run.distance, 70.0 * 70.0 * 0.00276190476, 1e-9);
+    EXPECT_NEAR(inside(g).run.playTime, 1.0, 1e-12);
 }
 
 TEST(Milestones, EveryMilestoneReachedGivesOnePoint) {
@@ -340,43 +339,43 @@ TEST(Milestones, EveryMilestoneReachedGivesOnePoint) {
         SCOPED_TRACE(row.distance);
         GameSession s(2);
         s.tap(kP, 0);
-        s.game.statusBar->distance = row.distance;
-        s.game.nextMilestone = row.milestone;
+        inside(s.game).run.distance = row.distance;
+        inside(s.game).nextMilestone = row.milestone;
         s.pass(16);
-        EXPECT_EQ(s.game.statusBar->points, row.points);
-        EXPECT_EQ(s.game.nextMilestone, row.nextMilestone);
+        EXPECT_EQ(inside(s.game).run.points, row.points);
+        EXPECT_EQ(inside(s.game).nextMilestone, row.nextMilestone);
     }
 }
 
 TEST_F(Run, PointsAfterALongStepStillCome) {
-    g.statusBar->distance = 199.9;
+    inside(g).run.distance = 199.9;
     s.pass(16);
-    EXPECT_EQ(g.statusBar->points, 2);
-    g.statusBar->distance = 299.9;
+    EXPECT_EQ(inside(g).run.points, 2);
+    inside(g).run.distance = 299.9;
     s.pass(16);
-    EXPECT_EQ(g.statusBar->points, 3);
-    EXPECT_EQ(g.nextMilestone, 400);
+    EXPECT_EQ(inside(g).run.points, 3);
+    EXPECT_EQ(inside(g).nextMilestone, 400);
 }
 
 TEST_F(Run, TheShownHighscoreFollowsThePointsOneStepLater) {
-    g.statusBar->highscore = 3;
+    inside(g).run.highscore = 3;
     add<Coin>(subCentreX(), subCentreY());
-    g.statusBar->points = 3;
+    inside(g).run.points = 3;
     s.pass(0);
-    EXPECT_EQ(g.statusBar->points, 4);
-    EXPECT_EQ(g.statusBar->highscore, 3);
+    EXPECT_EQ(inside(g).run.points, 4);
+    EXPECT_EQ(inside(g).run.highscore, 3);
     s.pass(0);
-    EXPECT_EQ(g.statusBar->highscore, 4);
+    EXPECT_EQ(inside(g).run.highscore, 4);
 
     // A negative record compares as a huge unsigned value: never beaten.
-    g.statusBar->highscore = -2;
+    inside(g).run.highscore = -2;
     s.pass(0);
-    EXPECT_EQ(g.statusBar->highscore, -2);
+    EXPECT_EQ(inside(g).run.highscore, -2);
 }
 
 TEST_F(Run, TheTorpedoTurnsBackToTheSubmarineAfterPassingTheFlare) {
     s.tap(kF, 0);
-    Flare* flare = g.submarine->flare;
+    Flare* flare = inside(g).submarine->flare;
     ASSERT_EQ(torpedo()->target, flare);
     // Listed, in open water above the submarine, its nose past the flare.
     g.rebuildObjectList();
@@ -385,25 +384,25 @@ TEST_F(Run, TheTorpedoTurnsBackToTheSubmarineAfterPassingTheFlare) {
     EXPECT_EQ(torpedo()->target, flare);
     EXPECT_TRUE(torpedo()->targetPassed);
     s.pass(16);
-    EXPECT_EQ(torpedo()->target, g.submarine);
+    EXPECT_EQ(torpedo()->target, inside(g).submarine);
 }
 
 TEST_F(Run, NothingRunsWhileTheClockIsStopped) {
     add<Coin>(subCentreX(), subCentreY());
     s.tap(kP, 16); // paused
-    const double distance = g.statusBar->distance;
+    const double distance = inside(g).run.distance;
     s.passes(10, 100);
-    EXPECT_EQ(g.statusBar->distance, distance);
-    EXPECT_EQ(g.statusBar->points, 0); // no collisions either
+    EXPECT_EQ(inside(g).run.distance, distance);
+    EXPECT_EQ(inside(g).run.points, 0); // no collisions either
 }
 
 TEST_F(Run, AFuelCanFillsTheTankAndTellsTheStatusBarAtOnce) {
-    g.submarine->fuel = 12.0;
-    g.statusBar->fuel = 12.0;
+    inside(g).submarine->fuel = 12.0;
+    inside(g).statusBar->fuel = 12.0;
     Fuel* can = add<Fuel>(subCentreX(), subCentreY());
     // Straight through the outcome, before the submarine's own update reports.
-    EXPECT_FALSE(g.submarineTouches(g.submarine, can));
-    EXPECT_EQ(g.submarine->fuel, 100.0);
-    EXPECT_EQ(g.statusBar->fuel, 100.0);
+    EXPECT_FALSE(g.submarineTouches(inside(g).submarine, can));
+    EXPECT_EQ(inside(g).submarine->fuel, 100.0);
+    EXPECT_EQ(inside(g).statusBar->fuel, 100.0);
     EXPECT_FALSE(can->visible);
 }

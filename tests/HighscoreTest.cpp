@@ -72,9 +72,9 @@ TEST(HighscoreReader, ReadsWhatTheRulesAllow) {
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
         MyProjectMain game;
-        game.highscorePath = harness::tempPath("reader.log");
+        inside(game).highscorePath = harness::tempPath("reader.log");
         if (row.content)
-            writeFile(game.highscorePath, row.content);
+            writeFile(inside(game).highscorePath, row.content);
         int distance = unchanged;
         int points = unchanged;
         std::string time = "keep";
@@ -88,14 +88,15 @@ TEST(HighscoreReader, ReadsWhatTheRulesAllow) {
 TEST(HighscoreWriter, WritesFourLinesThatReadBack) {
     namespace fs = std::filesystem;
     MyProjectMain game;
-    game.highscorePath = harness::tempPath("writer.log");
-    writeFile(game.highscorePath, "old content that is longer than the new log\n\n\n\n\n\n");
+    inside(game).highscorePath = harness::tempPath("writer.log");
+    writeFile(inside(game).highscorePath,
+              "old content that is longer than the new log\n\n\n\n\n\n");
     game.writeHighscore(815, 12, "01:05");
-    EXPECT_EQ(readFile(game.highscorePath), log(815, 12, "01:05"));
+    EXPECT_EQ(readFile(inside(game).highscorePath), log(815, 12, "01:05"));
 
     // The same points again: the later figures replace the earlier.
     game.writeHighscore(-3, 12, "100:00");
-    EXPECT_EQ(readFile(game.highscorePath), log(-3, 12, "100:00"));
+    EXPECT_EQ(readFile(inside(game).highscorePath), log(-3, 12, "100:00"));
     int distance = 0;
     int points = 9;
     std::string time;
@@ -104,8 +105,8 @@ TEST(HighscoreWriter, WritesFourLinesThatReadBack) {
     EXPECT_EQ(points, 12);
     EXPECT_EQ(time, "100:00");
     // Nothing but the log is left beside it.
-    for (auto& entry : fs::directory_iterator(fs::path(game.highscorePath).parent_path()))
-        EXPECT_EQ(entry.path().string().find(game.highscorePath + "."), std::string::npos)
+    for (auto& entry : fs::directory_iterator(fs::path(inside(game).highscorePath).parent_path()))
+        EXPECT_EQ(entry.path().string().find(inside(game).highscorePath + "."), std::string::npos)
             << entry.path();
 }
 
@@ -126,10 +127,10 @@ TEST(HighscoreWriter, TheHigherRecordOnFileIsKept) {
     for (auto& row : rows) {
         SCOPED_TRACE(row.onFile);
         MyProjectMain game;
-        game.highscorePath = harness::tempPath("shared.log");
-        writeFile(game.highscorePath, row.onFile);
+        inside(game).highscorePath = harness::tempPath("shared.log");
+        writeFile(inside(game).highscorePath, row.onFile);
         game.writeHighscore(7, row.points, "00:07");
-        EXPECT_EQ(readFile(game.highscorePath),
+        EXPECT_EQ(readFile(inside(game).highscorePath),
                   row.written ? log(7, row.points, "00:07") : row.onFile);
     }
 }
@@ -138,24 +139,24 @@ TEST(HighscoreWriter, PlantedNamesAndOddPlaces) {
     namespace fs = std::filesystem;
     // The old fixed temporary name taken by a directory does not stop a save.
     MyProjectMain game;
-    game.highscorePath = harness::tempPath("kept.log");
-    writeFile(game.highscorePath, log(10, 2, "00:30"));
-    fs::create_directory(game.highscorePath + ".tmp");
+    inside(game).highscorePath = harness::tempPath("kept.log");
+    writeFile(inside(game).highscorePath, log(10, 2, "00:30"));
+    fs::create_directory(inside(game).highscorePath + ".tmp");
     game.writeHighscore(500, 9, "02:00");
-    EXPECT_EQ(readFile(game.highscorePath), log(500, 9, "02:00"));
-    EXPECT_TRUE(fs::is_directory(game.highscorePath + ".tmp"));
+    EXPECT_EQ(readFile(inside(game).highscorePath), log(500, 9, "02:00"));
+    EXPECT_TRUE(fs::is_directory(inside(game).highscorePath + ".tmp"));
 
     // A log that is a directory is left alone.
-    game.highscorePath = harness::tempPath("adirectory.log");
-    fs::create_directory(game.highscorePath);
+    inside(game).highscorePath = harness::tempPath("adirectory.log");
+    fs::create_directory(inside(game).highscorePath);
     game.writeHighscore(500, 9, "02:00");
-    EXPECT_TRUE(fs::is_directory(game.highscorePath));
-    EXPECT_TRUE(fs::is_empty(game.highscorePath));
+    EXPECT_TRUE(fs::is_directory(inside(game).highscorePath));
+    EXPECT_TRUE(fs::is_empty(inside(game).highscorePath));
 
     // No such directory: nothing is written, and nothing breaks.
-    game.highscorePath = harness::tempPath("none") + "/missing/highscore.log";
+    inside(game).highscorePath = harness::tempPath("none") + "/missing/highscore.log";
     game.writeHighscore(500, 9, "02:00");
-    EXPECT_FALSE(fs::exists(game.highscorePath));
+    EXPECT_FALSE(fs::exists(inside(game).highscorePath));
 }
 
 TEST(HighscoreStartUp, TheBestPointsComeFromTheLog) {
@@ -171,8 +172,8 @@ TEST(HighscoreStartUp, TheBestPointsComeFromTheLog) {
         if (row.content)
             writeFile(path, row.content);
         GameSession s(1, path);
-        EXPECT_EQ(s.game.bestPoints, row.expected);
-        EXPECT_EQ(s.game.statusBar->highscore, row.expected);
+        EXPECT_EQ(inside(s.game).bestPoints, row.expected);
+        EXPECT_EQ(inside(s.game).run.highscore, row.expected);
     }
 }
 
@@ -185,30 +186,30 @@ struct RecordRun : ::testing::Test {
     void SetUp() override {
         writeFile(path, before);
         s = new GameSession(31, path);
-        ASSERT_EQ(s->game.bestPoints, 2);
+        ASSERT_EQ(inside(s->game).bestPoints, 2);
         s->tap(kP, 0);
-        ASSERT_EQ(s->game.state, GameState::Playing);
+        ASSERT_EQ(inside(s->game).state, GameState::Playing);
     }
     void TearDown() override { delete s; }
 
     MyProjectMain& g() { return s->game; }
     void setRun(int points, double distance, double playTime) {
-        g().statusBar->points = points;
-        g().statusBar->distance = distance;
-        g().statusBar->playTime = playTime;
-        g().nextMilestone = 100000;
+        inside(g()).run.points = points;
+        inside(g()).run.distance = distance;
+        inside(g()).run.playTime = playTime;
+        inside(g()).nextMilestone = 100000;
         s->pass(0); // the shown highscore follows the points
     }
     void putOnSubmarine(GameObject* item) {
         SDL_Surface* p = item->getImageSurface();
-        int cx = g().submarine->getX() + Submarine::image.width() / 2;
-        int cy = g().submarine->getY() + Submarine::image.height() / 2;
+        int cx = inside(g()).submarine->getX() + Submarine::image.width() / 2;
+        int cy = inside(g()).submarine->getY() + Submarine::image.height() / 2;
         item->x = cx - p->w / 2 - (item->getX() - static_cast<int>(item->x));
         item->y = cy - p->h / 2 - (item->getY() - static_cast<int>(item->y));
         item->currentScreenX = item->previousScreenX = static_cast<int>(item->x);
         item->currentScreenY = item->previousScreenY = static_cast<int>(item->y);
         item->markRedrawArea();
-        auto& m = *g().gameObjectManager;
+        auto& m = *inside(g()).gameObjectManager;
         int n = m.currentCount > 0 ? m.currentCount - 1 : 0;
         m.currentList[n] = item;
         m.currentList[n + 1] = nullptr;
@@ -218,10 +219,10 @@ struct RecordRun : ::testing::Test {
 
 TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
     setRun(3, 815.9, 65.7);
-    ASSERT_EQ(g().statusBar->highscore, 3);
+    ASSERT_EQ(inside(g()).run.highscore, 3);
     s->tap(kP, 0);
     EXPECT_EQ(readFile(path), log(815, 3, "01:05"));
-    EXPECT_EQ(g().bestPoints, 2); // raised only when the next run begins
+    EXPECT_EQ(inside(g()).bestPoints, 2); // raised only when the next run begins
 
     // A second pause of the same run writes the later figures again.
     s->tap(kP, 0);
@@ -231,12 +232,12 @@ TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
 
     // And so does the end of the run.
     s->tap(kP, 0);
-    g().statusBar->playTime = 125.7;
+    inside(g()).run.playTime = 125.7;
     g().endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), log(1200, 4, "02:05"));
 
     s->tap(kR, 0);
-    EXPECT_EQ(g().bestPoints, 4);
+    EXPECT_EQ(inside(g()).bestPoints, 4);
 }
 
 TEST_F(RecordRun, ATieIsNoRecord) {
@@ -247,26 +248,26 @@ TEST_F(RecordRun, ATieIsNoRecord) {
     g().endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), before);
     s->tap(kM, 0);
-    EXPECT_EQ(g().bestPoints, 2);
+    EXPECT_EQ(inside(g()).bestPoints, 2);
 }
 
 TEST_F(RecordRun, ARecordMadeByTheFinalPointIsKept) {
     setRun(2, 300.0, 30.0);
-    ASSERT_EQ(g().statusBar->highscore, 2);
+    ASSERT_EQ(inside(g()).run.highscore, 2);
     // The third point and the crash come in the same step.
-    putOnSubmarine(g().gameObjectManager->own(std::make_unique<NavalMine>(&g(), 0, 0)));
-    putOnSubmarine(g().gameObjectManager->own(std::make_unique<Coin>(&g(), 0, 0)));
+    putOnSubmarine(inside(g()).gameObjectManager->own(std::make_unique<NavalMine>(&g(), 0, 0)));
+    putOnSubmarine(inside(g()).gameObjectManager->own(std::make_unique<Coin>(&g(), 0, 0)));
     s->pass(0);
-    ASSERT_EQ(g().state, GameState::GameOver);
-    EXPECT_EQ(g().statusBar->points, 3);
-    EXPECT_EQ(g().statusBar->highscore, 3);
+    ASSERT_EQ(inside(g()).state, GameState::GameOver);
+    EXPECT_EQ(inside(g()).run.points, 3);
+    EXPECT_EQ(inside(g()).run.highscore, 3);
     EXPECT_EQ(readFile(path), log(300, 3, "00:30"));
 }
 
 TEST_F(RecordRun, EscapeMidRunLogsTheRecordWhenTheGameShutsDown) {
     setRun(9, 900.0, 100.0);
     s->tap(kEscape, 0);
-    EXPECT_EQ(g().exitCode, 0);
+    EXPECT_EQ(g().getExitCode(), 0);
     delete s;
     s = nullptr;
     EXPECT_EQ(readFile(path), log(900, 9, "01:40"));
@@ -276,12 +277,12 @@ TEST(HighscoreRecord, ANegativeRecordCountsAsNone) {
     std::string path = harness::tempPath("negative.log");
     writeFile(path, "[HIGHSCORE]\ndistance=9\npoints=-5\ntime=00:09\n");
     GameSession s(3, path);
-    EXPECT_EQ(s.game.bestPoints, 0);
-    EXPECT_EQ(s.game.statusBar->highscore, 0);
+    EXPECT_EQ(inside(s.game).bestPoints, 0);
+    EXPECT_EQ(inside(s.game).run.highscore, 0);
     s.tap(kP, 0);
-    s.game.statusBar->points = 1;
+    inside(s.game).run.points = 1;
     s.pass(0);
-    EXPECT_EQ(s.game.statusBar->highscore, 1);
+    EXPECT_EQ(inside(s.game).run.highscore, 1);
     s.tap(kP, 0);
     EXPECT_EQ(readFile(path), log(0, 1, "00:00"));
 }
@@ -290,7 +291,7 @@ TEST(HighscoreRecord, TheFirstRecordCreatesTheLog) {
     std::string path = harness::tempPath("first.log");
     GameSession s(3, path);
     s.tap(kP, 0);
-    s.game.statusBar->points = 1;
+    inside(s.game).run.points = 1;
     s.pass(0);
     s.tap(kP, 0);
     EXPECT_EQ(readFile(path), log(0, 1, "00:00"));

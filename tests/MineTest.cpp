@@ -219,7 +219,7 @@ TEST_F(MineTest, DetonatedRisingMineStopsRisingAndItsChainSinks) {
 class MineDrawTest : public MineTest {
   protected:
     static constexpr Uint32 fill = 0x123456;
-    SDL_Surface* screen() { return engine->screen; }
+    SDL_Surface* screen() { return engine->getScreen(); }
     void clear() { SDL_FillRect(screen(), nullptr, fill); }
     bool changed(int x, int y) { return (harness::pixel(screen(), x, y) & 0xFFFFFF) != fill; }
     int changedIn(int x0, int y0, int w, int h) {

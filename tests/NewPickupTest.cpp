@@ -46,10 +46,8 @@ Pearl* firstPearl(GameObjectManager& manager) {
 }
 
 bool listed(MyProjectMain& game, DisplayableObject* object) {
-    for (int i = 0; game.objects && game.objects[i]; ++i)
-        if (game.objects[i] == object)
-            return true;
-    return false;
+    const auto& list = game.getObjects();
+    return std::find(list.begin(), list.end(), object) != list.end();
 }
 
 TEST(NewPickup, AClassAndATableRowMakeAPickupThatIsSpawnedDrawnAndCollected) {
@@ -60,9 +58,9 @@ TEST(NewPickup, AClassAndATableRowMakeAPickupThatIsSpawnedDrawnAndCollected) {
     MyProjectMain& game = s.game;
 
     s.tap(config::keys::play);
-    ASSERT_EQ(GameState::Playing, game.state);
+    ASSERT_EQ(GameState::Playing, inside(game).state);
     s.passes(12); // the first batch
-    Pearl* pearl = firstPearl(*game.gameObjectManager);
+    Pearl* pearl = firstPearl(*inside(game).gameObjectManager);
     ASSERT_NE(pearl, nullptr) << "no pearl in the batch";
 
     // Drawn once on screen: brought in at once rather than after a long
@@ -70,25 +68,25 @@ TEST(NewPickup, AClassAndATableRowMakeAPickupThatIsSpawnedDrawnAndCollected) {
     pearl->x = 600.0;
     pearl->currentScreenX = 600;
     s.pass(0);
-    ASSERT_EQ(GameState::Playing, game.state);
+    ASSERT_EQ(GameState::Playing, inside(game).state);
     ASSERT_TRUE(listed(game, pearl));
     const int x = pearl->getX();
     const int y = pearl->getY();
     int drawn = 0;
     for (int dy = 0; dy < Pearl::image.height(); ++dy)
         for (int dx = 0; dx < Pearl::image.width(); ++dx)
-            if (harness::pixel(game.screen, x + dx, y + dy) !=
-                harness::pixel(game.background, x + dx, y + dy))
+            if (harness::pixel(game.getScreen(), x + dx, y + dy) !=
+                harness::pixel(game.getBackground(), x + dx, y + dy))
                 ++drawn;
     EXPECT_GT(drawn, Pearl::image.width() * Pearl::image.height() / 4);
 
     // Touched by the submarine: its own effect, then it is gone.
-    const int points = game.statusBar->points;
+    const int points = inside(game).run.points;
     const int coins = s.sounds->plays(Sound::Coin);
-    game.submarine->setPosition(x, y);
+    inside(game).submarine->setPosition(x, y);
     s.pass(0);
     EXPECT_FALSE(pearl->visible);
-    EXPECT_EQ(game.statusBar->points, points + 5);
+    EXPECT_EQ(inside(game).run.points, points + 5);
     EXPECT_EQ(s.sounds->plays(Sound::Coin), coins + 1);
 }
 

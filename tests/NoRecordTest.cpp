@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "GameProbe.h"
 #include "Harness.h"
 #include "MyProjectMain.h"
 #include "Random.h"
@@ -33,9 +34,9 @@ TEST(NoRecord, ARecordRunWritesNothing) {
     harness::drainEvents();
     Random::seed(5);
     MyProjectMain game;
-    game.highscorePath.clear();
+    inside(game).highscorePath.clear();
     ASSERT_EQ(game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20), 0);
-    EXPECT_EQ(game.bestPoints, 0);
+    EXPECT_EQ(inside(game).bestPoints, 0);
 
     // Run from an empty folder: a write to a path built from "" would land here.
     const fs::path previous = fs::current_path();
@@ -44,19 +45,19 @@ TEST(NoRecord, ARecordRunWritesNothing) {
     fs::current_path(empty);
 
     tap(game, kP);
-    ASSERT_EQ(game.state, GameState::Playing);
-    game.statusBar->points = 5;
-    game.statusBar->distance = 600;
-    game.nextMilestone = 100000;
+    ASSERT_EQ(inside(game).state, GameState::Playing);
+    inside(game).run.points = 5;
+    inside(game).run.distance = 600;
+    inside(game).nextMilestone = 100000;
     harness::advance(16);
     game.runPass();
-    ASSERT_EQ(game.statusBar->highscore, 5);
+    ASSERT_EQ(inside(game).run.highscore, 5);
     tap(game, kP);
-    EXPECT_EQ(game.state, GameState::Paused);
+    EXPECT_EQ(inside(game).state, GameState::Paused);
     tap(game, kP);
     game.endRun(RunEnding::Crashed);
     tap(game, kR);
-    EXPECT_EQ(game.state, GameState::Playing);
+    EXPECT_EQ(inside(game).state, GameState::Playing);
 
     fs::current_path(previous);
     EXPECT_TRUE(fs::is_empty(empty));

@@ -299,16 +299,16 @@ TEST_F(Primitives, NoTargetMeansTheScreen) {
     harness::initVideo();
     BaseEngine started(0);
     ASSERT_EQ(started.start("Primitives", 40, 30, "", 20), 0);
-    SDL_FillRect(started.screen, nullptr, 0);
-    SDL_FillRect(started.background, nullptr, 0);
+    SDL_FillRect(started.getScreen(), nullptr, 0);
+    SDL_FillRect(started.getBackground(), nullptr, 0);
     started.fillRectangle(1, 1, 2, 2, ink);
     started.drawLine(5, 5, 6, 5, ink);
     started.fillTriangle(10, 10, 12, 10, 10, 12, ink);
     double xs[] = {20.5};
     double ys[] = {20.5};
     started.drawPolygon(1, xs, ys, ink);
-    EXPECT_EQ(harness::countPixels(started.screen, ink), 4 + 2 + 6 + 1);
-    EXPECT_EQ(harness::countPixels(started.background, ink), 0);
+    EXPECT_EQ(harness::countPixels(started.getScreen(), ink), 4 + 2 + 6 + 1);
+    EXPECT_EQ(harness::countPixels(started.getBackground(), ink), 0);
     started.shutDown();
 }
 

@@ -40,25 +40,22 @@ std::unique_ptr<GameSession> sessionIn(const std::string& path, GameState state,
         s->tap(kH, 0);
     } else if (state != GameState::Menu) {
         s->tap(kP, 0);
-        g.statusBar->points = points;
-        g.statusBar->distance = 815.9;
-        g.statusBar->playTime = 65.7;
-        g.nextMilestone = 100000;
+        inside(g).run.points = points;
+        inside(g).run.distance = 815.9;
+        inside(g).run.playTime = 65.7;
+        inside(g).nextMilestone = 100000;
         s->pass(0);
         if (state == GameState::Paused)
             s->tap(kP, 0);
         else if (state == GameState::GameOver)
             g.endRun(RunEnding::Crashed);
     }
-    EXPECT_EQ(g.state, state);
+    EXPECT_EQ(inside(g).state, state);
     return s;
 }
 
 std::vector<DisplayableObject*> listed(MyProjectMain& g) {
-    std::vector<DisplayableObject*> out;
-    for (int i = 0; g.objects && g.objects[i]; ++i)
-        out.push_back(g.objects[i]);
-    return out;
+    return g.getObjects();
 }
 
 } // namespace
@@ -103,9 +100,9 @@ TEST(QuitMidRun, TheRecordIsKeptExactlyWhenTheRunBeatsIt) {
         } else {
             harness::pushKeyDown(kEscape);
             EXPECT_TRUE(s->pass(0));
-            EXPECT_EQ(s->game.exitCode, 0);
+            EXPECT_EQ(s->game.getExitCode(), 0);
         }
-        EXPECT_EQ(s->game.state, row.state);
+        EXPECT_EQ(inside(s->game).state, row.state);
         // Nothing is written before the program shuts down.
         if (row.logRemovedFirst)
             EXPECT_FALSE(std::filesystem::exists(path));
@@ -135,26 +132,26 @@ TEST(FocusLoss, PausesARunAsPWouldAndOnlyPResumesIt) {
         MyProjectMain& g = s->game;
         harness::pushFocus(false, row.what);
         s->pass(16);
-        ASSERT_EQ(g.state, GameState::Paused);
-        EXPECT_TRUE(g.clockFrozen);
-        EXPECT_TRUE(g.submarine->frozen);
-        EXPECT_EQ(listed(g).back(), g.pausedDialog);
+        ASSERT_EQ(inside(g).state, GameState::Paused);
+        EXPECT_TRUE(inside(g).clockFrozen);
+        EXPECT_TRUE(inside(g).submarine->frozen);
+        EXPECT_EQ(listed(g).back(), inside(g).pausedDialog);
         EXPECT_EQ(readFile(path), log(815, 3, "01:05"));
 
         // The world stands still, and getting the focus back changes nothing.
         const int pausedAt = g.gameTime();
-        const double playTime = g.statusBar->playTime;
+        const double playTime = inside(g).run.playTime;
         harness::pushFocus(true, row.what);
         s->passes(20, 100);
-        EXPECT_EQ(g.state, GameState::Paused);
+        EXPECT_EQ(inside(g).state, GameState::Paused);
         EXPECT_EQ(g.gameTime(), pausedAt);
-        EXPECT_EQ(g.statusBar->playTime, playTime);
+        EXPECT_EQ(inside(g).run.playTime, playTime);
 
         // P goes on from where the run stopped.
         s->tap(kP, 16);
-        EXPECT_EQ(g.state, GameState::Playing);
+        EXPECT_EQ(inside(g).state, GameState::Playing);
         EXPECT_EQ(g.gameTime(), pausedAt + 16);
-        EXPECT_FALSE(g.clockFrozen);
+        EXPECT_FALSE(inside(g).clockFrozen);
     }
 }
 
@@ -180,13 +177,13 @@ TEST(FocusLoss, ChangesNothingOutsideARunOrForThePointerAlone) {
         MyProjectMain& g = s->game;
         // A pause, wrongly made again, would write the record anew.
         std::filesystem::remove(path);
-        const bool frozen = g.clockFrozen;
+        const bool frozen = inside(g).clockFrozen;
         const auto list = listed(g);
         const int before = g.gameTime();
         harness::pushFocus(row.gained, row.what);
         s->pass(16);
-        EXPECT_EQ(g.state, row.state);
-        EXPECT_EQ(g.clockFrozen, frozen);
+        EXPECT_EQ(inside(g).state, row.state);
+        EXPECT_EQ(inside(g).clockFrozen, frozen);
         EXPECT_EQ(g.gameTime(), frozen ? before : before + 16);
         EXPECT_EQ(listed(g), list);
         EXPECT_FALSE(std::filesystem::exists(path));

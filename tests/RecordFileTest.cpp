@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Files.h"
+#include "GameProbe.h"
 #include "Harness.h"
 #include "MyProjectMain.h"
 #include "RecordFile.h"
@@ -155,7 +156,7 @@ ChildResult runChild(const std::function<int()>& body, int limitMs) {
 // points read, then tries to save a record of 5 points.
 int readThenSave(const std::string& path) {
     MyProjectMain game;
-    game.highscorePath = path;
+    inside(game).highscorePath = path;
     int distance = kUntouched;
     int points = kUntouched;
     std::string time = "untouched";
@@ -296,7 +297,7 @@ TEST(RecordFileFaults, LinksAreHandledSafely) {
     // Also one named like the save's own temporary files.
     fs::create_symlink(victim, path + ".tmp.AbCdEf");
     MyProjectMain game;
-    game.highscorePath = path;
+    inside(game).highscorePath = path;
     game.writeHighscore(20, 2, "00:20");
     EXPECT_EQ(readFile(victim), "precious\n");
     EXPECT_EQ(readFile(path), log(20, 2, "00:20"));
@@ -324,7 +325,7 @@ TEST(RecordFileFaults, LinksAreHandledSafely) {
         std::string link = dir + "/" + row.link;
         std::string target = *row.target ? row.target : dir + "/" + row.file;
         fs::create_symlink(target, link);
-        game.highscorePath = link;
+        inside(game).highscorePath = link;
         int distance = 0;
         int points = 0;
         std::string time;
@@ -350,7 +351,7 @@ TEST(RecordFileFaults, AFailedSaveIsReportedAndKeepsTheRecord) {
             rlimit limit{16, 16};
             setrlimit(RLIMIT_FSIZE, &limit);
             MyProjectMain game;
-            game.highscorePath = path;
+            inside(game).highscorePath = path;
             game.writeHighscore(500, 9, "02:00");
             return 0;
         },
@@ -365,7 +366,7 @@ TEST(RecordFileFaults, AFailedSaveIsReportedAndKeepsTheRecord) {
     r = runChild(
         [&] {
             MyProjectMain game;
-            game.highscorePath = missing;
+            inside(game).highscorePath = missing;
             game.writeHighscore(500, 9, "02:00");
             return 0;
         },
@@ -384,7 +385,7 @@ TEST(RecordFileFaults, ALockHeldElsewhereIsNotWaitedForLong) {
     ChildResult r = runChild(
         [&] {
             MyProjectMain game;
-            game.highscorePath = path;
+            inside(game).highscorePath = path;
             game.writeHighscore(500, 9, "02:00");
             return 0;
         },
@@ -404,7 +405,7 @@ TEST(RecordFileFaults, LeftoversOfAKilledSaveAreCleared) {
     writeFile(path + ".tmp.keepme1", "not ours: the name is longer");
     writeFile(dir + "/other.log.tmp.x1Y2z3", "not ours: another file's");
     MyProjectMain game;
-    game.highscorePath = path;
+    inside(game).highscorePath = path;
     game.writeHighscore(1, 1, "00:01");
     EXPECT_EQ(entries(dir), (std::set<std::string>{"highscore.log", "highscore.log.tmp.keepme1",
                                                    "other.log.tmp.x1Y2z3"}));
@@ -447,7 +448,7 @@ TEST(RecordFileFaults, TwoGamesSharingTheLogNeverLoseTheHigherRecord) {
     auto writer = [&](int step) {
         return spawn([&, step] {
             MyProjectMain game;
-            game.highscorePath = path;
+            inside(game).highscorePath = path;
             // A game saves seconds apart; a short pause between saves lets
             // the other writer's polling find the lock free.
             for (int i = 1; i <= kWrites; ++i) {

@@ -83,7 +83,7 @@ Outcome replay() {
     EXPECT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
     Counter regenerations;
-    g.nearTerrain->attach(&regenerations);
+    inside(g).nearTerrain->attach(&regenerations);
     auto events = timeline();
     for (int pass = 0; pass < kPasses; ++pass) {
         auto range = events.equal_range(pass);
@@ -95,17 +95,12 @@ Outcome replay() {
         }
         s.pass(kPassMs);
     }
-    g.nearTerrain->detach(&regenerations);
-    return {g.state,
-            g.statusBar->distance,
-            g.statusBar->points,
-            g.statusBar->playTime,
-            g.submarine->fuel,
-            g.statusBar->highscore,
-            g.submarine->x,
-            g.submarine->y,
-            regenerations.count,
-            harness::checksum(g.screen)};
+    inside(g).nearTerrain->detach(&regenerations);
+    return {inside(g).state,           inside(g).run.distance,
+            inside(g).run.points,      inside(g).run.playTime,
+            inside(g).submarine->fuel, inside(g).run.highscore,
+            inside(g).submarine->x,    inside(g).submarine->y,
+            regenerations.count,       harness::checksum(g.getScreen())};
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "BaseEngine.h"
 #include "DisplayableObject.h"
+#include "EngineProbe.h"
 #include "FastBlit.h"
 #include "Harness.h"
 #include "ImageSurface.h"
@@ -48,7 +49,7 @@ class LayerDraw : public ::testing::Test {
         ASSERT_EQ(engine.start("t", 1100, 750, "", 20), 0);
         Random::seed(3);
         ASSERT_TRUE(layer.initialise());
-        reference = likeScreen(engine.screen);
+        reference = likeScreen(engine.getScreen());
     }
     void TearDown() override {
         SDL_FreeSurface(reference);
@@ -60,8 +61,8 @@ class LayerDraw : public ::testing::Test {
     int drawnDifferences(double offset, Uint32 seed) {
         layer.offset = offset;
         layer.update(0);
-        scribble(engine.screen, seed);
-        copyPixels(engine.screen, reference);
+        scribble(engine.getScreen(), seed);
+        copyPixels(engine.getScreen(), reference);
         layer.draw();
         SDL_Rect source{0, static_cast<Sint16>(layer.top),
                         static_cast<Uint16>(static_cast<int>(layer.chunkWidth)),
@@ -70,7 +71,7 @@ class LayerDraw : public ::testing::Test {
         SDL_BlitSurface(layer.currentSurface, &source, reference, &at);
         at = layer.nextRect;
         SDL_BlitSurface(layer.nextSurface, &source, reference, &at);
-        return differences(engine.screen, reference);
+        return differences(engine.getScreen(), reference);
     }
 
     BaseEngine engine{10};
@@ -104,10 +105,10 @@ TEST_F(LayerDraw, RowsWithPartlyTransparentPixelsStillMatch) {
 
 TEST_F(LayerDraw, TheScreenClipRectangleIsHonoured) {
     SDL_Rect clip{100, 500, 700, 120};
-    SDL_SetClipRect(engine.screen, &clip);
+    SDL_SetClipRect(engine.getScreen(), &clip);
     SDL_SetClipRect(reference, &clip);
     EXPECT_EQ(drawnDifferences(-250.0, 9), 0);
-    SDL_SetClipRect(engine.screen, nullptr);
+    SDL_SetClipRect(engine.getScreen(), nullptr);
 }
 
 TEST_F(LayerDraw, ANewChunkIsTheSameAsOneDrawnOnAFreshSurface) {
@@ -140,7 +141,7 @@ class PictureBlit : public ::testing::Test {
     void SetUp() override {
         harness::initVideo();
         ASSERT_EQ(engine.start("t", 1100, 750, "", 20), 0);
-        reference = likeScreen(engine.screen);
+        reference = likeScreen(engine.getScreen());
     }
     void TearDown() override {
         SDL_FreeSurface(reference);
@@ -162,16 +163,16 @@ class PictureBlit : public ::testing::Test {
             for (const auto& place : places) {
                 SCOPED_TRACE(testing::Message()
                              << piece.x << "," << piece.y << " at " << place[0] << "," << place[1]);
-                scribble(engine.screen, ++seed);
-                copyPixels(engine.screen, reference);
-                int ours = picture.blitTo(engine.screen, piece.x, piece.y, place[0], place[1],
+                scribble(engine.getScreen(), ++seed);
+                copyPixels(engine.getScreen(), reference);
+                int ours = picture.blitTo(engine.getScreen(), piece.x, piece.y, place[0], place[1],
                                           piece.w, piece.h);
                 SDL_Rect source = piece;
                 SDL_Rect at = {static_cast<Sint16>(place[0]), static_cast<Sint16>(place[1]),
                                piece.w, piece.h};
                 int theirs = SDL_BlitSurface(picture.surface, &source, reference, &at);
                 EXPECT_EQ(ours, theirs);
-                EXPECT_EQ(differences(engine.screen, reference), 0);
+                EXPECT_EQ(differences(engine.getScreen(), reference), 0);
             }
     }
 
@@ -445,11 +446,11 @@ class EraseWalk : public ::testing::Test {
     void SetUp() override {
         harness::initVideo();
         ASSERT_EQ(engine.start("t", 1100, 750, "", 20), 0);
-        scribble(engine.background, 1234);
-        reference = likeScreen(engine.screen);
+        scribble(engine.getBackground(), 1234);
+        reference = likeScreen(engine.getScreen());
     }
     void TearDown() override {
-        engine.objects = nullptr;
+        inside(engine).objects.clear();
         for (DisplayableObject* o : owned)
             delete o;
         SDL_FreeSurface(reference);
@@ -469,20 +470,18 @@ class EraseWalk : public ::testing::Test {
     // The erase walk on a scribbled screen against each object erasing on
     // its own, straight onto a copy of it.
     int walkDifferences(Uint32 seed) {
-        scribble(engine.screen, seed);
-        copyPixels(engine.screen, reference);
-        std::vector<DisplayableObject*> list(owned);
-        list.push_back(nullptr);
-        engine.objects = list.data();
+        scribble(engine.getScreen(), seed);
+        copyPixels(engine.getScreen(), reference);
+        inside(engine).objects = owned;
         engine.eraseObjects();
-        engine.objects = nullptr;
+        inside(engine).objects.clear();
 
-        SDL_Surface* screen = engine.screen;
-        engine.screen = reference;
+        SDL_Surface* screen = engine.getScreen();
+        inside(engine).screen = reference;
         for (DisplayableObject* o : owned)
             o->erase();
-        engine.screen = screen;
-        return differences(engine.screen, reference);
+        inside(engine).screen = screen;
+        return differences(engine.getScreen(), reference);
     }
 
     BaseEngine engine{60};
@@ -528,12 +527,12 @@ TEST_F(EraseWalk, DrawingDuringTheWalkKeepsItsPlaceBetweenTheCopies) {
 
 TEST_F(EraseWalk, TheScreenClipRectangleIsHonoured) {
     SDL_Rect clip{50, 60, 900, 500};
-    SDL_SetClipRect(engine.screen, &clip);
+    SDL_SetClipRect(engine.getScreen(), &clip);
     SDL_SetClipRect(reference, &clip);
     add(new DisplayableObject(&engine), 0, 0, 1100, 750);
     add(new DisplayableObject(&engine), 30, 500, 300, 300);
     EXPECT_EQ(walkDifferences(4), 0);
-    SDL_SetClipRect(engine.screen, nullptr);
+    SDL_SetClipRect(engine.getScreen(), nullptr);
 }
 
 // Rows of clear and opaque pixels with one partly transparent pixel (or

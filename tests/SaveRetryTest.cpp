@@ -62,10 +62,10 @@ void playToARecord(GameSession& s) {
     MyProjectMain& g = s.game;
     s.pass(0);
     s.tap(kP, 0);
-    g.statusBar->points = 3;
-    g.statusBar->distance = 815.9;
-    g.statusBar->playTime = 65.7;
-    g.nextMilestone = 100000;
+    inside(g).run.points = 3;
+    inside(g).run.distance = 815.9;
+    inside(g).run.playTime = 65.7;
+    inside(g).nextMilestone = 100000;
     s.pass(0);
 }
 
@@ -85,7 +85,7 @@ TEST(SaveRetry, ALockHeldElsewhereHoldsUpNoPass) {
     GameSession s(11, path);
     MyProjectMain& g = s.game;
     int updates = 0;
-    g.windowUpdateObserver = [&](int, const SDL_Rect*) { ++updates; };
+    g.setWindowUpdateObserver([&](int, const SDL_Rect*) { ++updates; });
     playToARecord(s);
     HeldLock lock(folder);
     ASSERT_TRUE(lock.held);
@@ -93,23 +93,23 @@ TEST(SaveRetry, ALockHeldElsewhereHoldsUpNoPass) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5; ++i)
         s.tap(kS);
-    EXPECT_TRUE(g.sound.isMuted());
+    EXPECT_TRUE(inside(g).sound.isMuted());
     s.tap(kP); // the pause's record meets the lock too
-    ASSERT_EQ(g.state, GameState::Paused);
+    ASSERT_EQ(inside(g).state, GameState::Paused);
     s.tap(kP);
-    ASSERT_EQ(g.state, GameState::Playing);
+    ASSERT_EQ(inside(g).state, GameState::Playing);
     const int clock = g.gameTime();
     updates = 0;
     for (int i = 0; i < 30; ++i)
         ASSERT_TRUE(s.pass(16));
-    EXPECT_EQ(g.state, GameState::Playing);
+    EXPECT_EQ(inside(g).state, GameState::Playing);
     EXPECT_EQ(g.gameTime(), clock + 30 * 16);
     EXPECT_EQ(updates, 30);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(fs::exists(settings));
     EXPECT_EQ(readFile(path), kBefore);
-    EXPECT_TRUE(g.recordSave.pending());
-    EXPECT_TRUE(g.settingSave.pending());
+    EXPECT_TRUE(inside(g).recordSave.pending());
+    EXPECT_TRUE(inside(g).settingSave.pending());
 
     lock.release();
     testing::internal::CaptureStderr();
@@ -118,8 +118,8 @@ TEST(SaveRetry, ALockHeldElsewhereHoldsUpNoPass) {
     EXPECT_EQ(readFile(settings), "sound=off\n");
     // The figures of the pause, a few metres on from where the run was set.
     EXPECT_NE(readFile(path).find("\npoints=3\n"), std::string::npos) << readFile(path);
-    EXPECT_FALSE(g.recordSave.pending());
-    EXPECT_FALSE(g.settingSave.pending());
+    EXPECT_FALSE(inside(g).recordSave.pending());
+    EXPECT_FALSE(inside(g).settingSave.pending());
 }
 
 // A record whose save failed is tried again when the game ends, from every
@@ -160,7 +160,7 @@ TEST(SaveRetry, AFailedSaveLandsWhenThePlayerQuits) {
         for (int key : row.quitKeys)
             if (key)
                 s->tap(key, 0);
-        ASSERT_EQ(g.state, row.quitFrom);
+        ASSERT_EQ(inside(g).state, row.quitFrom);
         const std::string told = testing::internal::GetCapturedStderr();
         if (row.fault == Fault::Lock) {
             EXPECT_EQ(told, "");
@@ -168,12 +168,12 @@ TEST(SaveRetry, AFailedSaveLandsWhenThePlayerQuits) {
         } else {
             EXPECT_EQ(told, "Highscore not saved to " + path + ": No such file or directory\n");
         }
-        EXPECT_TRUE(g.recordSave.pending());
+        EXPECT_TRUE(inside(g).recordSave.pending());
 
         // Escape in the very pass the fault goes, so that only the end tries again.
         harness::pushKeyDown(kEscape);
         EXPECT_TRUE(s->pass(16));
-        EXPECT_EQ(g.exitCode, 0);
+        EXPECT_EQ(g.getExitCode(), 0);
         lock.reset();
         if (row.fault == Fault::MissingFolder)
             fs::create_directories(folder);
@@ -197,7 +197,7 @@ TEST(SaveRetry, QuittingWaitsForTheLockOnlySoLong) {
     HeldLock lock(folder);
     ASSERT_TRUE(lock.held);
     s->tap(kP, 0);
-    ASSERT_EQ(s->game.state, GameState::Paused);
+    ASSERT_EQ(inside(s->game).state, GameState::Paused);
     testing::internal::CaptureStderr();
     s.reset();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -3,6 +3,7 @@
 // (the sanitizer build turns a slip into a failure here).
 #include <gtest/gtest.h>
 
+#include "EngineProbe.h"
 #include "GameHarness.h"
 #include "GameObjectManager.h"
 #include "StatusBar.h"
@@ -18,13 +19,13 @@ TEST(SceneOwnership, DestroyObjectsThroughTheEngineLeavesTheSceneAlive) {
     ASSERT_EQ(s.startResult, 0);
     s.tap(kP);
     s.passes(12); // the first batch of items is listed too
-    ASSERT_EQ(s.game.state, GameState::Playing);
-    ASSERT_GT(s.game.gameObjectManager->nextCount, 1);
+    ASSERT_EQ(inside(s.game).state, GameState::Playing);
+    ASSERT_GT(inside(s.game).gameObjectManager->nextCount, 1);
 
     BaseEngine& engine = s.game;
     engine.destroyObjects();
-    EXPECT_EQ(s.game.objects, nullptr);
-    EXPECT_EQ(s.game.objectListChanged, 1);
+    EXPECT_TRUE(s.game.getObjects().empty());
+    EXPECT_EQ(inside(s.game).objectListChanged, 1);
 
     // Every scene object is still there and in use.
     auto* submarine = static_cast<Submarine*>(s.game.getSceneObject(SceneSlot::Submarine));
@@ -33,8 +34,8 @@ TEST(SceneOwnership, DestroyObjectsThroughTheEngineLeavesTheSceneAlive) {
     s.passes(10);
     s.game.createObjects();
     s.game.rebuildObjectList();
-    ASSERT_NE(s.game.objects, nullptr);
-    EXPECT_NE(s.game.objects[0], nullptr);
+    ASSERT_FALSE(s.game.getObjects().empty());
+    EXPECT_NE(s.game.getObjects()[0], nullptr);
     s.passes(10);
 }
 

@@ -201,20 +201,23 @@ class Monkey {
 std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects) {
     std::ostringstream out;
 
-    // The display list: closed by a null within its capacity, nothing twice.
+    // The display list: within its capacity (less the room the list always
+    // kept), no empty entry, nothing twice.
     std::set<DisplayableObject*> listed;
-    int count = 0;
-    while (count < kListCapacity && g.objects[count])
-        ++count;
-    if (count == kListCapacity)
-        out << "object list reached " << kListCapacity << " entries without its closing null; ";
-    for (int i = 0; i < count; ++i)
-        if (!listed.insert(g.objects[i]).second)
+    const auto& list = g.getObjects();
+    const int count = static_cast<int>(list.size());
+    if (count >= kListCapacity)
+        out << "object list reached " << count << " entries of " << kListCapacity << "; ";
+    for (int i = 0; i < count; ++i) {
+        if (!list[i])
+            out << "entry " << i << " is empty; ";
+        else if (!listed.insert(list[i]).second)
             out << "entry " << i << " is listed twice; ";
+    }
 
     // Ownership: each item is held in exactly one place by the manager, and
     // no scene object is among them.
-    GameObjectManager& m = *g.gameObjectManager;
+    GameObjectManager& m = *inside(g).gameObjectManager;
     std::map<const void*, std::string> owner;
     auto own = [&](const void* p, const std::string& where) {
         if (!p)
@@ -231,9 +234,10 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
     for (const auto& item : m.retired)
         own(item.get(), "retired");
     const std::vector<DisplayableObject*> scene = {
-        g.farTerrain, g.nearTerrain,   g.submarine,    g.submarine->flare,
-        g.waves,      g.shark1,        g.shark2,       g.statusBar,
-        g.mainDialog, g.crashedDialog, g.pausedDialog, g.helpDialog};
+        inside(g).farTerrain,       inside(g).nearTerrain,  inside(g).submarine,
+        inside(g).submarine->flare, inside(g).waves,        inside(g).shark1,
+        inside(g).shark2,           inside(g).statusBar,    inside(g).mainDialog,
+        inside(g).crashedDialog,    inside(g).pausedDialog, inside(g).helpDialog};
     for (DisplayableObject* s : scene)
         if (owner.count(s))
             out << "scene object held by the manager's " << owner[s] << "; ";
@@ -251,17 +255,17 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
 
     // Window updates stay inside the window.
     for (const SDL_Rect& r : windowRects)
-        if (r.x < 0 || r.y < 0 || r.w == 0 || r.h == 0 || r.x + r.w > g.width ||
-            r.y + r.h > g.height)
+        if (r.x < 0 || r.y < 0 || r.w == 0 || r.h == 0 || r.x + r.w > g.getWidth() ||
+            r.y + r.h > g.getHeight())
             out << "window update (" << r.x << "," << r.y << " " << r.w << "x" << r.h
                 << ") outside the window; ";
 
     // The clock stands exactly in Paused and GameOver.
-    bool stopped = g.state == GameState::Paused || g.state == GameState::GameOver;
-    if (g.clockFrozen != stopped)
-        out << "clock " << (g.clockFrozen ? "stopped" : "running") << " in state "
-            << static_cast<int>(g.state) << "; ";
-    if (g.exitCode != -1)
+    bool stopped = inside(g).state == GameState::Paused || inside(g).state == GameState::GameOver;
+    if (inside(g).clockFrozen != stopped)
+        out << "clock " << (inside(g).clockFrozen ? "stopped" : "running") << " in state "
+            << static_cast<int>(inside(g).state) << "; ";
+    if (g.getExitCode() != -1)
         out << "exit code set without Escape; ";
     return out.str();
 }
@@ -278,45 +282,45 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
     GameSession s(seed, logPath);
     ASSERT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
-    ASSERT_FALSE(g.setupFailed);
+    ASSERT_FALSE(inside(g).setupFailed);
     // The record on file is the one the game starts from.
-    ASSERT_EQ(g.bestPoints, logPoints);
-    ASSERT_EQ(g.statusBar->highscore, logPoints);
+    ASSERT_EQ(inside(g).bestPoints, logPoints);
+    ASSERT_EQ(inside(g).run.highscore, logPoints);
 
     std::vector<SDL_Rect> rects;
-    g.windowUpdateObserver = [&](int count, const SDL_Rect* r) {
-        rects.insert(rects.end(), r, r + count);
-    };
+    g.setWindowUpdateObserver(
+        [&](int count, const SDL_Rect* r) { rects.insert(rects.end(), r, r + count); });
 
     ++totals.sessions;
     long long played = 0;
     long pass = 0;
-    int highscore = g.statusBar->highscore;
+    int highscore = inside(g).run.highscore;
     while (played < sessionMs) {
-        GameState before = g.state;
-        totals.presses += monkey.act(g.state, pass);
+        GameState before = inside(g).state;
+        totals.presses += monkey.act(inside(g).state, pass);
         int ms = monkey.passLength();
         rects.clear();
         ASSERT_TRUE(s.pass(ms)) << "the loop ended without a quit event";
         played += ms;
         ++pass;
         ++totals.passes;
-        ++totals.passesIn[g.state];
+        ++totals.passesIn[inside(g).state];
 
         std::string found = problems(g, rects);
         ASSERT_EQ(found, "") << "session " << totals.sessions << ", pass " << pass;
 
-        if (g.state != before) {
-            if (g.state == GameState::Playing && before == GameState::Menu)
+        if (inside(g).state != before) {
+            if (inside(g).state == GameState::Playing && before == GameState::Menu)
                 ++totals.runs;
-            if (g.state == GameState::Playing && before == GameState::GameOver) {
+            if (inside(g).state == GameState::Playing && before == GameState::GameOver) {
                 ++totals.runs;
                 ++totals.restarts;
             }
-            if (g.state == GameState::Menu && before == GameState::GameOver)
+            if (inside(g).state == GameState::Menu && before == GameState::GameOver)
                 ++totals.backToMenu;
-            if (g.state == GameState::GameOver) {
-                std::string title = g.crashedDialog->title ? g.crashedDialog->title : "";
+            if (inside(g).state == GameState::GameOver) {
+                std::string title =
+                    inside(g).crashedDialog->title ? inside(g).crashedDialog->title : "";
                 if (title == "OUT OF FUEL")
                     ++totals.outOfFuel;
                 else
@@ -324,12 +328,13 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
             }
         }
         // The shown record only ever rises within a session.
-        ASSERT_GE(static_cast<unsigned>(g.statusBar->highscore), static_cast<unsigned>(highscore))
+        ASSERT_GE(static_cast<unsigned>(inside(g).run.highscore), static_cast<unsigned>(highscore))
             << "session " << totals.sessions << ", pass " << pass;
-        highscore = g.statusBar->highscore;
+        highscore = inside(g).run.highscore;
 
         // Whenever the log changes it is whole, and the record never falls.
-        if (g.state != before && (g.state == GameState::Paused || g.state == GameState::GameOver)) {
+        if (inside(g).state != before &&
+            (inside(g).state == GameState::Paused || inside(g).state == GameState::GameOver)) {
             bool present = false;
             int points = 0;
             ASSERT_TRUE(readWholeLog(logPath, present, points, why)) << why;
@@ -348,7 +353,7 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
         harness::pushKeyDown(kEscape);
         ++totals.presses;
         ASSERT_TRUE(s.pass(16));
-        EXPECT_EQ(g.exitCode, 0);
+        EXPECT_EQ(g.getExitCode(), 0);
         harness::pushKeyUp(kEscape);
     } else {
         harness::pushQuit();
@@ -356,7 +361,7 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
     }
     totals.simulatedMs += played + 16;
     harness::drainEvents();
-    g.windowUpdateObserver = nullptr;
+    g.setWindowUpdateObserver(nullptr);
     // The safe writer leaves no scratch file behind.
     for (auto& entry :
          std::filesystem::directory_iterator(std::filesystem::path(logPath).parent_path()))

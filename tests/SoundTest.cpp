@@ -81,8 +81,8 @@ struct QuietRun {
     void begin() {
         s.tap(kP);
         s.passes(2);
-        ASSERT_EQ(g.state, GameState::Playing);
-        auto& m = *g.gameObjectManager;
+        ASSERT_EQ(inside(g).state, GameState::Playing);
+        auto& m = *inside(g).gameObjectManager;
         for (auto* list : {&m.currentList, &m.nextList})
             for (GameObject* item : *list)
                 if (item)
@@ -90,12 +90,12 @@ struct QuietRun {
         ASSERT_NE(torpedo(), nullptr);
     }
 
-    Torpedo* torpedo() { return g.gameObjectManager->torpedo; }
-    int subCentreX() { return g.submarine->getX() + Submarine::image.width() / 2; }
-    int subCentreY() { return g.submarine->getY() + Submarine::image.height() / 2; }
+    Torpedo* torpedo() { return inside(g).gameObjectManager->torpedo; }
+    int subCentreX() { return inside(g).submarine->getX() + Submarine::image.width() / 2; }
+    int subCentreY() { return inside(g).submarine->getY() + Submarine::image.height() / 2; }
 
     template <class T> T* add(int cx, int cy) {
-        auto& m = *g.gameObjectManager;
+        auto& m = *inside(g).gameObjectManager;
         auto* item = m.own(std::make_unique<T>(&g, 0, 0));
         centreOn(item, cx, cy);
         m.currentList[0] = item;
@@ -120,7 +120,7 @@ TEST(SoundEvents, EachEventAsksForItsSoundOnce) {
     const Case cases[] = {
         {"coin", [](QuietRun& t) { t.add<Coin>(t.subCentreX(), t.subCentreY()); }, Sound::Coin},
         {"fuel can", [](QuietRun& t) { t.add<Fuel>(t.subCentreX(), t.subCentreY()); }, Sound::Fuel},
-        {"milestone", [](QuietRun& t) { t.g.statusBar->distance = 100.0; }, Sound::Milestone},
+        {"milestone", [](QuietRun& t) { inside(t.g).run.distance = 100.0; }, Sound::Milestone},
         {"flare", [](QuietRun& t) { t.s.tap(kF, 0); }, Sound::Flare},
         {"mine hit by the torpedo",
          [](QuietRun& t) {
@@ -131,7 +131,7 @@ TEST(SoundEvents, EachEventAsksForItsSoundOnce) {
          Sound::MineBoom},
         {"crash", [](QuietRun& t) { t.add<NavalMine>(t.subCentreX(), t.subCentreY()); },
          Sound::Crash},
-        {"running dry", [](QuietRun& t) { t.g.submarine->fuel = 0.5; }, Sound::OutOfFuel},
+        {"running dry", [](QuietRun& t) { inside(t.g).submarine->fuel = 0.5; }, Sound::OutOfFuel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,14 +152,14 @@ TEST_F(SoundRun, TheTorpedoPingsFasterAsItClosesInAndStopsWhenItHits) {
     centreOn(t, subCentreX() - 450, subCentreY());
     std::vector<int> pingTimes;
     int time = 0;
-    for (int i = 0; i < 1000 && g.state == GameState::Playing; ++i) {
+    for (int i = 0; i < 1000 && inside(g).state == GameState::Playing; ++i) {
         int before = sounds.plays(Sound::Ping);
         s.pass(20);
         time += 20;
         if (sounds.plays(Sound::Ping) > before)
             pingTimes.push_back(time);
     }
-    ASSERT_EQ(g.state, GameState::GameOver);
+    ASSERT_EQ(inside(g).state, GameState::GameOver);
     EXPECT_EQ(sounds.plays(Sound::Crash), 1);
     ASSERT_GE(pingTimes.size(), 5u);
     std::vector<int> gaps;
@@ -183,13 +183,13 @@ TEST_F(SoundRun, WhileAFlareIsTheTargetThePingTurnsSlowInAnotherVoice) {
     int pings = sounds.plays(Sound::Ping);
     // Aimed somewhere new: a ping at once, in the decoy's voice.
     s.tap(kF, 0);
-    ASSERT_EQ(t->target, g.submarine->flare);
+    ASSERT_EQ(t->target, inside(g).submarine->flare);
     EXPECT_EQ(sounds.plays(Sound::DecoyPing), 1);
     // While it chases the flare: no quickening, and not the warning's voice.
     std::vector<int> decoyTimes{0};
     int time = 0;
     int pingsBefore = pings;
-    for (int i = 0; i < 1000 && t->target == g.submarine->flare; ++i) {
+    for (int i = 0; i < 1000 && t->target == inside(g).submarine->flare; ++i) {
         int before = sounds.plays(Sound::DecoyPing);
         pingsBefore = sounds.plays(Sound::Ping);
         s.pass(20);
@@ -203,7 +203,7 @@ TEST_F(SoundRun, WhileAFlareIsTheTargetThePingTurnsSlowInAnotherVoice) {
         EXPECT_GE(decoyTimes[i] - decoyTimes[i - 1], config::sound::decoyPing) << "gap " << i;
     // Past the flare it turns on the submarine again, and the warning
     // sounds at once in that very pass.
-    ASSERT_EQ(t->target, g.submarine);
+    ASSERT_EQ(t->target, inside(g).submarine);
     EXPECT_EQ(sounds.plays(Sound::Ping), pings + 1);
 }
 
@@ -222,9 +222,9 @@ TEST(SoundRecord, TheStingSoundsOnceInARunThatPassesTheRecordAndNeverOtherwise) 
         SCOPED_TRACE(row.name);
         QuietRun run;
         run.begin();
-        run.g.bestPoints = row.record;
+        inside(run.g).bestPoints = row.record;
         for (int points : row.points) {
-            run.g.statusBar->points = points;
+            inside(run.g).run.points = points;
             run.s.pass(0);
         }
         EXPECT_EQ(run.sounds.plays(Sound::RecordSting), row.stings);
@@ -232,16 +232,16 @@ TEST(SoundRecord, TheStingSoundsOnceInARunThatPassesTheRecordAndNeverOtherwise) 
     // Every run starts over: a restart that passes the record again hears it again.
     QuietRun run;
     run.begin();
-    run.g.bestPoints = 2;
-    run.g.statusBar->points = 3;
+    inside(run.g).bestPoints = 2;
+    inside(run.g).run.points = 3;
     run.s.pass(0);
     run.add<NavalMine>(run.subCentreX(), run.subCentreY());
     run.s.pass(0);
-    ASSERT_EQ(run.g.state, GameState::GameOver);
+    ASSERT_EQ(inside(run.g).state, GameState::GameOver);
     run.s.tap(kR);
-    ASSERT_EQ(run.g.state, GameState::Playing);
-    run.g.bestPoints = 2;
-    run.g.statusBar->points = 3;
+    ASSERT_EQ(inside(run.g).state, GameState::Playing);
+    inside(run.g).bestPoints = 2;
+    inside(run.g).run.points = 3;
     run.s.pass(0);
     EXPECT_EQ(run.sounds.plays(Sound::RecordSting), 2);
 }
@@ -255,7 +255,7 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
     } rows[] = {
         {"crash", [](QuietRun& t) { t.add<NavalMine>(t.subCentreX(), t.subCentreY()); },
          Sound::Crash, config::sound::phraseAfterCrash},
-        {"running dry", [](QuietRun& t) { t.g.submarine->fuel = 0.5; }, Sound::OutOfFuel,
+        {"running dry", [](QuietRun& t) { inside(t.g).submarine->fuel = 0.5; }, Sound::OutOfFuel,
          config::sound::phraseAfterOutOfFuel},
     };
     for (const auto& row : rows) {
@@ -264,7 +264,7 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
         run.begin();
         row.end(run);
         run.s.pass(0);
-        ASSERT_EQ(run.g.state, GameState::GameOver);
+        ASSERT_EQ(inside(run.g).state, GameState::GameOver);
         ASSERT_EQ(run.sounds.plays(row.ending), 1);
         // The game clock stands still on this screen; the real one runs.
         run.s.passes(row.phraseAfter / 50 - 1, 50);
@@ -287,7 +287,7 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
     run.add<NavalMine>(run.subCentreX(), run.subCentreY());
     run.s.pass(0);
     run.s.tap(kR);
-    ASSERT_EQ(run.g.state, GameState::Playing);
+    ASSERT_EQ(inside(run.g).state, GameState::Playing);
     run.s.passes(100, 20);
     EXPECT_EQ(run.sounds.plays(Sound::GameOverPhrase), 0);
     EXPECT_EQ(loopState(run.sounds, Sound::MenuBed), Loop::Stopped);
@@ -295,14 +295,14 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
 
 TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
     const Sound runLoops[] = {Sound::RunBed, Sound::FuelLow};
-    g.submarine->fuel = 15.0;
+    inside(g).submarine->fuel = 15.0;
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::RunBed), Loop::Running);
     EXPECT_EQ(loopState(sounds, Sound::MenuBed), Loop::Stopped);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Running);
 
     s.tap(kP);
-    ASSERT_EQ(g.state, GameState::Paused);
+    ASSERT_EQ(inside(g).state, GameState::Paused);
     for (Sound sound : runLoops)
         EXPECT_EQ(loopState(sounds, sound), Loop::Paused);
     EXPECT_GE(sounds.count(Request::Pause, Sound::Ping), 1);
@@ -310,7 +310,7 @@ TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
     EXPECT_EQ(sounds.plays(Sound::PauseBlip), 1);
 
     s.tap(kP);
-    ASSERT_EQ(g.state, GameState::Playing);
+    ASSERT_EQ(inside(g).state, GameState::Playing);
     for (Sound sound : runLoops)
         EXPECT_EQ(loopState(sounds, sound), Loop::Running);
     EXPECT_GE(sounds.count(Request::Resume, Sound::Ping), 1);
@@ -318,13 +318,13 @@ TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
 
     add<NavalMine>(subCentreX(), subCentreY());
     s.pass(0);
-    ASSERT_EQ(g.state, GameState::GameOver);
+    ASSERT_EQ(inside(g).state, GameState::GameOver);
     for (Sound sound : runLoops)
         EXPECT_EQ(loopState(sounds, sound), Loop::Stopped);
     EXPECT_GE(sounds.count(Request::Stop, Sound::Flare), 1);
 
     s.tap(kM);
-    ASSERT_EQ(g.state, GameState::Menu);
+    ASSERT_EQ(inside(g).state, GameState::Menu);
     EXPECT_EQ(loopState(sounds, Sound::MenuBed), Loop::Running);
     EXPECT_EQ(loopState(sounds, Sound::RunBed), Loop::Stopped);
     s.tap(kH);
@@ -335,16 +335,16 @@ TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
 }
 
 TEST_F(SoundRun, TheFuelWarningRunsOnlyWhileTheGaugeIsUnderAFifth) {
-    g.submarine->fuel = 20.5;
+    inside(g).submarine->fuel = 20.5;
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Stopped);
-    g.submarine->fuel = 19.5;
+    inside(g).submarine->fuel = 19.5;
     s.passes(10, 0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Running);
     EXPECT_EQ(sounds.count(Request::Loop, Sound::FuelLow), 1);
     add<Fuel>(subCentreX(), subCentreY());
     s.pass(0);
-    EXPECT_EQ(g.submarine->fuel, 100.0);
+    EXPECT_EQ(inside(g).submarine->fuel, 100.0);
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Stopped);
 }
@@ -365,19 +365,19 @@ TEST(SoundSetting, STogglesInEveryStateAndIsRememberedAcrossRestarts) {
         EXPECT_TRUE(s.sounds->muted);
         EXPECT_EQ(fileText(), "sound=off\n");
         s.tap(kP);
-        ASSERT_EQ(s.game.state, GameState::Playing);
+        ASSERT_EQ(inside(s.game).state, GameState::Playing);
         s.tap(kS);
         EXPECT_FALSE(s.sounds->muted);
         EXPECT_EQ(fileText(), "sound=on\n");
         s.tap(kP);
-        ASSERT_EQ(s.game.state, GameState::Paused);
+        ASSERT_EQ(inside(s.game).state, GameState::Paused);
         s.tap(kS);
         EXPECT_TRUE(s.sounds->muted);
         EXPECT_FALSE(std::filesystem::exists(settings + ".tmp"));
     }
     GameSession again{5, log};
     EXPECT_TRUE(again.sounds->muted);
-    EXPECT_EQ(again.game.state, GameState::Menu);
+    EXPECT_EQ(again.game.getState(), GameState::Menu);
 }
 
 TEST(SoundSetting, ReadsWhatWasWrittenAndDefaultsToOn) {

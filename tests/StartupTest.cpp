@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BaseEngine.h"
+#include "EngineProbe.h"
 #include "Harness.h"
 
 namespace {
@@ -27,7 +28,7 @@ int startAndReport(int width, int height) {
     {
         RecordingEngine engine;
         int result = engine.start("Startup test", width, height, "", 20);
-        code = result * 10 + engine.setUps + (engine.keyStates ? 2 : 0);
+        code = result * 10 + engine.setUps + (inside(engine).keyStates ? 2 : 0);
         engine.shutDown();
     }
     return code;
@@ -75,30 +76,30 @@ class Startup : public ::testing::Test {
 TEST_F(Startup, StartOpensTheWindowAndSetsUpTheGameOnce) {
     RecordingEngine engine;
     ASSERT_EQ(engine.start("Startup test", 160, 120, "", 20), 0);
-    EXPECT_EQ(engine.width, 160);
-    EXPECT_EQ(engine.height, 120);
+    EXPECT_EQ(engine.getWidth(), 160);
+    EXPECT_EQ(engine.getHeight(), 120);
     EXPECT_EQ(engine.setUps, 1);
 
-    ASSERT_NE(engine.screen, nullptr);
-    EXPECT_EQ(engine.screen->w, 160);
-    EXPECT_EQ(engine.screen->h, 120);
-    EXPECT_EQ(engine.screen->format->BitsPerPixel, 32);
+    ASSERT_NE(engine.getScreen(), nullptr);
+    EXPECT_EQ(engine.getScreen()->w, 160);
+    EXPECT_EQ(engine.getScreen()->h, 120);
+    EXPECT_EQ(engine.getScreen()->format->BitsPerPixel, 32);
 
     // The background has the screen's layout: 0xRRGGBB pixel values.
-    ASSERT_NE(engine.background, nullptr);
-    EXPECT_EQ(engine.background->w, 160);
-    EXPECT_EQ(engine.background->h, 120);
-    EXPECT_EQ(engine.background->format->BitsPerPixel, 32);
-    EXPECT_EQ(engine.background->format->Rmask, 0xFF0000u);
-    EXPECT_EQ(engine.background->format->Gmask, 0x00FF00u);
-    EXPECT_EQ(engine.background->format->Bmask, 0x0000FFu);
-    EXPECT_EQ(engine.screen->format->Rmask, 0xFF0000u);
+    ASSERT_NE(engine.getBackground(), nullptr);
+    EXPECT_EQ(engine.getBackground()->w, 160);
+    EXPECT_EQ(engine.getBackground()->h, 120);
+    EXPECT_EQ(engine.getBackground()->format->BitsPerPixel, 32);
+    EXPECT_EQ(engine.getBackground()->format->Rmask, 0xFF0000u);
+    EXPECT_EQ(engine.getBackground()->format->Gmask, 0x00FF00u);
+    EXPECT_EQ(engine.getBackground()->format->Bmask, 0x0000FFu);
+    EXPECT_EQ(engine.getScreen()->format->Rmask, 0xFF0000u);
     // The default background is yellow.
-    EXPECT_EQ(harness::countPixels(engine.background, 0xFFFF00), 160 * 120);
+    EXPECT_EQ(harness::countPixels(engine.getBackground(), 0xFFFF00), 160 * 120);
 
-    ASSERT_NE(engine.keyStates, nullptr);
+    ASSERT_NE(inside(engine).keyStates, nullptr);
     for (int key = 0; key < 324; ++key)
-        ASSERT_EQ(engine.keyStates[key], 0) << key;
+        ASSERT_EQ(inside(engine).keyStates[key], 0) << key;
 
     char* title = nullptr;
     char* icon = nullptr;
@@ -107,9 +108,9 @@ TEST_F(Startup, StartOpensTheWindowAndSetsUpTheGameOnce) {
     EXPECT_STREQ(title, "Startup test");
     EXPECT_EQ(icon, nullptr);
 
-    EXPECT_EQ(engine.exitCode, -1);
-    EXPECT_TRUE(engine.redrawNeeded);
-    EXPECT_TRUE(engine.wholeRedrawNeeded);
+    EXPECT_EQ(engine.getExitCode(), -1);
+    EXPECT_TRUE(inside(engine).redrawNeeded);
+    EXPECT_TRUE(inside(engine).wholeRedrawNeeded);
     engine.shutDown();
 }
 
@@ -127,15 +128,15 @@ TEST_F(Startup, ASetUpThatFailsIsStartsResult) {
 
 TEST_F(Startup, AFreshEngineHasItsInitialValues) {
     BaseEngine engine(50);
-    EXPECT_EQ(engine.exitCode, -1);
-    EXPECT_EQ(engine.updateRectCapacity, 52);
-    EXPECT_EQ(engine.updateRectCount, 0);
-    EXPECT_EQ(engine.objects, nullptr);
-    EXPECT_EQ(engine.keyStates, nullptr);
-    EXPECT_EQ(engine.screen, nullptr);
-    EXPECT_EQ(engine.defaultFont, nullptr);
+    EXPECT_EQ(engine.getExitCode(), -1);
+    EXPECT_EQ(inside(engine).updateRectCapacity, 52);
+    EXPECT_EQ(inside(engine).updateRectCount, 0);
+    EXPECT_TRUE(engine.getObjects().empty());
+    EXPECT_EQ(inside(engine).keyStates, nullptr);
+    EXPECT_EQ(engine.getScreen(), nullptr);
+    EXPECT_EQ(engine.getDefaultFont(), nullptr);
     EXPECT_EQ(engine.keyState(5), 0);
-    EXPECT_FALSE(engine.screenLocked);
+    EXPECT_FALSE(inside(engine).screenLocked);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "BaseEngine.h"
 #include "Colours.h"
+#include "EngineProbe.h"
 #include "GameHarness.h"
 #include "Harness.h"
 #include "IGameContext.h"
@@ -30,23 +31,24 @@ class StatusBarOnEngine : public ::testing::Test {
         harness::initVideo();
         harness::useControlledClock();
         ASSERT_EQ(engine.start("bar", W, 750, "../resources/NotoSans-Regular.ttf", 20), 0);
-        bar = new StatusBar(&engine);
+        bar = new StatusBar(&engine, &run);
     }
     void TearDown() override {
         delete bar;
         engine.shutDown();
     }
     void fill(SDL_Surface* s, Uint32 colour) { SDL_FillRect(s, nullptr, colour); }
-    Uint32 screenAt(int x, int y) { return harness::pixel(engine.screen, x, y); }
+    Uint32 screenAt(int x, int y) { return harness::pixel(engine.getScreen(), x, y); }
 
     BaseEngine engine{50};
+    RunModel run;
     StatusBar* bar = nullptr;
 };
 
 TEST_F(StatusBarOnEngine, PaintBackgroundBlendsTheBandAndDrawsEdgeAndGaugeFrame) {
-    fill(engine.background, sky);
+    fill(engine.getBackground(), sky);
     bar->paintBackground();
-    SDL_Surface* bg = engine.background;
+    SDL_Surface* bg = engine.getBackground();
     const Uint32 band = blend(0x2D4452, sky, 189);
 
     for (int y : {0, 20, 39})
@@ -86,16 +88,16 @@ TEST_F(StatusBarOnEngine, UpdateRectIsTheWholeBand) {
 }
 
 TEST_F(StatusBarOnEngine, DrawHandsOutOneRectanglePerTextAndOneForTheGauge) {
-    engine.updateRectCount = 0;
+    inside(engine).updateRectCount = 0;
     bar->draw();
-    ASSERT_EQ(engine.updateRectCount, 5);
+    ASSERT_EQ(inside(engine).updateRectCount, 5);
     const int expected[5][4] = {{10, 5, 170, 35},
                                 {200, 5, 200, 35},
                                 {350, 5, 200, 35},
                                 {526, 5, 150, 35},
                                 {W - 147, 10, 138, 20}};
     for (int i = 0; i < 5; ++i) {
-        const SDL_Rect& r = engine.updateRects[i];
+        const SDL_Rect& r = inside(engine).updateRects[i];
         EXPECT_EQ(r.x, expected[i][0]) << "entry " << i;
         EXPECT_EQ(r.y, expected[i][1]) << "entry " << i;
         EXPECT_EQ(r.w, expected[i][2]) << "entry " << i;
@@ -105,10 +107,10 @@ TEST_F(StatusBarOnEngine, DrawHandsOutOneRectanglePerTextAndOneForTheGauge) {
 
 TEST_F(StatusBarOnEngine, TextsAreDrawnOverRestoredBackgroundWithTheirFormats) {
     const Uint32 bg = 0x102030, stale = 0x00FF00;
-    fill(engine.background, bg);
+    fill(engine.getBackground(), bg);
 
     // The reference: each expected text drawn over its restored rectangle.
-    fill(engine.screen, stale);
+    fill(engine.getScreen(), stale);
     const struct {
         int x, w;
         const char* text;
@@ -122,19 +124,19 @@ TEST_F(StatusBarOnEngine, TextsAreDrawnOverRestoredBackgroundWithTheirFormats) {
     }
     SDL_Surface* reference = harness::makeSurface(W, 40);
     SDL_Rect top{0, 0, W, 40};
-    SDL_BlitSurface(engine.screen, &top, reference, nullptr);
+    SDL_BlitSurface(engine.getScreen(), &top, reference, nullptr);
 
-    fill(engine.screen, stale);
-    bar->distance = 0.4;
-    bar->points = 7;
-    bar->highscore = 12;
-    bar->playTime = 59.9;
+    fill(engine.getScreen(), stale);
+    run.distance = 0.4;
+    run.points = 7;
+    run.highscore = 12;
+    run.playTime = 59.9;
     bar->draw();
 
     int differing = 0, texty = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < W - 148; ++x) {
-            Uint32 got = harness::pixel(engine.screen, x, y) & 0xFFFFFF;
+            Uint32 got = harness::pixel(engine.getScreen(), x, y) & 0xFFFFFF;
             differing += got != (harness::pixel(reference, x, y) & 0xFFFFFF);
             texty += bright(got);
         }
@@ -148,7 +150,7 @@ TEST_F(StatusBarOnEngine, TextsAreDrawnOverRestoredBackgroundWithTheirFormats) {
 
 TEST_F(StatusBarOnEngine, FuelGaugeLengthAndColourFollowTheFuel) {
     const Uint32 bg = 0x102030, stale = 0x00FF00;
-    fill(engine.background, bg);
+    fill(engine.getBackground(), bg);
     const struct {
         double fuel;
         int lastColumn; // -1: no bar at all
@@ -162,7 +164,7 @@ TEST_F(StatusBarOnEngine, FuelGaugeLengthAndColourFollowTheFuel) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.fuel);
-        fill(engine.screen, stale);
+        fill(engine.getScreen(), stale);
         bar->fuel = c.fuel;
         bar->draw();
         for (int x = W - 147; x <= W - 10; ++x) {
@@ -203,32 +205,32 @@ TEST(StatusBarInGame, TakesFuelFromTheSubmarineWhateverTheSubject) {
     GameSession session;
     ASSERT_EQ(session.startResult, 0);
     MyProjectMain& game = session.game;
-    ASSERT_NE(game.statusBar, nullptr);
-    ASSERT_NE(game.submarine, nullptr);
+    ASSERT_NE(inside(game).statusBar, nullptr);
+    ASSERT_NE(inside(game).submarine, nullptr);
     EXPECT_EQ(static_cast<IGameContext*>(&game), IGameContext::of(&game));
-    EXPECT_EQ(static_cast<IFuelGauge*>(game.submarine), game.fuelGauge());
+    EXPECT_EQ(static_cast<IFuelGauge*>(inside(game).submarine), game.fuelGauge());
 
     struct OtherSubject : IObservable {};
     OtherSubject other;
-    game.submarine->fuel = 37.5;
-    game.statusBar->onNotify(&other);
-    EXPECT_DOUBLE_EQ(game.statusBar->fuel, 37.5);
-    game.submarine->fuel = 12.25;
-    game.statusBar->onNotify(nullptr);
-    EXPECT_DOUBLE_EQ(game.statusBar->fuel, 12.25);
+    inside(game).submarine->fuel = 37.5;
+    inside(game).statusBar->onNotify(&other);
+    EXPECT_DOUBLE_EQ(inside(game).statusBar->fuel, 37.5);
+    inside(game).submarine->fuel = 12.25;
+    inside(game).statusBar->onNotify(nullptr);
+    EXPECT_DOUBLE_EQ(inside(game).statusBar->fuel, 12.25);
 
     // The game's bar is attached to the submarine already.
-    game.submarine->fuel = 64.0;
-    game.submarine->notifyObservers();
-    EXPECT_DOUBLE_EQ(game.statusBar->fuel, 64.0);
+    inside(game).submarine->fuel = 64.0;
+    inside(game).submarine->notifyObservers();
+    EXPECT_DOUBLE_EQ(inside(game).statusBar->fuel, 64.0);
 
     // A new bar attaches itself on request.
     StatusBar second(&game);
     second.observeSubmarine();
-    game.submarine->fuel = 81.0;
-    game.submarine->notifyObservers();
+    inside(game).submarine->fuel = 81.0;
+    inside(game).submarine->notifyObservers();
     EXPECT_DOUBLE_EQ(second.fuel, 81.0);
-    game.submarine->detach(&second);
+    inside(game).submarine->detach(&second);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "BaseEngine.h"
+#include "EngineProbe.h"
 #include "Flare.h"
 #include "GameHarness.h"
 #include "Harness.h"
@@ -50,11 +51,11 @@ class SubmarineTest : public ::testing::Test {
     void TearDown() override { releaseKeys(); }
     static void releaseKeys() {
         for (int key : {keyUp, keyDown, keyRight, keyLeft})
-            engine->keyStates[key] = 0;
+            inside(*engine).keyStates[key] = 0;
     }
     static void hold(std::initializer_list<int> keys) {
         for (int key : keys)
-            engine->keyStates[key] = 1;
+            inside(*engine).keyStates[key] = 1;
     }
     static int imageWidth() { return Submarine::image.width(); }
     static int imageHeight() { return Submarine::image.height(); }
@@ -259,7 +260,7 @@ TEST_F(SubmarineTest, SetPositionMovesItAndMarksBothPlaces) {
 
 TEST_F(SubmarineTest, DrawsItsPictureOneInFromItsPositionWhileVisible) {
     const Uint32 fill = 0x123456;
-    SDL_Surface* screen = engine->screen;
+    SDL_Surface* screen = engine->getScreen();
     sub->x = 200.6;
     sub->y = 300.2;
     SDL_FillRect(screen, nullptr, fill);
@@ -284,11 +285,11 @@ TEST_F(SubmarineTest, DrawsItsPictureOneInFromItsPositionWhileVisible) {
 TEST(SubmarineInGameTest, SteersFromKeyEventsAndTheStatusBarFollowsItsFuel) {
     GameSession s(3);
     ASSERT_EQ(0, s.startResult);
-    Submarine* sub = s.game.submarine;
+    Submarine* sub = inside(s.game).submarine;
     ASSERT_NE(nullptr, sub);
     EXPECT_TRUE(sub->frozen);
     s.tap(SDLK_p);
-    ASSERT_EQ(GameState::Playing, s.game.state);
+    ASSERT_EQ(GameState::Playing, inside(s.game).state);
     EXPECT_FALSE(sub->frozen);
 
     s.hold(SDLK_RIGHT);
@@ -297,14 +298,14 @@ TEST(SubmarineInGameTest, SteersFromKeyEventsAndTheStatusBarFollowsItsFuel) {
     EXPECT_GT(sub->velocityX, 0.0);
     EXPECT_LT(sub->velocityY, 0.0);
     EXPECT_LT(sub->fuel, 100.0);
-    EXPECT_DOUBLE_EQ(sub->fuel, s.game.statusBar->fuel);
+    EXPECT_DOUBLE_EQ(sub->fuel, inside(s.game).statusBar->fuel);
     s.release(SDLK_RIGHT);
     s.release(SDLK_UP);
     s.pass();
 
     // Paused: frozen, nothing burns.
     s.tap(SDLK_p);
-    ASSERT_EQ(GameState::Paused, s.game.state);
+    ASSERT_EQ(GameState::Paused, inside(s.game).state);
     const double fuel = sub->fuel;
     const double x = sub->x;
     s.passes(5);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BaseEngine.h"
+#include "EngineProbe.h"
 #include "GameHarness.h"
 #include "GameObjectManager.h"
 #include "Harness.h"
@@ -98,11 +99,11 @@ TEST_F(TerrainOnEngine, ConstructedLayerHoldsNothingAndStaysStill) {
     EXPECT_EQ(t->roughnessDecay, 0.77);
     EXPECT_EQ(t->speed, 70.0);
 
-    SDL_FillRect(engine.screen, nullptr, 0x101010);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     t->update(1000);
     t->draw();
     EXPECT_EQ(t->offset, -10.0);
-    EXPECT_EQ(harness::countPixels(engine.screen, 0x101010), windowWidth * windowHeight);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), 0x101010), windowWidth * windowHeight);
 }
 
 TEST_F(TerrainOnEngine, ChunkGeometryFollowsTheViewWidth) {
@@ -231,14 +232,14 @@ TEST_F(TerrainOnEngine, UpdateRectIsTheFullChunkBandFromTheTopDown) {
 TEST_F(TerrainOnEngine, EraseRestoresTheBackgroundOverTheBand) {
     auto t = nearLayer(8);
     ASSERT_TRUE(t->initialise());
-    SDL_FillRect(engine.background, nullptr, 0x00AA00);
-    SDL_FillRect(engine.screen, nullptr, 0x0000BB);
+    SDL_FillRect(engine.getBackground(), nullptr, 0x00AA00);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x0000BB);
     t->erase();
     const int bandTop = windowHeight - (400 - t->top);
     for (int x : {0, 550, windowWidth - 1}) {
-        EXPECT_EQ(harness::pixel(engine.screen, x, bandTop - 1) & 0xFFFFFF, 0x0000BBu);
-        EXPECT_EQ(harness::pixel(engine.screen, x, bandTop) & 0xFFFFFF, 0x00AA00u);
-        EXPECT_EQ(harness::pixel(engine.screen, x, windowHeight - 1) & 0xFFFFFF, 0x00AA00u);
+        EXPECT_EQ(harness::pixel(engine.getScreen(), x, bandTop - 1) & 0xFFFFFF, 0x0000BBu);
+        EXPECT_EQ(harness::pixel(engine.getScreen(), x, bandTop) & 0xFFFFFF, 0x00AA00u);
+        EXPECT_EQ(harness::pixel(engine.getScreen(), x, windowHeight - 1) & 0xFFFFFF, 0x00AA00u);
     }
 }
 
@@ -292,22 +293,23 @@ TEST_F(TerrainOnEngine, DrawBlitsBothChunksAtTheirScrollPositions) {
     EXPECT_EQ(t->currentRect.x, -700);
     EXPECT_EQ(t->nextRect.x, 570);
 
-    SDL_FillRect(engine.screen, nullptr, 0x101010);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     t->draw();
     const int row0 = windowHeight - 400;
     for (int sx : {0, 300, 565, 575, 900, 1099}) {
         const bool current = sx < 570;
         const std::vector<double>& y = current ? t->currentPointY : t->nextPointY;
         const double yp = profileAt(y, current ? sx + 700 : sx - 570);
-        EXPECT_EQ(harness::pixel(engine.screen, sx, row0 + static_cast<int>(yp) - 3) & 0xFFFFFF,
+        EXPECT_EQ(harness::pixel(engine.getScreen(), sx, row0 + static_cast<int>(yp) - 3) &
+                      0xFFFFFF,
                   0x101010u)
             << sx;
-        EXPECT_TRUE(
-            closeTo(harness::pixel(engine.screen, sx, row0 + static_cast<int>(yp) + 5), nearColour))
+        EXPECT_TRUE(closeTo(harness::pixel(engine.getScreen(), sx, row0 + static_cast<int>(yp) + 5),
+                            nearColour))
             << sx;
         if (yp + 20 < 400) {
-            EXPECT_TRUE(closeTo(harness::pixel(engine.screen, sx, row0 + static_cast<int>(yp) + 20),
-                                nearBody))
+            EXPECT_TRUE(closeTo(
+                harness::pixel(engine.getScreen(), sx, row0 + static_cast<int>(yp) + 20), nearBody))
                 << sx;
         }
     }
@@ -315,7 +317,7 @@ TEST_F(TerrainOnEngine, DrawBlitsBothChunksAtTheirScrollPositions) {
     const int bandTop = windowHeight - (400 - t->top);
     for (int y = 0; y < bandTop; ++y)
         for (int x = 0; x < windowWidth; x += 7)
-            ASSERT_EQ(harness::pixel(engine.screen, x, y) & 0xFFFFFF, 0x101010u);
+            ASSERT_EQ(harness::pixel(engine.getScreen(), x, y) & 0xFFFFFF, 0x101010u);
 }
 
 TEST_F(TerrainOnEngine, RegenerationIsTestedBeforeTheMove) {
@@ -399,19 +401,19 @@ TEST_F(TerrainOnEngine, SpeedZeroNeitherMovesNorRegenerates) {
     EXPECT_EQ(t->currentRect.x, -10);
     EXPECT_EQ(t->nextRect.x, 1260);
 
-    SDL_FillRect(engine.screen, nullptr, 0x101010);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     t->draw();
-    EXPECT_LT(harness::countPixels(engine.screen, 0x101010), windowWidth * windowHeight);
+    EXPECT_LT(harness::countPixels(engine.getScreen(), 0x101010), windowWidth * windowHeight);
 }
 
 TEST_F(TerrainOnEngine, APlainEngineHasNoListToRebuild) {
     auto t = farLayer();
     ASSERT_TRUE(t->initialise());
-    engine.objectListChanged = 0;
+    inside(engine).objectListChanged = 0;
     t->offset = -1270.0;
     t->update(16);
     EXPECT_DOUBLE_EQ(t->offset, -16 * 20.0 / 1000);
-    EXPECT_EQ(engine.objectListChanged, 0);
+    EXPECT_EQ(inside(engine).objectListChanged, 0);
 }
 
 TEST_F(TerrainOnEngine, ASurfaceThatCannotBeMadeLeavesTheLayerInert) {
@@ -436,17 +438,17 @@ TEST_F(TerrainOnEngine, ASurfaceThatCannotBeMadeLeavesTheLayerInert) {
     EXPECT_EQ(counter.calls, 0) << "no chunk to spawn along";
 
     const double offset = t->offset;
-    SDL_FillRect(engine.screen, nullptr, 0x101010);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     for (int i = 0; i < 10; ++i) {
         t->update(16);
         t->draw();
     }
     EXPECT_EQ(t->offset, offset);
     EXPECT_EQ(counter.calls, 0);
-    EXPECT_EQ(harness::countPixels(engine.screen, 0x101010), windowWidth * windowHeight);
-    SDL_FillRect(engine.background, nullptr, 0x202020);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), 0x101010), windowWidth * windowHeight);
+    SDL_FillRect(engine.getBackground(), nullptr, 0x202020);
     t->erase();
-    EXPECT_EQ(harness::pixel(engine.screen, 10, windowHeight - 1) & 0xFFFFFF, 0x202020u);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), 10, windowHeight - 1) & 0xFFFFFF, 0x202020u);
 }
 
 // In the real game: notification first, then the list rebuild.
@@ -454,7 +456,7 @@ struct RebuildProbe : IObserver {
     explicit RebuildProbe(BaseEngine& engine) : engine(engine) {}
     void onNotify(IObservable*) override {
         ++calls;
-        listChangedAtNotify = engine.objectListChanged;
+        listChangedAtNotify = inside(engine).objectListChanged;
     }
     BaseEngine& engine;
     int calls = 0;
@@ -465,33 +467,33 @@ TEST(TerrainInGame, NotifiesObserversThenAsksForOneListRebuild) {
     GameSession session(3);
     ASSERT_EQ(session.startResult, 0);
     MyProjectMain& game = session.game;
-    ASSERT_NE(game.nearTerrain, nullptr);
-    ASSERT_TRUE(game.nearTerrain->ready);
-    ASSERT_EQ(game.nearTerrain->observers.size(), 1u) << "the item manager";
+    ASSERT_NE(inside(game).nearTerrain, nullptr);
+    ASSERT_TRUE(inside(game).nearTerrain->ready);
+    ASSERT_EQ(inside(game).nearTerrain->observers.size(), 1u) << "the item manager";
 
     RebuildProbe probe(game);
-    game.nearTerrain->attach(&probe);
-    game.objectListChanged = 0;
-    game.nearTerrain->offset = -1270.0;
-    game.nearTerrain->update(16);
+    inside(game).nearTerrain->attach(&probe);
+    inside(game).objectListChanged = 0;
+    inside(game).nearTerrain->offset = -1270.0;
+    inside(game).nearTerrain->update(16);
     EXPECT_EQ(probe.calls, 1);
     EXPECT_EQ(probe.listChangedAtNotify, 0);
-    EXPECT_EQ(game.objectListChanged, 1);
-    game.nearTerrain->detach(&probe);
+    EXPECT_EQ(inside(game).objectListChanged, 1);
+    inside(game).nearTerrain->detach(&probe);
 
     // The far layer has nobody to tell but still asks for the rebuild.
-    ASSERT_TRUE(game.farTerrain->observers.empty());
-    game.objectListChanged = 0;
-    game.farTerrain->offset = -1270.0;
-    game.farTerrain->update(16);
-    EXPECT_EQ(game.objectListChanged, 1);
-    EXPECT_DOUBLE_EQ(game.farTerrain->offset, -16 * game.farTerrain->speed / 1000);
+    ASSERT_TRUE(inside(game).farTerrain->observers.empty());
+    inside(game).objectListChanged = 0;
+    inside(game).farTerrain->offset = -1270.0;
+    inside(game).farTerrain->update(16);
+    EXPECT_EQ(inside(game).objectListChanged, 1);
+    EXPECT_DOUBLE_EQ(inside(game).farTerrain->offset, -16 * inside(game).farTerrain->speed / 1000);
 }
 
 TEST(TerrainInGame, TheMenuLoopMovesOnToANewChunkOnceTheFirstHasPassed) {
     GameSession session(5);
     ASSERT_EQ(session.startResult, 0);
-    Terrain& near = *session.game.nearTerrain;
+    Terrain& near = *inside(session.game).nearTerrain;
     RebuildProbe probe(session.game);
     near.attach(&probe);
     // 1260 pixels at 70 pixels per second, 7 pixels per 100 ms pass.
@@ -507,16 +509,16 @@ TEST(TerrainInGame, ALayerThatLosesItsSurfacesDuringARunIsHarmless) {
     GameSession session(7);
     ASSERT_EQ(session.startResult, 0);
     session.tap(SDLK_p);
-    ASSERT_EQ(session.game.state, GameState::Playing);
+    ASSERT_EQ(inside(session.game).state, GameState::Playing);
     Terrain::failChunkSurfaces = 1;
     session.passes(40, 16);
     Terrain::failChunkSurfaces = 0;
-    Terrain& near = *session.game.nearTerrain;
+    Terrain& near = *inside(session.game).nearTerrain;
     EXPECT_FALSE(near.ready);
     EXPECT_EQ(near.currentSurface, nullptr);
     EXPECT_EQ(near.nextSurface, nullptr);
     session.passes(40, 16);
-    EXPECT_TRUE(session.game.farTerrain->ready);
+    EXPECT_TRUE(inside(session.game).farTerrain->ready);
 }
 
 } // namespace

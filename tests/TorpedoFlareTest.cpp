@@ -121,16 +121,16 @@ TEST_F(TorpedoFlareTest, TorpedoMovesWhenSpentButIsDrawnOnlyWhileVisible) {
     EXPECT_EQ(50 + torpedo.drawWidth, torpedo.updateRect.width);
 
     const Uint32 fill = 0x123456;
-    SDL_FillRect(testEngine->screen, nullptr, fill);
+    SDL_FillRect(testEngine->getScreen(), nullptr, fill);
     torpedo.draw();
-    EXPECT_EQ(testEngine->screen->w * testEngine->screen->h,
-              harness::countPixels(testEngine->screen, fill));
+    EXPECT_EQ(testEngine->getScreen()->w * testEngine->getScreen()->h,
+              harness::countPixels(testEngine->getScreen(), fill));
     torpedo.visible = true;
     torpedo.draw();
     int changed = 0, outside = 0;
-    for (int y = 0; y < testEngine->screen->h; ++y)
-        for (int x = 0; x < testEngine->screen->w; ++x)
-            if (harness::pixel(testEngine->screen, x, y) != fill) {
+    for (int y = 0; y < testEngine->getScreen()->h; ++y)
+        for (int x = 0; x < testEngine->getScreen()->w; ++x)
+            if (harness::pixel(testEngine->getScreen(), x, y) != fill) {
                 ++changed;
                 // Drawn one pixel in from the drawing origin.
                 if (x < 251 || x >= 251 + torpedoWidth() || y < 301 ||
@@ -246,7 +246,7 @@ TEST_F(TorpedoFlareTest, ResetMakesABurningFlareUnreleased) {
 
 TEST_F(TorpedoFlareTest, FlareDrawsItsCurrentFrameOnlyWhileVisible) {
     const Uint32 fill = 0x123456;
-    SDL_Surface* screen = testEngine->screen;
+    SDL_Surface* screen = testEngine->getScreen();
     Flare flare(testEngine.get(), 300, 300);
     SDL_FillRect(screen, nullptr, fill);
     flare.draw();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BaseEngine.h"
+#include "EngineProbe.h"
 #include "Harness.h"
 #include "Random.h"
 #include "Shark.h"
@@ -89,12 +90,12 @@ TEST_F(WavesTest, SpeedZeroDrawsButDoesNotMove) {
     for (int i = 0; i < 100; ++i)
         waves.update(16);
     EXPECT_EQ(waves.offset, 0.0);
-    SDL_FillRect(engine.screen, nullptr, 0x010203);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x010203);
     waves.draw();
     int changed = 0;
     for (int x = 0; x < windowWidth; ++x)
         for (int y = 100; y < 120; ++y)
-            changed += (harness::pixel(engine.screen, x, y) & 0xFFFFFF) != 0x010203;
+            changed += (harness::pixel(engine.getScreen(), x, y) & 0xFFFFFF) != 0x010203;
     EXPECT_GT(changed, windowWidth * 20 / 4);
 }
 
@@ -116,8 +117,8 @@ TEST_F(WavesTest, DrawsSevenTilesOfTheTopLeftCornerOfThePicture) {
     {
         PictureSwap swap(Waves::image, picture);
         Waves waves(&engine, 80.0);
-        SDL_Surface* screen = engine.screen;
-        engine.screen = wide;
+        SDL_Surface* screen = engine.getScreen();
+        inside(engine).screen = wide;
         struct Case {
             double offset;
             int firstMarker;
@@ -140,7 +141,7 @@ TEST_F(WavesTest, DrawsSevenTilesOfTheTopLeftCornerOfThePicture) {
             EXPECT_EQ(harness::pixel(wide, 150, 120), 0u);
             EXPECT_EQ(harness::pixel(wide, 150, 119), tile & 0xFFFFFF);
         }
-        engine.screen = screen;
+        inside(engine).screen = screen;
     }
     SDL_FreeSurface(wide);
     SDL_FreeSurface(picture);
@@ -155,12 +156,12 @@ TEST_F(WavesTest, UpdateRectAndEraseCoverTheBand) {
     EXPECT_EQ(r.w, windowWidth);
     EXPECT_EQ(r.h, 20);
 
-    SDL_FillRect(engine.background, nullptr, 0x00AA00);
-    SDL_FillRect(engine.screen, nullptr, 0x0000BB);
+    SDL_FillRect(engine.getBackground(), nullptr, 0x00AA00);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x0000BB);
     waves.erase();
-    EXPECT_EQ(harness::countPixels(engine.screen, 0x00AA00), windowWidth * 20);
-    EXPECT_EQ(harness::pixel(engine.screen, 0, 100), 0x00AA00u);
-    EXPECT_EQ(harness::pixel(engine.screen, windowWidth - 1, 119), 0x00AA00u);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), 0x00AA00), windowWidth * 20);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), 0, 100), 0x00AA00u);
+    EXPECT_EQ(harness::pixel(engine.getScreen(), windowWidth - 1, 119), 0x00AA00u);
 }
 
 using SharkTest = OnEngine;
@@ -230,7 +231,7 @@ TEST_F(SharkTest, ReentersOnlyOnceBelowTheRespawnPoint) {
 
 TEST_F(SharkTest, DrawsItsPictureAtItsTruncatedPosition) {
     Shark shark(&engine, 400);
-    SDL_FillRect(engine.screen, nullptr, 0x010203);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x010203);
     shark.x = 500.9;
     shark.y = 200.9;
     shark.draw();
@@ -238,7 +239,7 @@ TEST_F(SharkTest, DrawsItsPictureAtItsTruncatedPosition) {
     int changed = 0;
     for (int y = 0; y < windowHeight; ++y)
         for (int x = 0; x < windowWidth; ++x)
-            if ((harness::pixel(engine.screen, x, y) & 0xFFFFFF) != 0x010203) {
+            if ((harness::pixel(engine.getScreen(), x, y) & 0xFFFFFF) != 0x010203) {
                 ++changed;
                 ASSERT_GE(x, 500);
                 ASSERT_GE(y, 200);
@@ -257,14 +258,14 @@ TEST_F(SharkTest, MissingPicturesNeverCrash) {
     EXPECT_EQ(shark.drawWidth, 1);
     EXPECT_EQ(shark.drawHeight, 1);
     Waves waves(&engine, 80.0);
-    SDL_FillRect(engine.screen, nullptr, 0x010203);
+    SDL_FillRect(engine.getScreen(), nullptr, 0x010203);
     for (int i = 0; i < 3; ++i) {
         shark.update(16);
         waves.update(16);
         shark.draw();
         waves.draw();
     }
-    EXPECT_EQ(harness::countPixels(engine.screen, 0x010203), windowWidth * windowHeight);
+    EXPECT_EQ(harness::countPixels(engine.getScreen(), 0x010203), windowWidth * windowHeight);
 }
 
 } // namespace

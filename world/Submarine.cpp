@@ -88,8 +88,8 @@ void Submarine::steer(int elapsed) {
     currentScreenX = static_cast<int>(x);
     currentScreenY = static_cast<int>(y);
 
-    double bottomLimit = engine->height - image.height();
-    double rightLimit = engine->width - image.width();
+    double bottomLimit = engine->getHeight() - image.height();
+    double rightLimit = engine->getWidth() - image.width();
     if (y < surfaceLimit) {
         y = surfaceLimit;
         currentScreenY = static_cast<int>(y);
@@ -125,7 +125,7 @@ void Submarine::setPosition(int x, int y) {
 void Submarine::draw() {
     if (!visible)
         return;
-    image.blitTo(engine->screen, 0, 0, static_cast<int>(x + 1.0), static_cast<int>(y + 1.0),
+    image.blitTo(engine->getScreen(), 0, 0, static_cast<int>(x + 1.0), static_cast<int>(y + 1.0),
                  image.width(), image.height());
 }
 

@@ -141,7 +141,8 @@ bool Terrain::createChunkSurface(SDL_Surface*& surface) {
         surface = nullptr;
         return false;
     }
-    const int depth = engine && engine->screen ? engine->screen->format->BitsPerPixel : 32;
+    const int depth =
+        engine && engine->getScreen() ? engine->getScreen()->format->BitsPerPixel : 32;
     surface = SDL_CreateRGBSurface(SDL_ANYFORMAT, static_cast<int>(chunkWidth), layerHeight, depth,
                                    0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
     // SDL hands out fresh zero pages untouched; the open water above the
@@ -188,15 +189,15 @@ void Terrain::draw() {
                     static_cast<Uint16>(rows)};
     // SDL writes the clipped result into the destination, so blit copies.
     SDL_Rect destination = currentRect;
-    fastBlit(currentSurface, &source, engine->screen, &destination);
+    fastBlit(currentSurface, &source, engine->getScreen(), &destination);
     destination = nextRect;
     // A chunk still being painted is finished before any of it could land
     // on the screen; out of sight, the blit would write nothing.
-    const SDL_Rect& clip = engine->screen->clip_rect;
+    const SDL_Rect& clip = engine->getScreen()->clip_rect;
     if (painter.busy() && nextRect.x < clip.x + clip.w)
         finishChunk();
     if (!painter.busy())
-        fastBlit(nextSurface, &source, engine->screen, &destination);
+        fastBlit(nextSurface, &source, engine->getScreen(), &destination);
 }
 
 void Terrain::erase() {
@@ -208,7 +209,7 @@ void Terrain::erase() {
 void Terrain::getUpdateRect(SDL_Rect* out) const {
     const int rows = layerHeight - top;
     out->x = 0;
-    out->y = static_cast<Sint16>(engine->height - rows);
+    out->y = static_cast<Sint16>(engine->getHeight() - rows);
     out->w = static_cast<Uint16>(static_cast<int>(chunkWidth));
     out->h = static_cast<Uint16>(rows);
 }
@@ -234,7 +235,8 @@ void Terrain::update(int elapsed) {
         getUpdateRect(&currentRect);
         getUpdateRect(&nextRect);
 
-        const int depth = engine && engine->screen ? engine->screen->format->BitsPerPixel : 32;
+        const int depth =
+            engine && engine->getScreen() ? engine->getScreen()->format->BitsPerPixel : 32;
         const bool reused = reuseChunkSurface(retired, nextSurface, static_cast<int>(chunkWidth),
                                               layerHeight, depth, !paintOverPasses);
         if (!reused && !createChunkSurface(nextSurface)) {

@@ -37,14 +37,14 @@ void Waves::draw() {
     if (!image.surface)
         return;
     const int shift = static_cast<int>(offset);
-    for (int k = 0; k < engine->width + tileReach; k += tileWidth)
-        image.blitTo(engine->screen, 0, 0, k + shift, bandTop, tileWidth, bandHeight);
+    for (int k = 0; k < engine->getWidth() + tileReach; k += tileWidth)
+        image.blitTo(engine->getScreen(), 0, 0, k + shift, bandTop, tileWidth, bandHeight);
 }
 
 void Waves::getUpdateRect(SDL_Rect* out) const {
     out->x = 0;
     out->y = bandTop;
-    out->w = static_cast<Uint16>(engine->width);
+    out->w = static_cast<Uint16>(engine->getWidth());
     out->h = bandHeight;
 }
 

@@ -11,7 +11,6 @@
 #include "GameConfig.h"
 #include "MyProjectMain.h"
 #include "Random.h"
-#include "StatusBar.h"
 #include "Submarine.h"
 #include "WebAudio.h"
 #include "WebPassTimes.h"
@@ -24,6 +23,12 @@ constexpr const char* kDataFolder = "/data/";
 constexpr const char* kRecord = "/save/highscore.log";
 
 std::unique_ptr<MyProjectMain> game;
+
+// The scene's submarine, through the game's scene slots.
+const Submarine* submarine() {
+    return game ? static_cast<const Submarine*>(game->getSceneObject(SceneSlot::Submarine))
+                : nullptr;
+}
 // Playing passes (a run before and after), each followed by one copy of the
 // whole background onto a surface laid out as the screen: the desktop
 // benchmark's baseline, timed under the same load as the passes.
@@ -34,7 +39,7 @@ double lastFrame = 0;
 
 void timeBaselineCopy() {
     SDL_Surface* screen = SDL_GetVideoSurface();
-    if (!game->background || !screen)
+    if (!game->getBackground() || !screen)
         return;
     if (!copyTarget || copyTarget->w != screen->w || copyTarget->h != screen->h) {
         if (copyTarget)
@@ -48,19 +53,19 @@ void timeBaselineCopy() {
     SDL_Rect whole = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
     SDL_Rect at = whole;
     const double began = emscripten_get_now();
-    SDL_BlitSurface(game->background, &whole, copyTarget, &at);
+    SDL_BlitSurface(game->getBackground(), &whole, copyTarget, &at);
     copyTimes.add(emscripten_get_now() - began);
 }
 
 bool startGame() {
     game = std::make_unique<MyProjectMain>();
-    game->fontPath = DataFolder::file(config::files::font);
-    game->highscorePath = kRecord;
+    game->setFontPath(DataFolder::file(config::files::font));
+    game->setHighscorePath(kRecord);
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
     const int code =
         game->start(config::window::caption, config::window::width, config::window::height,
-                    game->fontPath.c_str(), config::fontSize::normal);
-    return code == 0 && !game->setupFailed;
+                    game->getFontPath().c_str(), config::fontSize::normal);
+    return code == 0 && !game->hasSetupFailed();
 }
 
 void onFrame() {
@@ -72,15 +77,15 @@ void onFrame() {
     if (lastFrame)
         WebAudio::advance(began - lastFrame);
     lastFrame = began;
-    const GameState before = game->state;
+    const GameState before = game->getState();
     const double passBegan = emscripten_get_now();
     game->runPass();
     const double took = emscripten_get_now() - passBegan;
-    if (before == GameState::Playing && game && game->state == GameState::Playing) {
+    if (before == GameState::Playing && game && game->getState() == GameState::Playing) {
         passTimes.add(took);
         timeBaselineCopy();
     }
-    if (game->exitCode == -1)
+    if (game->getExitCode() == -1)
         return;
     // Escape quits on the desktop; a page cannot close itself, so the game
     // ends as it would there (a record made mid-run is kept) and starts
@@ -99,23 +104,23 @@ extern "C" {
 
 // For the browser test: what the game holds, read without changing it.
 EMSCRIPTEN_KEEPALIVE int fd_state() {
-    return game ? static_cast<int>(game->state) : -1;
+    return game ? static_cast<int>(game->getState()) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE int fd_highscore() {
-    return game && game->statusBar ? game->statusBar->highscore : -1;
+    return game ? game->getRun().highscore : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE double fd_submarine_x() {
-    return game && game->submarine ? game->submarine->x : -1;
+    return game && submarine() ? submarine()->x : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE double fd_submarine_y() {
-    return game && game->submarine ? game->submarine->y : -1;
+    return game && submarine() ? submarine()->y : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE double fd_distance() {
-    return game && game->statusBar ? game->statusBar->distance : -1;
+    return game ? game->getRun().distance : -1;
 }
 
 // Playing passes in milliseconds since the last reset: count, median, 99th

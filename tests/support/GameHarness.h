@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "GameProbe.h"
 #include "Harness.h"
 #include "MyProjectMain.h"
 #include "Random.h"
@@ -21,11 +22,11 @@ struct GameSession {
         harness::setTicks(1000);
         harness::drainEvents();
         Random::seed(seed);
-        game.highscorePath =
-            highscorePath.empty() ? harness::tempPath("highscore.log") : highscorePath;
+        game.setHighscorePath(highscorePath.empty() ? harness::tempPath("highscore.log")
+                                                    : highscorePath);
         auto recorder = std::make_unique<RecordingSoundPlayer>();
         sounds = recorder.get();
-        game.soundPlayer = std::move(recorder);
+        game.setSoundPlayer(std::move(recorder));
         startResult = game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20);
     }
     ~GameSession() { game.shutDown(); }

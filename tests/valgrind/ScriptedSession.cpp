@@ -15,31 +15,31 @@ constexpr int kPassMs = 30;
 
 bool diveUntilOver(GameSession& s, std::set<GameState>& seen) {
     s.hold(SDLK_DOWN);
-    for (int i = 0; i < 600 && s.game.state != GameState::GameOver; ++i) {
+    for (int i = 0; i < 600 && inside(s.game).state != GameState::GameOver; ++i) {
         s.pass(kPassMs);
-        seen.insert(s.game.state);
+        seen.insert(inside(s.game).state);
     }
     s.release(SDLK_DOWN);
     s.pass(kPassMs);
-    return s.game.state == GameState::GameOver;
+    return inside(s.game).state == GameState::GameOver;
 }
 
 int play() {
     GameSession s(7, harness::tempPath("memcheck-highscore.log"));
-    if (s.startResult != 0 || s.game.setupFailed) {
+    if (s.startResult != 0 || inside(s.game).setupFailed) {
         std::fprintf(stderr, "session: start-up failed\n");
         return 1;
     }
-    std::set<GameState> seen{s.game.state};
+    std::set<GameState> seen{inside(s.game).state};
     auto passes = [&](int n) {
         for (int i = 0; i < n; ++i) {
             s.pass(kPassMs);
-            seen.insert(s.game.state);
+            seen.insert(inside(s.game).state);
         }
     };
     auto tap = [&](int key) {
         s.tap(key, kPassMs);
-        seen.insert(s.game.state);
+        seen.insert(inside(s.game).state);
     };
 
     passes(10);
@@ -69,9 +69,10 @@ int play() {
     harness::pushKeyDown(SDLK_ESCAPE);
     s.pass(kPassMs);
 
-    bool ok = firstCrash && secondCrash && seen.size() == 5 && s.game.exitCode == 0;
+    bool ok = firstCrash && secondCrash && seen.size() == 5 && s.game.getExitCode() == 0;
     std::printf("session: %zu of 5 states, crashes %d/%d, exit code %d, highscore %d\n",
-                seen.size(), firstCrash, secondCrash, s.game.exitCode, s.game.statusBar->highscore);
+                seen.size(), firstCrash, secondCrash, s.game.getExitCode(),
+                inside(s.game).run.highscore);
     return ok ? 0 : 1;
 }
 

@@ -18,6 +18,7 @@
 
 #include "DisplayableObject.h"
 #include "GameObject.h"
+#include "GameProbe.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "RecordingSoundPlayer.h"
@@ -113,11 +114,11 @@ std::string passLine(int pass, MyProjectMain& g) {
     std::ostringstream line;
     char text[256];
     std::snprintf(text, sizeof text, "%d %d %.17g %d %.17g %.17g %.17g %.17g", pass,
-                  static_cast<int>(g.state), g.statusBar->distance, g.statusBar->points,
-                  g.statusBar->playTime, g.submarine->fuel, g.submarine->x, g.submarine->y);
+                  static_cast<int>(inside(g).state), inside(g).run.distance, inside(g).run.points,
+                  inside(g).run.playTime, inside(g).submarine->fuel, inside(g).submarine->x,
+                  inside(g).submarine->y);
     line << text;
-    for (int i = 0; g.objects && g.objects[i]; ++i) {
-        DisplayableObject* o = g.objects[i];
+    for (DisplayableObject* o : g.getObjects()) {
         if (auto* item = dynamic_cast<GameObject*>(o)) {
             std::snprintf(text, sizeof text, " %d:%.17g,%.17g", static_cast<int>(item->kind),
                           item->x, item->y);
@@ -139,9 +140,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> lines;
     {
         MyProjectMain g;
-        g.highscorePath.clear();
-        g.soundPlayer = std::make_unique<RecordingSoundPlayer>();
-        if (g.start("Fathomdrift", 1100, 750, font, 20) != 0 || g.setupFailed) {
+        inside(g).highscorePath.clear();
+        inside(g).soundPlayer = std::make_unique<RecordingSoundPlayer>();
+        if (g.start("Fathomdrift", 1100, 750, font, 20) != 0 || inside(g).setupFailed) {
             std::fprintf(stderr, "ReplayTrace: the game did not start\n");
             return 2;
         }
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
         lines.push_back(text);
         lines.push_back("final " + passLine(kPasses, g).substr(0, 200));
         std::snprintf(text, sizeof text, "screen outside the texts %016" PRIX64,
-                      screenWithoutText(g.screen));
+                      screenWithoutText(g.getScreen()));
         lines.push_back(text);
         g.shutDown();
     }
