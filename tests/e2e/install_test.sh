@@ -56,9 +56,10 @@ grep -q '^Usage: fathomdrift' "$E2E_TMP/opt.err" || e2e_fail "no usage after the
 
 # --- Played from elsewhere with a private home.
 HOME="$home" e2e_start_game "$game"
-win=$(e2e_find_window Fathomdrift 20) || exit 1
+win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 e2e_pointer_over "$win"
-sleep 2
+# Start-up, which makes the record's folder, is over once the menu shows.
+wait_panel main_panel "menu in the home" >/dev/null || exit 1
 log="$home/.local/share/fathomdrift/highscore.log"
 [ "$(stat -c %a "$home/.local/share/fathomdrift")" = 700 ] ||
     e2e_fail "the record's folder is not private"
@@ -70,22 +71,21 @@ sub_pixels() {
 }
 
 # About five seconds to the right earns the point for 100 m; a run that ends
-# in the way before that is restarted.
+# in the way before that is restarted. Pausing (or the game-over panel)
+# saves a beaten record in the same pass that shows the panel.
 e2e_key p
-sleep 0.3
+wait_panel no_main_panel "the run begins" >/dev/null || exit 1
 for attempt in 1 2 3 4 5; do
-    e2e_key_down Right
-    sleep 5
-    e2e_key_up Right
+    e2e_hold Right 5
     shot="$E2E_TMP/play-$attempt.png"
     e2e_screenshot "$shot"
     e2e_key p
-    sleep 0.7
+    wait_panel paused_or_crashed "run $attempt stopped" >/dev/null || exit 1
     [ -s "$log" ] && break
     e2e_log "run $attempt ended before its first point; restarting"
     [ "$attempt" -lt 5 ] || e2e_fail "five runs in a row ended before 100 m"
     e2e_key r
-    sleep 0.3
+    wait_panel no_panel "run $((attempt + 1)) begins" >/dev/null || exit 1
 done
 count=$(sub_pixels "$shot")
 [ "$count" -ge 700 ] || e2e_fail "the submarine is not on screen ($count hull pixels)"
@@ -105,9 +105,9 @@ grep -q "will not be kept" "$E2E_TMP/game.err" && e2e_fail "a warning about the 
 
 # --- With no usable home the game still plays and says so once.
 HOME="$E2E_TMP/no-such-home" e2e_start_game "$game"
-win=$(e2e_find_window Fathomdrift 20) || exit 1
+win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 e2e_pointer_over "$win"
-sleep 1
+wait_panel main_panel "menu without a home" >/dev/null || exit 1
 e2e_key Escape
 e2e_wait_exit 15
 code=$?
