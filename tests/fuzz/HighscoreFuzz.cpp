@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     scratchDir = pattern;
     logPath = scratchDir + "/highscore.log";
     std::atexit(removeScratch);
-    game().highscorePath = logPath;
+    game().setHighscorePath(logPath);
     return 0;
 }
 
