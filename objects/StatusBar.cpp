@@ -42,7 +42,7 @@ void StatusBar::onNotify(IObservable* /*subject*/) {
     if (!game)
         return;
     if (IFuelGauge* gauge = game->fuelGauge())
-        fuel = gauge->fuelLevel();
+        showFuel(gauge->fuelLevel());
 }
 
 void StatusBar::getUpdateRect(SDL_Rect* out) const {

@@ -25,6 +25,12 @@ class StatusBar : public DisplayableObject, public IObserver {
     // "mm:ss" of a time in seconds (minutes floored, not wrapped into hours).
     static std::string formatTime(double seconds);
 
+    // What the gauge shows: the submarine's fuel as last told.
+    double shownFuel() const { return fuel; }
+    void showFuel(double level) { fuel = level; }
+    const RunModel* shownRun() const { return run; }
+
+  private:
     IGameContext* game;
     const RunModel* run;
     int backgroundAlpha = config::panel::statusBarAlpha;

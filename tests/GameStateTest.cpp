@@ -125,7 +125,7 @@ TEST(GameStartUp, BuildsTheMenuSceneAndHandsOutSceneObjects) {
     EXPECT_EQ(inside(g).submarine->x, 100.0);
     EXPECT_EQ(inside(g).submarine->y, 250.0);
     EXPECT_EQ(inside(g).crashedDialog->run, &inside(g).run);
-    EXPECT_EQ(inside(g).statusBar->run, &inside(g).run);
+    EXPECT_EQ(inside(g).statusBar->shownRun(), &inside(g).run);
     EXPECT_STREQ(inside(g).crashedDialog->title, "CRASHED");
     // The manager watches the near layer; the bar watches the submarine.
     ASSERT_EQ(inside(g).nearTerrain->observers.size(), 1u);

@@ -135,7 +135,7 @@ TEST_F(Run, EveryCollisionOutcome) {
         Torpedo* torpedo = inside(g).gameObjectManager->torpedo;
         ASSERT_NE(torpedo, nullptr);
         inside(g).submarine->fuel = 40.0;
-        inside(g).statusBar->fuel = 40.0;
+        inside(g).statusBar->showFuel(40.0);
 
         int cx = inside(g).submarine->getX() + Submarine::image.width() / 2;
         int cy = inside(g).submarine->getY() + Submarine::image.height() / 2;
@@ -183,7 +183,7 @@ TEST_F(Run, EveryCollisionOutcome) {
             EXPECT_EQ(torpedo->visible, row.torpedoVisibleAfter);
         }
         EXPECT_EQ(inside(g).submarine->fuel, row.fuelAfter);
-        EXPECT_EQ(inside(g).statusBar->fuel, row.fuelAfter);
+        EXPECT_EQ(inside(g).statusBar->shownFuel(), row.fuelAfter);
     }
 }
 
@@ -398,11 +398,11 @@ TEST_F(Run, NothingRunsWhileTheClockIsStopped) {
 
 TEST_F(Run, AFuelCanFillsTheTankAndTellsTheStatusBarAtOnce) {
     inside(g).submarine->fuel = 12.0;
-    inside(g).statusBar->fuel = 12.0;
+    inside(g).statusBar->showFuel(12.0);
     Fuel* can = add<Fuel>(subCentreX(), subCentreY());
     // Straight through the outcome, before the submarine's own update reports.
     EXPECT_FALSE(g.submarineTouches(inside(g).submarine, can));
     EXPECT_EQ(inside(g).submarine->fuel, 100.0);
-    EXPECT_EQ(inside(g).statusBar->fuel, 100.0);
+    EXPECT_EQ(inside(g).statusBar->shownFuel(), 100.0);
     EXPECT_FALSE(can->visible);
 }

@@ -67,9 +67,9 @@ struct FinishedRun : ::testing::Test {
         EXPECT_EQ(inside(g).run.playTime, 0.0);
         EXPECT_EQ(inside(g).nextMilestone, 100);
         EXPECT_EQ(inside(g).submarine->fuel, 100.0);
-        EXPECT_EQ(inside(g).statusBar->fuel, 100.0); // the bar was told
-        EXPECT_EQ(inside(g).run.highscore, 4);       // kept
-        EXPECT_EQ(inside(g).bestPoints, 4);          // taken over from the shown highscore
+        EXPECT_EQ(inside(g).statusBar->shownFuel(), 100.0); // the bar was told
+        EXPECT_EQ(inside(g).run.highscore, 4);              // kept
+        EXPECT_EQ(inside(g).bestPoints, 4);                 // taken over from the shown highscore
     }
 
     void expectRunObjectsCleared() {

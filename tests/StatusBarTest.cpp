@@ -165,7 +165,7 @@ TEST_F(StatusBarOnEngine, FuelGaugeLengthAndColourFollowTheFuel) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.fuel);
         fill(engine.getScreen(), stale);
-        bar->fuel = c.fuel;
+        bar->showFuel(c.fuel);
         bar->draw();
         for (int x = W - 147; x <= W - 10; ++x) {
             bool inBar = c.lastColumn >= 0 && x >= W - 146 && x <= c.lastColumn;
@@ -183,11 +183,10 @@ TEST_F(StatusBarOnEngine, FuelGaugeLengthAndColourFollowTheFuel) {
 TEST_F(StatusBarOnEngine, APlainEngineIsNoGameSoTheBarKeepsItsFuel) {
     EXPECT_EQ(nullptr, IGameContext::of(&engine));
     EXPECT_EQ(nullptr, IGameContext::of(nullptr));
-    EXPECT_EQ(nullptr, bar->game);
-    bar->fuel = 55.0;
+    bar->showFuel(55.0);
     bar->observeSubmarine();
     bar->onNotify(nullptr);
-    EXPECT_DOUBLE_EQ(55.0, bar->fuel);
+    EXPECT_DOUBLE_EQ(55.0, bar->shownFuel());
 }
 
 TEST(StatusBarTime, FormatsMinutesAndSeconds) {
@@ -214,22 +213,22 @@ TEST(StatusBarInGame, TakesFuelFromTheSubmarineWhateverTheSubject) {
     OtherSubject other;
     inside(game).submarine->fuel = 37.5;
     inside(game).statusBar->onNotify(&other);
-    EXPECT_DOUBLE_EQ(inside(game).statusBar->fuel, 37.5);
+    EXPECT_DOUBLE_EQ(inside(game).statusBar->shownFuel(), 37.5);
     inside(game).submarine->fuel = 12.25;
     inside(game).statusBar->onNotify(nullptr);
-    EXPECT_DOUBLE_EQ(inside(game).statusBar->fuel, 12.25);
+    EXPECT_DOUBLE_EQ(inside(game).statusBar->shownFuel(), 12.25);
 
     // The game's bar is attached to the submarine already.
     inside(game).submarine->fuel = 64.0;
     inside(game).submarine->notifyObservers();
-    EXPECT_DOUBLE_EQ(inside(game).statusBar->fuel, 64.0);
+    EXPECT_DOUBLE_EQ(inside(game).statusBar->shownFuel(), 64.0);
 
     // A new bar attaches itself on request.
     StatusBar second(&game);
     second.observeSubmarine();
     inside(game).submarine->fuel = 81.0;
     inside(game).submarine->notifyObservers();
-    EXPECT_DOUBLE_EQ(second.fuel, 81.0);
+    EXPECT_DOUBLE_EQ(second.shownFuel(), 81.0);
     inside(game).submarine->detach(&second);
 }
 

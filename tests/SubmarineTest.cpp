@@ -298,7 +298,7 @@ TEST(SubmarineInGameTest, SteersFromKeyEventsAndTheStatusBarFollowsItsFuel) {
     EXPECT_GT(sub->velocityX, 0.0);
     EXPECT_LT(sub->velocityY, 0.0);
     EXPECT_LT(sub->fuel, 100.0);
-    EXPECT_DOUBLE_EQ(sub->fuel, inside(s.game).statusBar->fuel);
+    EXPECT_DOUBLE_EQ(sub->fuel, inside(s.game).statusBar->shownFuel());
     s.release(SDLK_RIGHT);
     s.release(SDLK_UP);
     s.pass();
