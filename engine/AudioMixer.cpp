@@ -60,10 +60,35 @@ bool AudioMixer::open(int rate, int channelsOut, int bufferFrames, int mixChanne
     return true;
 }
 
+// Halting mid-waveform would end what the device plays on a step (a click
+// as the game quits); the mute glide takes it to silence first.
+void AudioMixer::fadeOut() {
+    {
+        AudioLock lock;
+        if (Mix_Playing(-1) == 0 || master.silent())
+            return;
+        master.rampTo(0.0, rampFrames(kMuteRampMs));
+    }
+    // Bounded: a device that has stopped asking for samples never finishes it.
+    const Uint32 until = SDL_GetTicks() + kCloseWaitMs;
+    for (;;) {
+        {
+            AudioLock lock;
+            if (master.silent())
+                return;
+        }
+        if (static_cast<Sint32>(SDL_GetTicks() - until) >= 0)
+            return;
+        SDL_Delay(2);
+    }
+}
+
 void AudioMixer::close() {
     if (opened) {
-        Mix_SetPostMix(nullptr, nullptr);
+        fadeOut();
+        // Halted before the post-mix goes, so no buffer is mixed without it.
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         for (Mix_Chunk* chunk : sounds)
             if (chunk)
                 Mix_FreeChunk(chunk);

@@ -33,8 +33,11 @@ class AudioMixer {
     // `reserved` of them kept for callers that name their channel. False,
     // with one line on stderr, when there is no device.
     bool open(int rate, int channels, int bufferFrames, int mixChannels, int reserved);
-    // Stops every channel, frees the sounds and closes the device.
+    // Glides the mix to silence (waiting at most kCloseWaitMs for the
+    // device to play the glide), then stops every channel, frees the sounds
+    // and closes the device.
     void close();
+    static constexpr int kCloseWaitMs = 250;
     bool isOpen() const { return opened; }
 
     // A sound's handle, or -1 when the file does not load (the caller reports).
@@ -64,6 +67,7 @@ class AudioMixer {
     int rate() const { return deviceRate; }
 
   private:
+    void fadeOut();
     enum class Then { Nothing, Halt, Pause };
     struct Channel {
         ChannelEnvelope envelope;

@@ -220,6 +220,27 @@ TEST(MixerStream, NothingStepsNothingClipsAndPausedAndMutedAreSilent) {
     EXPECT_GT(left, 1.5 * right);
 }
 
+// Quitting while a loop plays: the stream glides to exact silence before
+// the device closes, instead of stopping mid-waveform.
+TEST(MixerStream, ClosingGlidesToSilenceFirst) {
+    DiskSession d;
+    d.player.loop(Sound::MenuBed);
+    d.player.loop(Sound::RunBed);
+    d.flow(300);
+    d.mark("close");
+    std::vector<int16_t> s = d.finish();
+    const long frames = static_cast<long>(s.size() / 2);
+    ASSERT_GT(frames, d.marks["close"]);
+    EXPECT_GT(peakOf(s, d.marks["close"] - ms(100), d.marks["close"]), 0);
+    EXPECT_EQ(s[2 * frames - 2], 0);
+    EXPECT_EQ(s[2 * frames - 1], 0);
+    for (int side = 0; side < 2; ++side) {
+        auto found = clicks(s, side, d.marks["close"] - ms(50), frames);
+        EXPECT_TRUE(found.empty()) << found.size() << " clicks, the first at frame "
+                                   << found.front().first << " of " << frames;
+    }
+}
+
 TEST(MixerStream, TheWorstSumOfARunsSoundsHasRoomAndTheLimiterHoldsIt) {
     // Every sound that may ring during a run, each ping voice once, all at
     // their peaks in the same instant: the worst case, mixed as the mixer
