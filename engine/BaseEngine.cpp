@@ -12,6 +12,7 @@
 #include "ScreenUnlock.h"
 #include "SignalWatch.h"
 #include "SurfaceDeleter.h"
+#include "TextCache.h"
 #include "WindowLossWatch.h"
 
 // Last: the window-manager record pulls in Xlib, whose Font type would
@@ -39,7 +40,8 @@ Uint32 BaseEngine::ticks() {
 
 BaseEngine::BaseEngine(int maxObjects)
     : updateRectCapacity(maxObjects + 2), updateRects(maxObjects + 2), clippedRects(maxObjects + 2),
-      erases(std::make_unique<EraseBatch>()), earClipper(std::make_unique<EarClipper>()) {}
+      erases(std::make_unique<EraseBatch>()), earClipper(std::make_unique<EarClipper>()),
+      texts(std::make_unique<TextCache>()) {}
 
 BaseEngine::~BaseEngine() {
     BaseEngine::destroyObjects();
@@ -428,14 +430,9 @@ void BaseEngine::drawText(int x, int y, const char* text, Uint32 colour, Font* f
     ScreenUnlock unlocked(screen, screenLocked);
     if (!font || !font->handle || !text)
         return;
-    SDL_Color c;
-    c.r = static_cast<Uint8>((colour >> 16) & 0xFF);
-    c.g = static_cast<Uint8>((colour >> 8) & 0xFF);
-    c.b = static_cast<Uint8>(colour & 0xFF);
-    c.unused = 0;
-    SurfacePtr rendered(TTF_RenderText_Blended(font->handle, text, c));
+    SDL_Surface* rendered = texts->render(font, text, colour);
     if (!rendered)
         return;
     SDL_Rect destination = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    SDL_BlitSurface(rendered.get(), nullptr, target, &destination);
+    SDL_BlitSurface(rendered, nullptr, target, &destination);
 }

@@ -9,6 +9,7 @@
 class DisplayableObject;
 class EarClipper;
 class EraseBatch;
+class TextCache;
 
 // The framework class: window, main loop, event dispatch, object list,
 // drawing primitives and text. A game customises it through the virtual
@@ -151,5 +152,7 @@ class BaseEngine {
     std::unique_ptr<EraseBatch> erases;
     // Cuts drawPolygon's ears; its mask gathers them while it runs.
     std::unique_ptr<EarClipper> earClipper;
+    // Declared after the fonts, so it goes before them.
+    std::unique_ptr<TextCache> texts;
     static Uint32 (*tickSource)();
 };

@@ -192,6 +192,48 @@ TEST_F(Text, TextSitsAtItsTopLeftCorner) {
     EXPECT_LT(minY, 60);
 }
 
+// Texts are kept rendered for the next pass; a text drawn from the cache,
+// after others, after more than the cache holds, or in another colour or
+// font, is what SDL_ttf renders for it then and there.
+TEST_F(Text, ARenderedTextKeptForLaterDrawsTheSamePixels) {
+    Font* big = engine->getFonts().getFont(fontPath, 30);
+    ASSERT_NE(big->handle, nullptr);
+    auto direct = [&](const char* text, Uint32 colour, Font* font) {
+        SDL_Surface* s = harness::makeSurface(200, 80);
+        SDL_FillRect(s, nullptr, 0);
+        SDL_Color c{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
+                    static_cast<Uint8>(colour), 0};
+        SDL_Surface* t = TTF_RenderText_Blended(font->handle, text, c);
+        SDL_Rect at{3, 4, 0, 0};
+        SDL_BlitSurface(t, nullptr, s, &at);
+        SDL_FreeSurface(t);
+        const unsigned long long sum = harness::checksum(s);
+        SDL_FreeSurface(s);
+        return sum;
+    };
+    auto drawn = [&](const char* text, Uint32 colour, Font* font) {
+        SDL_FillRect(target, nullptr, 0);
+        engine->drawText(3, 4, text, colour, font, target);
+        return harness::checksum(target);
+    };
+    const struct {
+        const char* text;
+        Uint32 colour;
+        Font* font;
+    } draws[] = {{"Points: 7", 0xEEEEEE, early}, {"Points: 7", 0xEEEEEE, early},
+                 {"Points: 7", 0x3990C6, early}, {"Points: 7", 0xEEEEEE, big},
+                 {"Points: 8", 0xEEEEEE, early}, {"Points: 7", 0xEEEEEE, early}};
+    for (const auto& d : draws)
+        EXPECT_EQ(drawn(d.text, d.colour, d.font), direct(d.text, d.colour, d.font))
+            << d.text << " " << std::hex << d.colour;
+    // More texts than the cache keeps, then the first again.
+    for (int i = 0; i < 40; ++i) {
+        const std::string text = "Distance: " + std::to_string(i) + "m";
+        EXPECT_EQ(drawn(text.c_str(), 0xEEEEEE, early), direct(text.c_str(), 0xEEEEEE, early));
+    }
+    EXPECT_EQ(drawn("Distance: 0m", 0xEEEEEE, early), direct("Distance: 0m", 0xEEEEEE, early));
+}
+
 TEST_F(Text, DefaultsAreTheDefaultFontAndTheScreen) {
     engine->drawText(5, 5, "Fathom", 0xFFFFFF, engine->getDefaultFont(), target);
     SDL_FillRect(engine->getScreen(), nullptr, 0);
