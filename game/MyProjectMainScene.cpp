@@ -69,6 +69,8 @@ int MyProjectMain::createObjects() {
     nearTerrain->initialise();
     nearTerrain->speed = speed::nearTerrain;
     nearTerrain->paintOverPasses = true;
+    // Drawn later in every pass, over the far layer.
+    farTerrain->setCover(nearTerrain);
 
     submarine = own(
         std::make_unique<Submarine>(this, config::submarine::startX, config::submarine::startY));

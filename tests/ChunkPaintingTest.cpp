@@ -1,5 +1,6 @@
 // A new sea-floor chunk painted a step per pass must never show or be read
 // differently from one drawn at once: the same frames, the same crashes.
+// Nor may the far layer's rows that the near one covers, left unblitted.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,6 +82,8 @@ struct Recording {
     int farRegenerations = 0;
     // Passes that ended with a chunk still being painted.
     int passesPainting = 0;
+    // Passes in which the near layer covered some of the far one's rows.
+    int passesCovered = 0;
     bool paintingWhenTheRunBegan = false;
     ~Recording() {
         for (SDL_Surface* s : firstSights)
@@ -88,7 +91,9 @@ struct Recording {
     }
 };
 
-// The same seeded session and keys either way: the menu until just after
+// The same seeded session and keys either way (spread: chunks painted over
+// passes and the far layer's covered rows left alone; else the old way,
+// every chunk at once and the far layer whole): the menu until just after
 // the first new near chunk (so a run begins while it is being painted and
 // jumps it into view), then a run steered up, down, left and right with
 // flares, restarted whenever it ends.
@@ -98,6 +103,8 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
     MyProjectMain& g = s.game;
     inside(g).nearTerrain->paintOverPasses = spread;
     inside(g).farTerrain->paintOverPasses = spread;
+    if (!spread)
+        inside(g).farTerrain->setCover(nullptr);
     Counter nearNew, farNew;
     inside(g).nearTerrain->attach(&nearNew);
     inside(g).farTerrain->attach(&farNew);
@@ -140,6 +147,8 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
                               inside(g).run.points, inside(g).run.distance});
         if (inside(g).nearTerrain->chunkPending() || inside(g).farTerrain->chunkPending())
             ++out.passesPainting;
+        if (inside(g).farTerrain->cover && inside(g).nearTerrain->opaqueFromRow() < g.getHeight())
+            ++out.passesCovered;
         const bool inView = inside(g).nearTerrain->nextRect.x < g.getWidth();
         if (inView && !nextInView)
             out.firstSights.push_back(copyOf(g.getScreen()));
@@ -176,6 +185,10 @@ TEST(ChunkPainting, EveryFrameIsTheFrameOfChunksDrawnAtOnce) {
         EXPECT_TRUE(spread.paintingWhenTheRunBegan);
         EXPECT_GT(spread.passesPainting, 0);
         EXPECT_EQ(atOnce.passesPainting, 0);
+        std::printf("%d ms passes: the far layer partly covered in %d of %zu passes\n", c.passMs,
+                    spread.passesCovered, spread.frames.size());
+        EXPECT_GT(spread.passesCovered, static_cast<int>(spread.frames.size()) / 2);
+        EXPECT_EQ(atOnce.passesCovered, 0);
 
         for (size_t i = 0; i < spread.frames.size(); ++i) {
             const Frame& a = atOnce.frames[i];

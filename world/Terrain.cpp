@@ -154,7 +154,59 @@ bool Terrain::createChunkSurface(SDL_Surface*& surface) {
     return surface != nullptr;
 }
 
+namespace {
+
+// The first row from which every row down to the bottom is opaque over the
+// first width columns; the surface's height when the bottom row is not (or
+// the surface keeps no alpha in the top byte).
+int opaqueFrom(SDL_Surface* s, int width) {
+    if (!s || !s->pixels || s->format->BytesPerPixel != 4 || s->format->Amask != 0xFF000000u ||
+        width > s->w)
+        return s ? s->h : 0;
+    for (int r = s->h - 1; r >= 0; --r) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          static_cast<size_t>(r) * s->pitch);
+        Uint32 all = 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if (all != 0xFF000000u)
+            return r + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int Terrain::opaqueFromRow() const {
+    const int height = engine->getHeight();
+    SDL_Surface* screen = engine->getScreen();
+    if (!ready || !currentSurface || !screen)
+        return height;
+    const int width = screen->clip_rect.x + screen->clip_rect.w;
+    const int chunk = static_cast<int>(chunkWidth);
+    const int cx = currentRect.x;
+    if (screen->clip_rect.x < 0 || cx > 0)
+        return height;
+    if (currentOpaqueFrom < 0)
+        currentOpaqueFrom = opaqueFrom(currentSurface, chunk);
+    int from = currentOpaqueFrom;
+    if (cx + chunk < width) {
+        // The next chunk fills the rest, if it is complete and follows on.
+        const int nx = nextRect.x;
+        if (painter.busy() || !nextSurface || nx > cx + chunk || nx + chunk < width)
+            return height;
+        if (nextOpaqueFrom < 0)
+            nextOpaqueFrom = opaqueFrom(nextSurface, chunk);
+        from = std::max(from, nextOpaqueFrom);
+    }
+    return height - layerHeight + from;
+}
+
 void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
+    if (surface == currentSurface)
+        currentOpaqueFrom = -1;
+    if (surface == nextSurface)
+        nextOpaqueFrom = -1;
     // Without a surface the polygons would land on the screen.
     if (!surface)
         return;
@@ -184,19 +236,25 @@ void Terrain::finishChunkUnder(int x, int w) {
 void Terrain::draw() {
     if (!ready)
         return;
-    const int rows = layerHeight - top;
+    int rows = layerHeight - top;
+    if (cover) {
+        // Screen rows from the band's top down to where the cover is whole.
+        const int bandTop = engine->getHeight() - rows;
+        rows = std::max(0, std::min(rows, cover->opaqueFromRow() - bandTop));
+    }
     SDL_Rect source{0, static_cast<Sint16>(top), static_cast<Uint16>(static_cast<int>(chunkWidth)),
                     static_cast<Uint16>(rows)};
     // SDL writes the clipped result into the destination, so blit copies.
     SDL_Rect destination = currentRect;
-    fastBlit(currentSurface, &source, engine->getScreen(), &destination);
+    if (rows > 0)
+        fastBlit(currentSurface, &source, engine->getScreen(), &destination);
     destination = nextRect;
     // A chunk still being painted is finished before any of it could land
     // on the screen; out of sight, the blit would write nothing.
     const SDL_Rect& clip = engine->getScreen()->clip_rect;
     if (painter.busy() && nextRect.x < clip.x + clip.w)
         finishChunk();
-    if (!painter.busy())
+    if (!painter.busy() && rows > 0)
         fastBlit(nextSurface, &source, engine->getScreen(), &destination);
 }
 
@@ -225,6 +283,8 @@ void Terrain::update(int elapsed) {
         SDL_Surface* retired = currentSurface;
         currentSurface = nextSurface;
         nextSurface = nullptr;
+        currentOpaqueFrom = nextOpaqueFrom;
+        nextOpaqueFrom = -1;
         currentPointY.swap(nextPointY);
         currentTop = nextTop;
         currentRect = nextRect;

@@ -40,6 +40,14 @@ class Terrain : public DisplayableObject, public IObservable {
     // next chunk is completed first if the columns reach it.
     void finishChunkUnder(int x, int w);
 
+    // The layer drawn over this one later in the same pass (the near sea
+    // floor over the far one): rows it covers from edge to edge of the
+    // window are not blitted, since its opaque pixels replace them.
+    void setCover(const Terrain* layer) { cover = layer; }
+    // The first screen row from which this layer, as it draws this pass,
+    // is opaque across the whole window; the window's height when none is.
+    int opaqueFromRow() const;
+
     Uint32 colour;
     Uint32 segmentCount;
     int layerHeight;
@@ -63,6 +71,11 @@ class Terrain : public DisplayableObject, public IObservable {
     double speed = config::speed::nearTerrain;
     double lastEndY = 0.0;
     ChunkPainter painter;
+    const Terrain* cover = nullptr;
+    // Per chunk, the surface row from which every row is opaque over the
+    // chunk's width; -1 until found (once the chunk's painting is over).
+    mutable int currentOpaqueFrom = -1;
+    mutable int nextOpaqueFrom = -1;
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.
     static int failChunkSurfaces;
