@@ -82,7 +82,12 @@ Uint32 SDL_GetTicks(void) {
     return static_cast<Uint32>(emscripten_get_now() - startedAt);
 }
 
-void SDL_Delay(Uint32) {}
+// Nothing waits on a page; what the game waits for is the device playing
+// (the close's glide to silence), so that much sound is played through.
+void SDL_Delay(Uint32 ms) {
+    if (WebAudio::isOpen())
+        WebAudio::advance(ms);
+}
 
 int SDL_PollEvent(SDL_Event* event) {
     return WebEvents::poll(event) ? 1 : 0;
