@@ -6,87 +6,22 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const figures = process.argv.includes('--figures');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
-// Generous: a loaded machine may take many seconds per step.
-const deadlineMs = 120000;
-
-const Menu = 0, Playing = 1, GameOver = 2, Paused = 3;
-
-// The dialog panels: 550 x 300 in the middle, their inside 0x21323C at alpha
-// 140 over the water 0x2F76A2, as SDL blends it.
-const panel = { x: 275, y: 225, w: 550, h: 300 };
-const panelOverWater = [39, 80, 106];
-
-async function waitFor(what, check) {
-  const end = Date.now() + deadlineMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`gave up waiting for ${what}` + (waitFor.page ? ` (state ${await call(waitFor.page, 'fd_state')})` : ''));
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
-
-const call = (page, name) => page.evaluate((n) => Module['_' + n](), name);
-
-// The share of the panel's inside (frame and text rows aside) that has the
-// panel's colour over the water.
-async function panelShare(page) {
-  return page.evaluate((p, colour) => {
-    const canvas = document.getElementById('canvas');
-    const data = canvas.getContext('2d').getImageData(p.x + 12, p.y + 12, p.w - 24, p.h - 24).data;
-    let hits = 0;
-    for (let i = 0; i < data.length; i += 4)
-      if (Math.abs(data[i] - colour[0]) <= 3 && Math.abs(data[i + 1] - colour[1]) <= 3 &&
-          Math.abs(data[i + 2] - colour[2]) <= 3)
-        ++hits;
-    return hits / (data.length / 4);
-  }, panel, panelOverWater);
-}
-
-async function load(page, url) {
-  await page.goto(url, { waitUntil: 'load' });
-  await waitFor('the first frame', () => page.evaluate(() => !!(window.Module && Module.fdFirstFrame)));
-  return page.evaluate(() => Module.fdFirstFrame);
-}
-
-async function pressKey(page, key) {
-  await page.keyboard.down(key);
-  await page.keyboard.up(key);
-}
+const { Menu, Playing, GameOver, Paused, waitFor, call, panelShare, load, pressKey,
+  launch, stepper } = require('./page-lib');
 
 async function main() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fathomdrift-web-'));
   let server, browser;
   const results = [];
-  const step = async (name, body) => {
-    try {
-      await body();
-      results.push(['PASS', name]);
-      console.log(`PASS ${name}`);
-    } catch (error) {
-      results.push(['FAIL', name]);
-      console.log(`FAIL ${name}: ${error.message}`);
-      throw error;
-    }
-  };
+  const step = stepper(results);
   try {
     server = await serve(folder, 0);
     const url = `http://127.0.0.1:${server.address().port}/`;
-    browser = await puppeteer.launch({
-      executablePath: chromium,
-      headless: true,
-      userDataDir: profile,
-      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-             '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    });
+    browser = await launch();
     const page = await browser.newPage();
     waitFor.page = page;
     await page.setViewport({ width: 1160, height: 860 });
@@ -295,7 +230,6 @@ async function main() {
   } finally {
     if (browser) await browser.close();
     if (server) server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   return results;
 }
