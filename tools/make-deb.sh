@@ -6,13 +6,12 @@
 # debug-symbols package; lintian checks the result.
 #
 # Usage: tools/make-deb.sh [output folder]   (default: build-deb/)
-# Needs debhelper, dpkg-dev and lintian (tools/setup.sh installs them).
+# Installs what is missing first (tools/setup.sh package: debhelper, dpkg-dev,
+# lintian and the build's own needs).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(mkdir -p "${1:-$root/build-deb}" && cd "${1:-$root/build-deb}" && pwd)"
-for tool in dpkg-buildpackage dh lintian; do
-  command -v "$tool" >/dev/null || { echo "make-deb: missing $tool (debhelper, dpkg-dev, lintian)" >&2; exit 1; }
-done
+"$root/tools/setup.sh" package
 
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/fathomdrift-deb.XXXXXX")

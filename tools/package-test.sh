@@ -5,12 +5,13 @@
 # from / as a user who is not root, with a fresh home (--version, then a
 # short headless start that must make its record folder and say nothing),
 # removes and purges it; a player's record survives.
-# Needs root (or sudo) and the package's build dependencies
-# (tools/setup.sh installs them).
+# Needs root (or sudo); installs what is missing first (tools/setup.sh
+# package).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+"$root/tools/setup.sh" package
 if dpkg-query -W -f='${Status}' fathomdrift 2>/dev/null | grep -q "install ok installed"; then
   echo "package test: fathomdrift is already installed here; not touching it" >&2
   exit 1

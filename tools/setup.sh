@@ -1,54 +1,169 @@
 #!/usr/bin/env bash
-# Installs what the game needs on Debian 12 and puts the font in place.
+# Installs what the game's tools need on Debian 12, and puts the font in
+# place. Each need is checked on its own, by the command or file that does
+# the job, and apt is asked only for the packages whose job nothing on the
+# machine does yet: a node and npm from outside Debian count as present.
 # Quiet and quick when everything is already there.
 #
-# Usage: tools/setup.sh [play|test]
-#   play  what building and playing need (tools/play.sh uses this)
-#   test  that and everything the tests, benchmarks and the package need
-#         (the default, so tools/test.sh and CI get everything)
+# Usage: tools/setup.sh [SET...]   (default: test)
+#   play      building and playing (tools/play.sh)
+#   test      that and what the tests, benchmarks and fuzz replays need
+#             (tools/test.sh, tools/bench.sh, tools/long-tests.sh)
+#   web       building the page with emscripten (tools/web.sh)
+#   web-test  that and the page's browser tests (tools/web-test.sh)
+#   package   building and checking the Debian package (tools/make-deb.sh,
+#             tools/package-test.sh)
+#   --list    print the packages missing here, install nothing
+# FATHOMDRIFT_SETUP_ROOT, for the set-up's own test, is put before every
+# file checked.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-need=${1:-test}
+sysroot=${FATHOMDRIFT_SETUP_ROOT:-}
+font_src=/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
 
-play_packages=(
-  build-essential cmake pkg-config
-  libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev libx11-dev
-  fonts-noto-core
+# One need a line: the check, then the Debian package that meets it.
+#   cmd:NAME   a command on PATH          file:PATH  a file
+#   glob:PAT   any file matching PAT      py:MOD     Debian's python3 imports MOD
+play_needs=(
+  "cmd:g++ build-essential"
+  "cmd:make build-essential"
+  "cmd:cmake cmake"
+  "cmd:pkg-config pkg-config"
+  "file:/usr/include/SDL/SDL.h libsdl1.2-dev"
+  "file:/usr/include/SDL/SDL_image.h libsdl-image1.2-dev"
+  "file:/usr/include/SDL/SDL_ttf.h libsdl-ttf2.0-dev"
+  "file:/usr/include/SDL/SDL_mixer.h libsdl-mixer1.2-dev"
+  "file:/usr/include/X11/Xlib.h libx11-dev"
+  "file:$font_src fonts-noto-core"
 )
-test_packages=(
-  ccache
-  googletest libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev
-  clang libclang-rt-14-dev valgrind stress-ng
-  xvfb xdotool x11-utils imagemagick
-  python3-cairo vorbis-tools libstb-dev
-  # The Debian package and the checks of the install files.
-  dpkg-dev debhelper lintian desktop-file-utils appstream man-db groff-base
+test_needs=(
+  "cmd:ccache ccache"
+  "file:/usr/include/gtest/gtest.h libgtest-dev"
+  "file:/usr/include/benchmark/benchmark.h libbenchmark-dev"
+  "file:/usr/include/SDL/SDL_gfxPrimitives.h libsdl-gfx1.2-dev"
+  "cmd:clang++ clang"
+  "glob:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a libclang-rt-14-dev"
+  "cmd:valgrind valgrind"
+  "cmd:stress-ng stress-ng"
+  "cmd:Xvfb xvfb"
+  "cmd:xdotool xdotool"
+  "cmd:xprop x11-utils"
+  "cmd:xwininfo x11-utils"
+  "cmd:convert imagemagick"
+  "cmd:import imagemagick"
+  "py:cairo python3-cairo"
+  "cmd:oggenc vorbis-tools"
+  "file:/usr/include/stb/stb_image.h libstb-dev"
+  # The install files' checks (tests/dist_test.sh).
+  "cmd:desktop-file-validate desktop-file-utils"
+  "cmd:appstreamcli appstream"
+  "cmd:man man-db"
+  "cmd:groff groff-base"
+)
+web_needs=(
+  "cmd:cmake cmake"
+  "cmd:emcc emscripten"
+  "cmd:oggenc vorbis-tools"
+  "cmd:node nodejs"
+  "file:/usr/include/SDL/SDL.h libsdl1.2-dev"
+  "file:/usr/include/SDL/SDL_image.h libsdl-image1.2-dev"
+  "file:/usr/include/SDL/SDL_ttf.h libsdl-ttf2.0-dev"
+  "file:/usr/include/SDL/SDL_mixer.h libsdl-mixer1.2-dev"
+  "file:/usr/include/stb/stb_truetype.h libstb-dev"
+  "file:$font_src fonts-noto-core"
+)
+web_test_needs=(
+  "chromium:chromium chromium"
+  # A node from outside Debian brings its own npm; Debian's would clash.
+  "cmd:npm npm"
+)
+package_needs=(
+  "cmd:dpkg-buildpackage dpkg-dev"
+  "cmd:dh debhelper"
+  "cmd:lintian lintian"
 )
 
-case "$need" in
-play) packages=("${play_packages[@]}") ;;
-test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
-*)
-  echo "usage: tools/setup.sh [play|test]" >&2
-  exit 64
-  ;;
-esac
+list_only=0
+sets=()
+for arg in "$@"; do
+  case "$arg" in
+  --list) list_only=1 ;;
+  play | test | web | web-test | package) sets+=("$arg") ;;
+  *)
+    echo "usage: tools/setup.sh [play|test|web|web-test|package]... [--list]" >&2
+    exit 64
+    ;;
+  esac
+done
+[ ${#sets[@]} -gt 0 ] || sets=(test)
+
+needs=()
+for set in "${sets[@]}"; do
+  case "$set" in
+  play) needs+=("${play_needs[@]}") ;;
+  test) needs+=("${play_needs[@]}" "${test_needs[@]}") ;;
+  web) needs+=("${web_needs[@]}") ;;
+  web-test) needs+=("${web_needs[@]}" "${web_test_needs[@]}") ;;
+  package) needs+=("${play_needs[@]}" "${package_needs[@]}") ;;
+  esac
+done
+
+met() {
+  local check=$1
+  case "$check" in
+  cmd:*) command -v "${check#cmd:}" >/dev/null 2>&1 ;;
+  file:*) [ -e "$sysroot${check#file:}" ] ;;
+  glob:*) compgen -G "$sysroot${check#glob:}" >/dev/null ;;
+  # Debian's python3-* modules are for Debian's python3, whatever else is on PATH.
+  py:*) [ -x "$sysroot/usr/bin/python3" ] && "$sysroot/usr/bin/python3" -c "import ${check#py:}" >/dev/null 2>&1 ;;
+  # The browser tests take $CHROMIUM where it names one.
+  chromium:*) [ -n "${CHROMIUM:-}" ] && [ -x "$CHROMIUM" ] || command -v chromium >/dev/null 2>&1 ;;
+  *) return 1 ;;
+  esac
+}
 
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for need in "${needs[@]}"; do
+  check=${need%% *}
+  package=${need#* }
+  met "$check" && continue
+  [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
 done
+
+if ((list_only)); then
+  [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}"
+  exit 0
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  apt_install() {
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
+  }
+  "${sudo[@]}" apt-get update -qq || echo "setup: apt-get update failed; trying the package lists there are"
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
+  if ! apt_install "${missing[@]}" >"$log" 2>&1; then
+    # One refusal must not hide what else could be installed: each package
+    # again on its own, and one line for each that apt refuses, with why.
+    refused=0
+    for package in "${missing[@]}"; do
+      if ! apt_install "$package" >"$log" 2>&1; then
+        why=$(grep -E '^(E:| [^ ].*: )' "$log" | grep -v 'held broken packages' | head -n 1 |
+          sed -E 's/^ +//')
+        [ -n "$why" ] || why=$(grep -E '^E:' "$log" | head -n 1)
+        echo "setup: apt-get refused $package: ${why:-no reason given (exit status)}" >&2
+        refused=1
+      fi
+    done
+    [ "$refused" = 0 ] || exit 1
+  fi
 fi
 
-font_src=/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
+# The game and its tests read the font from resources/ (gitignored).
 font_dst="$root/resources/NotoSans-Regular.ttf"
-if ! cmp -s "$font_src" "$font_dst" 2>/dev/null; then
-  cp "$font_src" "$font_dst"
+if [ -f "$sysroot$font_src" ] && ! cmp -s "$sysroot$font_src" "$font_dst" 2>/dev/null; then
+  cp "$sysroot$font_src" "$font_dst"
 fi

@@ -47,7 +47,8 @@ await() {
     }
 }
 
-"$root/tools/setup.sh"
+# Everything at once, before anything runs beside anything else.
+"$root/tools/setup.sh" test web-test
 
 stamp "build (RelWithDebInfo)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_TESTS=ON >/dev/null

@@ -2,7 +2,8 @@
 # The page's tests: builds it into build-web/ (tools/web.sh), then runs the
 # browser test in Debian's headless Chromium and the replay under node, whose
 # lines must be the desktop's (tests/web/replay-trace.txt). Installs what is
-# missing first (chromium, puppeteer-core from npm into tests/web/).
+# missing first (tools/setup.sh web-test: chromium and the page's build
+# tools; puppeteer-core from npm into tests/web/).
 # Prints PASS or FAIL; exits non-zero on failure.
 #   tools/web-test.sh [--figures]   (--figures also prints the page's figures)
 set -uo pipefail
@@ -16,14 +17,9 @@ fail() {
   exit 1
 }
 
+tools/setup.sh web-test || fail "cannot install what the page's tests need"
 tools/web.sh --build-only || fail "the page did not build"
 
-if ! command -v chromium >/dev/null || ! command -v npm >/dev/null; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq chromium npm ||
-    fail "cannot install chromium and npm"
-fi
 if [ ! -f tests/web/node_modules/puppeteer-core/package.json ]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) || fail "cannot install puppeteer-core"
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fathomdrift in a browser: installs what is missing (Debian 12), builds the
-# page into build-web/ with the "web" CMake preset (Debian's emscripten) and
-# serves it on http://127.0.0.1:8018/ for playing.
+# Fathomdrift in a browser: installs what is missing (Debian 12: tools/setup.sh
+# web), builds the page into build-web/ with the "web" CMake preset (Debian's
+# emscripten) and serves it on http://127.0.0.1:8018/ for playing.
 #   tools/web.sh                 build and serve
 #   tools/web.sh --port N        serve on another port
 #   tools/web.sh --build-only    build, do not serve
@@ -21,25 +21,7 @@ while (($#)); do
   shift
 done
 
-need=()
-command -v emcc >/dev/null || need+=(emscripten)
-command -v cmake >/dev/null || need+=(cmake)
-command -v oggenc >/dev/null || need+=(vorbis-tools)
-command -v node >/dev/null || need+=(nodejs)
-[ -f /usr/include/SDL/SDL.h ] || need+=(libsdl1.2-dev)
-[ -f /usr/include/SDL/SDL_image.h ] || need+=(libsdl-image1.2-dev)
-[ -f /usr/include/SDL/SDL_ttf.h ] || need+=(libsdl-ttf2.0-dev)
-[ -f /usr/include/SDL/SDL_mixer.h ] || need+=(libsdl-mixer1.2-dev)
-[ -f /usr/include/stb/stb_truetype.h ] || need+=(libstb-dev)
-[ -f resources/NotoSans-Regular.ttf ] || [ -f /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf ] ||
-  need+=(fonts-noto-core)
-if ((${#need[@]})); then
-  echo "Installing: ${need[*]}"
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-fi
+"$root/tools/setup.sh" web
 
 # emscripten's own JavaScript tools need Debian's node modules (acorn) when
 # the node in use is not Debian's.
