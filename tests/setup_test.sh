@@ -18,7 +18,7 @@ fail() {
 # What each step needs from Debian, package by package.
 play="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
   libsdl-mixer1.2-dev libx11-dev fonts-noto-core"
-test="$play ccache libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev clang libclang-rt-14-dev
+test="$play ccache lld libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev clang libclang-rt-14-dev
   valgrind stress-ng xvfb xdotool x11-utils imagemagick python3-cairo vorbis-tools libstb-dev
   desktop-file-utils appstream man-db groff-base"
 web="cmake emscripten vorbis-tools nodejs libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
@@ -45,7 +45,7 @@ steps=(
 )
 
 # The commands and files whose presence the steps look for.
-commands="g++ make cmake pkg-config ccache clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo
+commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo
   convert import oggenc desktop-file-validate appstreamcli man groff emcc node npm chromium
   dpkg-buildpackage dh lintian"
 files="/usr/include/SDL/SDL.h /usr/include/SDL/SDL_image.h /usr/include/SDL/SDL_ttf.h

@@ -38,6 +38,7 @@ play_needs=(
 )
 test_needs=(
   "cmd:ccache ccache"
+  "cmd:ld.lld lld"
   "file:/usr/include/gtest/gtest.h libgtest-dev"
   "file:/usr/include/benchmark/benchmark.h libbenchmark-dev"
   "file:/usr/include/SDL/SDL_gfxPrimitives.h libsdl-gfx1.2-dev"

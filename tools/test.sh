@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test:
-#   - RelWithDebInfo (build/): the unit and game-level tests, and memcheck
-#     (valgrind and the sanitizers do not mix);
 #   - AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, -O1):
-#     every test again, the slow ones and the end-to-end tests in a real X
-#     server included; these run only here, where the sanitizers see more;
-#   - the fuzz targets (build-fuzz/, clang) replaying their corpora;
+#     every test, the slow ones, the end-to-end tests in a real X server and
+#     the fuzz targets' corpora included; these run only here, where the
+#     sanitizers see more;
+#   - RelWithDebInfo (build/): the unit and game-level tests again, and
+#     memcheck (valgrind and the sanitizers do not mix);
 #   - the browser build (build-web/, tools/web-test.sh): the page in
 #     headless Chromium and the replay under node.
 #
-# Both trees are built first; then the end-to-end tests, which mostly wait
-# on a game playing in real time, run under the sanitizers while the
-# RelWithDebInfo tests, the fuzz replays and the browser build run beside
-# them, each with its output in a log shown when it ends. ccache is used
-# where installed.
+# The sanitizer tree is built first; then its tests, the end-to-end ones
+# mostly waiting on a game playing in real time, run while the
+# RelWithDebInfo tree is built and tested and the browser build runs beside
+# them, each with its output in a log shown when it ends. ccache and lld
+# are used where installed.
 # FATHOMDRIFT_TEST_JOBS sets the sanitizer ctest's parallelism (default:
 # twice the number of cores, as most of those tests wait).
 set -euo pipefail
@@ -50,40 +50,31 @@ await() {
 # Everything at once, before anything runs beside anything else.
 "$root/tools/setup.sh" test web-test
 
-stamp "build (RelWithDebInfo)"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_TESTS=ON >/dev/null
-cmake --build "$root/build" -j"$jobs"
-
 stamp "build (ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DFATHOMDRIFT_SANITIZE=ON -DFATHOMDRIFT_TESTS=ON >/dev/null
 cmake --build "$root/build-asan" -j"$jobs"
 
-unit_tests() {
+# RelWithDebInfo: built while the sanitizer tests wait on games playing in
+# real time, then its unit and game-level tests and memcheck.
+optimised_tests() {
+    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_TESTS=ON >/dev/null
+    cmake --build "$root/build" -j"$jobs"
     cd "$root/build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|memcheck)$'
 }
-fuzz_replays() {
-    cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-      -DFATHOMDRIFT_FUZZ=ON >/dev/null
-    cmake --build "$root/build-fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
-    "$root/build-fuzz/tests/fuzz/HighscoreFuzz" -runs=0 "$root/tests/fuzz/corpus"
-    "$root/build-fuzz/tests/fuzz/PictureFuzz" -runs=0 "$root/tests/fuzz/picture-corpus"
-}
-beside "unit-and-game-tests" unit_tests
-beside "fuzz-replays" fuzz_replays
+mkdir -p "$root/build"
+beside "optimised-build-and-tests" optimised_tests
 # The browser build: the page in headless Chromium, the replay under node.
 beside "browser-build" "$root/tools/web-test.sh"
 
-stamp "every test under the sanitizers, end-to-end included"
+stamp "every test under the sanitizers, end-to-end and the fuzz corpora included"
 sanitizer_status=0
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$test_jobs") ||
   sanitizer_status=$?
+stamp "sanitizer tests: finished, exit $sanitizer_status"
 
-# RelWithDebInfo: the unit and game-level tests, and memcheck.
-await "unit-and-game-tests"
-# The fuzz targets (clang, libFuzzer): replay of the corpora.
-await "fuzz-replays"
+await "optimised-build-and-tests"
 await "browser-build"
 [ "$sanitizer_status" = 0 ] || {
     stamp "tests under the sanitizers FAILED"
