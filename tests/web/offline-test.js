@@ -160,6 +160,31 @@ async function main() {
       assert.strictEqual(await page.evaluate(() => Module.fdVersion), now);
       assert.deepStrictEqual(await page.evaluate(() => Module.fdNotices), []);
     });
+    await step('the folder for any web host plays as it is, precompressed', async () => {
+      const dist = path.join(folder, 'dist');
+      execFileSync(process.execPath, [makeOffline, '--dist', folder, dist]);
+      for (const name of ['index.html', 'sw.js', 'fathomdrift.wasm.gz', 'fathomdrift.wasm.br', 'fathomdrift.data.gz', 'manifest.webmanifest'])
+        assert.ok(fs.existsSync(path.join(dist, name)), `${name} missing`);
+      assert.ok(!fs.existsSync(path.join(dist, 'fathomdrift.html')));
+      const host = await serve(dist, 0);
+      try {
+        const other = await (await browser.createBrowserContext()).newPage();
+        other.on('pageerror', (error) => errors.push(error.message));
+        await load(other, `http://127.0.0.1:${host.address().port}/`);
+        const count = await waitFor('the cache full', () => other.evaluate(async () => {
+          const names = await caches.keys();
+          return names.length === 1 && (await (await caches.open(names[0])).keys()).length;
+        }));
+        const kept = JSON.parse(/const FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(dist, 'sw.js'), 'utf8'))[1]);
+        assert.strictEqual(count, kept.length);
+        const packed = ['fathomdrift.wasm', 'fathomdrift.data', 'fathomdrift.js', 'index.html']
+          .reduce((n, f) => n + fs.statSync(path.join(dist, f + '.br')).size, 0);
+        console.log(`FIGURE download with brotli (a host serving the .br files): ${kb(packed)}`);
+        await other.browserContext().close();
+      } finally {
+        host.close();
+      }
+    });
     await step('a page opened from a file says in one line how to serve it', async () => {
       const other = await browser.newPage();
       await other.goto('file://' + path.join(folder, 'fathomdrift.html'), { waitUntil: 'load' });

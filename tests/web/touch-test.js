@@ -110,6 +110,7 @@ async function main() {
         const labels = g.controls.map((b) => b.label);
         if (s.touch) assert.ok(labels.includes('Play') && labels.includes('Sound'), `touch controls: ${labels}`);
         else assert.deepStrictEqual(labels.filter((l) => l !== 'Fullscreen'), [], 'touch controls without touch');
+        if (s.width === 1366) await page.screenshot({ path: path.join(shots, 'desktop-1366x768.png') });
         console.log(`  ${s.width}x${s.height}: canvas ${c.w.toFixed(0)}x${c.h.toFixed(0)}, ${g.layout.mode}, ${g.layout.filter}`);
       });
     }
@@ -162,7 +163,9 @@ async function main() {
       const before = await call(page, 'fd_submarine_y');
       await waitFor('the submarine going down', async () =>
         (await call(page, 'fd_submarine_y')) > before + 10 || (await state(page)) === GameOver);
+      await page.screenshot({ path: path.join(shots, 'phone-landscape-844x390-steering.png') });
       await waitState(page, GameOver, 'the game-over panel');
+      await page.screenshot({ path: path.join(shots, 'phone-landscape-844x390-game-over.png') });
       await page.touchscreen.touchEnd();
       assert.deepStrictEqual(await page.evaluate(() => Module.fdSteer), [0, 0]);
     });

@@ -191,7 +191,6 @@
     var mode = touch && spareX >= 2 * bar ? 'sides' : spareY >= bar ? 'below' : spareX >= 2 * bar ? 'sides' : 'inside';
     var x = ax + spareX / 2;
     var y = mode === 'below' ? ay + (spareY - bar) / 2 : ay + spareY / 2;
-    if (!touch && mode === 'below') y = ay + spareY / 2;
     place(canvas, x, y, cw, ch);
     canvas.style.imageRendering = deviceWidth % W === 0 ? 'pixelated' : 'auto';
 
@@ -201,10 +200,9 @@
       sys = [x + cw, y, side, ch, 'column', 'flex-start'];
       act = [ax, y, side, ch, 'column', 'flex-end'];
     } else if (mode === 'below') {
-      var by = touch ? y + ch + 8 : y - bar;
-      if (!touch) by = Math.max(ay, y - bar);
-      sys = [x + cw / 2, by, cw / 2, size, 'row', 'flex-end'];
-      act = [x, by, cw / 2, size, 'row', 'flex-start'];
+      var by = y + ch + 8;
+      sys = [x + cw / 2, by, cw / 2 - 8, size, 'row', 'flex-end'];
+      act = [x + 8, by, cw / 2 - 8, size, 'row', 'flex-start'];
     } else {
       // Above the submarine's lane: the band of the waves under the status bar.
       size = Math.max(28, Math.min(48, (BAND_BOTTOM - BAND_TOP) * scale - 12));
@@ -226,7 +224,7 @@
 
     // The status line under the canvas (and the controls) where there is
     // room, else over the canvas's foot.
-    var below = mode === 'below' && touch ? y + ch + bar : y + ch;
+    var below = mode === 'below' ? y + ch + bar : y + ch;
     var room = ay + ah - below;
     under.classList.toggle('over', room < 24);
     keysLine.hidden = touch || room < 72;
