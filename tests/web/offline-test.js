@@ -106,6 +106,15 @@ async function main() {
                   `the build ${kb(['fathomdrift.html', 'fathomdrift.js', 'fathomdrift.wasm', 'fathomdrift.data', 'page.js']
                     .reduce((n, f) => n + fs.statSync(path.join(folder, f)).size, 0))} unpacked`);
     });
+    await step('the browser can install the page', async () => {
+      const client = await page.createCDPSession();
+      const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+      assert.deepStrictEqual(installabilityErrors, []);
+      const { url: manifest, errors: problems } = await client.send('Page.getAppManifest');
+      assert.ok(manifest.endsWith('manifest.webmanifest'), manifest);
+      assert.deepStrictEqual(problems, []);
+      await client.detach();
+    });
     await step('a reload takes the build from the offline copy', async () => {
       sent = 0;
       const again = await load(page, url);

@@ -32,7 +32,8 @@ function entry(file, stat) {
     mtimeMs: stat.mtimeMs,
     size: stat.size,
     body,
-    etag: '"' + crypto.createHash('sha1').update(body).digest('base64url') + '"',
+    // Weak: the gzip and the plain body share it.
+    etag: 'W/"' + crypto.createHash('sha1').update(body).digest('base64url') + '"',
     modified: new Date(Math.floor(stat.mtimeMs / 1000) * 1000).toUTCString(),
     gzip: null,
   };
@@ -119,8 +120,13 @@ if (require.main === module) {
   const port = Number(process.argv[3] || 8018);
   const host = process.argv[4] || '127.0.0.1';
   serve(folder, port, host).then((server) => {
-    const shown = host === '0.0.0.0' || host === '::' ? '<this machine\'s address>' : host.includes(':') ? `[${host}]` : host;
-    console.log(`Fathomdrift: open http://${shown}:${server.address().port}/ (Ctrl+C stops)`);
+    const port = server.address().port;
+    let hosts = [host.includes(':') ? `[${host}]` : host];
+    if (host === '0.0.0.0' || host === '::') {
+      hosts = Object.values(require('os').networkInterfaces()).flat()
+        .filter((a) => a.family === 'IPv4').map((a) => a.address);
+    }
+    console.log(`Fathomdrift: open ${hosts.map((h) => `http://${h}:${port}/`).join(' or ')} (Ctrl+C stops)`);
     if (host !== '127.0.0.1' && host !== 'localhost' && host !== '::1')
       console.log('Served to other devices: browsers keep the offline copy and the install only on https or on localhost.');
   }, (error) => {

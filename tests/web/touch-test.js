@@ -25,6 +25,8 @@ const screens = [
   { width: 1366, height: 768, touch: false },
   { width: 1920, height: 1080, touch: false },
   { width: 3840, height: 2160, touch: false },
+  // Twice the game's pixels on a screen of two device pixels per CSS pixel.
+  { width: 1100, height: 830, touch: false, scale: 2 },
 ];
 
 const viewport = (s) => ({ width: s.width, height: s.height, deviceScaleFactor: s.scale || 1,
@@ -107,6 +109,9 @@ async function main() {
           const over = b.x < lane.x + lane.w && b.x + b.w > lane.x && b.y < lane.y + lane.h && b.y + b.h > lane.y;
           assert.ok(!over, `${b.label} over the submarine's lane`);
         }
+        // Pixelated at whole-number scales of the device's pixels only.
+        const whole = Math.round(c.w * (s.scale || 1)) % 1100 === 0;
+        assert.strictEqual(g.layout.filter, whole ? 'pixelated' : 'auto');
         const labels = g.controls.map((b) => b.label);
         if (s.touch) assert.ok(labels.includes('Play') && labels.includes('Sound'), `touch controls: ${labels}`);
         else assert.deepStrictEqual(labels.filter((l) => l !== 'Fullscreen'), [], 'touch controls without touch');
@@ -140,11 +145,14 @@ async function main() {
       return [c.x + c.w / 2, c.y + c.h / 2, c.w / 1100];
     };
 
+    const statusLine = () => page.$eval('#status', (p) => p.textContent);
     await step('a tap on the menu starts a run, and the sound with it', async () => {
       assert.strictEqual(await state(page), Menu);
+      await waitFor('the menu\'s status line', async () => /^Tap to play/.test(await statusLine()));
       const [x, y] = await middle();
       await page.touchscreen.tap(x, y);
       await waitState(page, Playing, 'a run');
+      await waitFor('the run\'s status line', async () => /^Playing/.test(await statusLine()));
       await waitFor('the sound running', () => page.evaluate(() => !!Module.fdAudio && Module.fdAudio.context.state === 'running'));
       assert.deepStrictEqual(await page.evaluate(() => Module.fdSteer), [0, 0], 'a tap steered');
     });
