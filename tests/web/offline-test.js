@@ -17,12 +17,13 @@ const built = path.resolve(process.argv[2] || path.join(__dirname, '../../build-
 const pageFiles = fs.readdirSync(path.join(__dirname, '../../platform/web/page'));
 const makeOffline = path.join(__dirname, '../../platform/web/make-offline.js');
 
-// The loading picture (page.js): a frame at 300,360 500x28 in the page's
+// The loading picture (the shell's, over the game's canvas): a frame at 300,360 500x28 in the page's
 // light colour, filled from the left in its blue.
 async function loadingPicture(page) {
   return page.evaluate(() => {
-    if (Module.fdContext) return null;
-    const data = Module.canvas.getContext('2d').getImageData(300, 360, 500, 28).data;
+    const picture = document.getElementById('loading');
+    if (picture.hidden) return null;
+    const data = picture.getContext('2d').getImageData(300, 360, 500, 28).data;
     const at = (x, y) => data.slice((y * 500 + x) * 4, (y * 500 + x) * 4 + 3);
     const near = (p, c) => Math.abs(p[0] - c[0]) + Math.abs(p[1] - c[1]) + Math.abs(p[2] - c[2]) < 30;
     if (!near(at(0, 14), [207, 227, 239]) || !near(at(499, 14), [207, 227, 239])) return null;
@@ -77,6 +78,7 @@ async function main() {
       });
       await waitFor('the first frame', () => page.evaluate(() => !!Module.fdFirstFrame));
       const first = await page.evaluate(() => Module.fdFirstFrame);
+      assert.ok(await page.$eval('#loading', (c) => c.hidden), 'the loading picture stays over the game');
       console.log(`FIGURE throttled link: first frame ${first.toFixed(0)} ms after navigation`);
       await context.close();
     });

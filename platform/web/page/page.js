@@ -10,6 +10,7 @@
   var Action = { Up: 0, Down: 1, Left: 2, Right: 3, Play: 4, Flare: 5, Help: 6, Menu: 7, Restart: 8, Sound: 9 };
 
   var canvas = Module.canvas;
+  var loadingPicture = document.getElementById('loading');
   var stage = document.getElementById('stage');
   var under = document.getElementById('under');
   var statusLine = document.getElementById('status');
@@ -192,6 +193,7 @@
     var x = ax + spareX / 2;
     var y = mode === 'below' ? ay + (spareY - bar) / 2 : ay + spareY / 2;
     place(canvas, x, y, cw, ch);
+    place(loadingPicture, x, y, cw, ch);
     canvas.style.imageRendering = deviceWidth % W === 0 ? 'pixelated' : 'auto';
 
     var direction, sys, act;
@@ -241,7 +243,7 @@
     if (room >= 24) under.style.bottom = 'auto';
     Module.fdLayout = { view: [vw, vh], mode: mode, x: x, y: y, width: cw, height: ch, scale: scale,
                         filter: canvas.style.imageRendering, touch: touch };
-    if (!Module.fdContext) drawLoading();
+    drawLoading();
   }
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
@@ -270,13 +272,13 @@
     else text = (touch ? texts.touch : texts.keys)[state] || '';
     statusLine.textContent = text;
     under.hidden = under.classList.contains('over') && state === Playing && !message;
-    if (!Module.fdContext) drawLoading();
+    drawLoading();
   }
   Module.fdShowStatus = showStatus;
 
   // ---- The loading picture (the shell's) follows the download.
   function drawLoading() {
-    if (Module.fdContext) return;
+    if (loadingPicture.hidden) return;
     var fraction = loaded();
     if (Module.fdMessage === 'Running...' || (!Module.fdMessage && running())) fraction = 1;
     Module.fdDrawLoading(fraction, Module.fdServeHint ?
