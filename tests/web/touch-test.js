@@ -239,6 +239,10 @@ async function main() {
         await page.touchscreen.tap(sx, sy);
         await page.touchscreen.tap(sx, sy);
       }
+      // Two fingers spreading apart in the letterbox.
+      const client = await page.createCDPSession();
+      await client.send('Input.synthesizePinchGesture', { x: c.x / 2, y, scaleFactor: 3, gestureSourceType: 'touch' });
+      await client.detach();
       const g = await geometry(page);
       assert.deepStrictEqual([g.scroll.x, g.scroll.y, g.zoom], [0, 0, 1]);
       assert.deepStrictEqual(await page.evaluate(() => [document.scrollingElement.scrollTop, visualViewport.offsetTop]), [0, 0]);
@@ -249,6 +253,33 @@ async function main() {
       await waitFor('silence', () => page.evaluate(() => (Module.fdAudio.master.gain.fdTarget ?? Module.fdAudio.master.gain.value) === 0));
       await tapControl(page, 'Sound');
       await waitFor('sound again', () => page.evaluate(() => (Module.fdAudio.master.gain.fdTarget ?? Module.fdAudio.master.gain.value) > 0));
+    });
+    await step('the canvas and the controls stay inside the safe areas', async () => {
+      const client = await page.createCDPSession();
+      const insets = { top: 0, left: 47, bottom: 21, right: 47 };
+      await client.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      try {
+        const g = await waitFor('the layout inside the insets', async () => {
+          const now = await geometry(page);
+          return now.canvas.y + now.canvas.h <= phone.height - insets.bottom + 0.01 ? now : null;
+        });
+        const inside = (b) => b.x >= insets.left - 0.01 && b.y >= insets.top - 0.01 &&
+          b.x + b.w <= phone.width - insets.right + 0.01 && b.y + b.h <= phone.height - insets.bottom + 0.01;
+        assert.ok(inside(g.canvas), `canvas ${JSON.stringify(g.canvas)}`);
+        for (const b of g.controls) assert.ok(inside(b), `${b.label} ${JSON.stringify(b)}`);
+        assert.ok(phone.height - insets.bottom - g.canvas.h <= 1, 'not the largest inside the insets');
+      } finally {
+        await client.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, left: 0, bottom: 0, right: 0 } });
+        await client.detach();
+      }
+    });
+    await step('the Fullscreen control enters and leaves fullscreen', async () => {
+      await tapControl(page, 'Fullscreen');
+      await waitFor('fullscreen', () => page.evaluate(() => !!document.fullscreenElement));
+      const g = await geometry(page);
+      assert.ok(g.canvas.x >= 0 && g.canvas.x + g.canvas.w <= g.view.w + 0.01 && g.canvas.y + g.canvas.h <= g.view.h + 0.01);
+      await tapControl(page, 'Fullscreen');
+      await waitFor('fullscreen left', () => page.evaluate(() => !document.fullscreenElement));
     });
     await step('no script errors', async () => {
       assert.deepStrictEqual(errors, []);

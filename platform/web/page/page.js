@@ -249,6 +249,8 @@
   window.addEventListener('orientationchange', layout);
   if (window.visualViewport) visualViewport.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
+  // The safe areas can change without a resize (a notch turning away).
+  if (window.ResizeObserver) new ResizeObserver(function () { layout(); }).observe(safeProbe, { box: 'border-box' });
 
   // ---- The status line says what the game is doing, or a message.
   var texts = {
