@@ -228,7 +228,7 @@ async function main() {
       }
       await client.detach();
     });
-    await step('a swipe or a double tap neither scrolls nor zooms', async () => {
+    await step('a swipe or a double tap neither scrolls nor zooms, nor holds a key', async () => {
       const [x, y, scale] = await middle();
       const c = (await geometry(page)).canvas;
       // On the canvas, then in the letterbox beside it.
@@ -239,11 +239,11 @@ async function main() {
         await page.touchscreen.tap(sx, sy);
         await page.touchscreen.tap(sx, sy);
       }
-      // Two fingers spreading apart in the letterbox.
-      const client = await page.createCDPSession();
-      await client.send('Input.synthesizePinchGesture', { x: c.x / 2, y, scaleFactor: 3, gestureSourceType: 'touch' });
-      await client.detach();
       const g = await geometry(page);
+      // Headless Chromium does not zoom on a synthesised pinch, so what
+      // forbids it is read instead: no touch on the page may pan or zoom.
+      assert.deepStrictEqual(await page.evaluate(() => ['stage', 'canvas'].map((id) =>
+        getComputedStyle(document.getElementById(id)).touchAction)), ['none', 'none']);
       assert.deepStrictEqual([g.scroll.x, g.scroll.y, g.zoom], [0, 0, 1]);
       assert.deepStrictEqual(await page.evaluate(() => [document.scrollingElement.scrollTop, visualViewport.offsetTop]), [0, 0]);
       assert.deepStrictEqual(await page.evaluate(() => Module.fdSteer), [0, 0], 'a key stayed held');

@@ -28,8 +28,10 @@
   var gameState = function () { return running() ? Module._fd_state() : -1; };
 
   // ---- What touch sends. Every touch input goes through these two; this
-  // build presses the default keys, the input layer's fd_action and fd_steer
-  // can take their place here and nowhere else.
+  // build presses the default keys. With the input layer, they become:
+  //   fdSendAction: if (running()) Module._fd_action(index, down ? 1 : 0);
+  //   fdSendSteer:  if (running()) Module._fd_steer(x, y); Module.fdSteer = [x, y];
+  // (Module.fdSteer, the last vector sent, is what the tests read.)
   var keyOf = [273, 274, 276, 275, 112, 102, 104, 109, 114, 115, 27];
   var held = [false, false, false, false];
   var threshold = 350;
