@@ -10,6 +10,7 @@
 #                                web host (precompressed) into DIR
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=$PWD
 cd "$root"
 
 port=8018
@@ -21,7 +22,10 @@ while (($#)); do
     --build-only) serve=0 ;;
     --port) port=$2; shift ;;
     --host) host=$2; shift ;;
-    --dist) dist=$2; serve=0; shift ;;
+    --dist)
+      # Relative to where the script was started.
+      case $2 in /*) dist=$2 ;; *) dist=$here/$2 ;; esac
+      serve=0; shift ;;
     -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     *) echo "tools/web.sh: unknown option $1" >&2; exit 64 ;;
   esac
