@@ -22,6 +22,9 @@ const screens = [
   { width: 412, height: 915, touch: true },
   { width: 844, height: 390, touch: true },
   { width: 820, height: 1180, touch: true },
+  // A tablet held sideways: no letterbox to speak of, so the controls sit
+  // in the band of the waves.
+  { width: 1180, height: 820, touch: true },
   { width: 1366, height: 768, touch: false },
   { width: 1920, height: 1080, touch: false },
   { width: 3840, height: 2160, touch: false },
@@ -115,6 +118,7 @@ async function main() {
         const labels = g.controls.map((b) => b.label);
         if (s.touch) assert.ok(labels.includes('Play') && labels.includes('Sound'), `touch controls: ${labels}`);
         else assert.deepStrictEqual(labels.filter((l) => l !== 'Fullscreen'), [], 'touch controls without touch');
+        if (s.width === 1180) await page.screenshot({ path: path.join(shots, 'tablet-landscape-1180x820.png') });
         if (s.width === 1366) await page.screenshot({ path: path.join(shots, 'desktop-1366x768.png') });
         console.log(`  ${s.width}x${s.height}: canvas ${c.w.toFixed(0)}x${c.h.toFixed(0)}, ${g.layout.mode}, ${g.layout.filter}`);
       });
