@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Draws the application icon, the submarine on a sea-blue tile, in the
-sizes of the hicolor icon theme, into dist/icons/hicolor/<n>x<n>/apps/.
+sizes of the hicolor icon theme, into dist/icons/hicolor/<n>x<n>/apps/,
+and the page's icons (192 and 512 px for its manifest, a 32 px favicon as
+PNG and as ICO) into platform/web/page/.
 
 Called by tools/make_pictures.py; can also run alone. Deterministic.
 """
 
 import os
+import struct
 
 import cairo
 
@@ -14,6 +17,9 @@ import make_pictures as pictures
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dist", "icons", "hicolor")
 SIZES = (16, 32, 48, 64, 128, 256)
 NAME = "fathomdrift.png"
+WEB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "web", "page")
+WEB_SIZES = (192, 512)
+FAVICON = 32
 
 
 def draw_icon(size):
@@ -62,11 +68,26 @@ def draw_icon(size):
     return s
 
 
+def write_ico(png_path, ico_path, size):
+    # An ICO holding one PNG image: every current browser reads it.
+    data = open(png_path, "rb").read()
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), 6 + 16)
+    with open(ico_path, "wb") as out:
+        out.write(header + entry + data)
+
+
 def main():
     for size in SIZES:
         folder = os.path.join(OUT, "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)
         draw_icon(size).write_to_png(os.path.join(folder, NAME))
+    os.makedirs(WEB, exist_ok=True)
+    for size in WEB_SIZES:
+        draw_icon(size).write_to_png(os.path.join(WEB, "icon-%d.png" % size))
+    favicon = os.path.join(WEB, "favicon.png")
+    draw_icon(FAVICON).write_to_png(favicon)
+    write_ico(favicon, os.path.join(WEB, "favicon.ico"), FAVICON)
 
 
 if __name__ == "__main__":

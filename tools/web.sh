@@ -4,18 +4,29 @@
 # emscripten) and serves it on http://127.0.0.1:8018/ for playing.
 #   tools/web.sh                 build and serve
 #   tools/web.sh --port N        serve on another port
+#   tools/web.sh --host ADDR     serve on ADDR (0.0.0.0: to the whole network)
 #   tools/web.sh --build-only    build, do not serve
+#   tools/web.sh --dist DIR      build, then write the static folder for any
+#                                web host (precompressed) into DIR
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=$PWD
 cd "$root"
 
 port=8018
+host=127.0.0.1
 serve=1
+dist=
 while (($#)); do
   case $1 in
     --build-only) serve=0 ;;
     --port) port=$2; shift ;;
-    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+    --host) host=$2; shift ;;
+    --dist)
+      # Relative to where the script was started.
+      case $2 in /*) dist=$2 ;; *) dist=$here/$2 ;; esac
+      serve=0; shift ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     *) echo "tools/web.sh: unknown option $1" >&2; exit 64 ;;
   esac
   shift
@@ -33,6 +44,9 @@ fi
 cmake --preset web "${launcher[@]}" >/dev/null
 cmake --build --preset web
 
+if [ -n "$dist" ]; then
+  node platform/web/make-offline.js --dist build-web "$dist"
+fi
 if ((serve)); then
-  exec node tests/web/serve.js build-web "$port"
+  exec node tests/web/serve.js build-web "$port" "$host"
 fi

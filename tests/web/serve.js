@@ -1,47 +1,115 @@
-// A small static server for the page, on 127.0.0.1 only. Used by the browser
-// test (a free port) and by tools/web.sh for playing.
+// A small static server for the page, on 127.0.0.1 unless asked otherwise.
+// Used by the browser tests (a free port) and by tools/web.sh for playing.
+// It sends validators (a reload costs a 304 per file) and compresses what
+// compresses, from a precompressed .gz beside the file when there is one.
 'use strict';
+const crypto = require('crypto');
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
 const types = {
   '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
+  '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
 };
+const compressible = new Set(['.html', '.js', '.wasm', '.data', '.ico', '.webmanifest', '.json']);
+
+// What was read and compressed, while the file stays the same.
+const memo = new Map();
+
+function entry(file, stat) {
+  const known = memo.get(file);
+  if (known && known.mtimeMs === stat.mtimeMs && known.size === stat.size) return known;
+  const body = fs.readFileSync(file);
+  const made = {
+    mtimeMs: stat.mtimeMs,
+    size: stat.size,
+    body,
+    // Weak: the gzip and the plain body share it.
+    etag: 'W/"' + crypto.createHash('sha1').update(body).digest('base64url') + '"',
+    modified: new Date(Math.floor(stat.mtimeMs / 1000) * 1000).toUTCString(),
+    gzip: null,
+  };
+  if (compressible.has(path.extname(file))) {
+    let gz = null;
+    try {
+      const packed = fs.statSync(file + '.gz');
+      if (packed.mtimeMs >= stat.mtimeMs) gz = fs.readFileSync(file + '.gz');
+    } catch (error) { /* none beside it */ }
+    made.gzip = gz || zlib.gzipSync(body, { level: 6 });
+  }
+  memo.set(file, made);
+  return made;
+}
 
 // Serves the files directly in folder, nothing below or above it.
-function serve(folder, port) {
+function serve(folder, port, host = '127.0.0.1') {
   const root = path.resolve(folder);
+  const page = fs.existsSync(path.join(root, 'index.html')) ? 'index.html' : 'fathomdrift.html';
   const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).slice(1);
-    if (name === '') name = 'fathomdrift.html';
-    if (name.includes('/') || name.includes('\\') || name.startsWith('.')) {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).slice(1);
+    } catch (error) {
+      response.writeHead(400).end();
+      return;
+    }
+    if (name === '') name = page;
+    if (name.includes('/') || name.includes('\\') || name.startsWith('.') ||
+        (request.method !== 'GET' && request.method !== 'HEAD')) {
       response.writeHead(404).end();
       return;
     }
-    fs.readFile(path.join(root, name), (error, body) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, {
-        'Content-Type': types[path.extname(name)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-        // Cross-origin isolated: the page's clock then counts in microseconds
-        // (the pass figures), not in Chromium's 0.1 ms steps.
-        'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp',
-      });
-      response.end(body);
-    });
+    const file = path.join(root, name);
+    let found;
+    try {
+      const stat = fs.statSync(file);
+      if (!stat.isFile()) throw new Error('not a file');
+      found = entry(file, stat);
+    } catch (error) {
+      response.writeHead(404).end();
+      return;
+    }
+    const headers = {
+      'Content-Type': types[path.extname(name)] || 'application/octet-stream',
+      // Kept, but asked about again each time: a 304 when unchanged.
+      'Cache-Control': 'no-cache',
+      'ETag': found.etag,
+      'Last-Modified': found.modified,
+      'Vary': 'Accept-Encoding',
+      // Cross-origin isolated: the page's clock then counts in microseconds
+      // (the pass figures), not in Chromium's 0.1 ms steps.
+      'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp',
+    };
+    if (name === 'sw.js') headers['Service-Worker-Allowed'] = '/';
+    const match = request.headers['if-none-match'];
+    const since = request.headers['if-modified-since'];
+    if ((match && match.split(/\s*,\s*/).includes(found.etag)) ||
+        (!match && since && Date.parse(since) >= Date.parse(found.modified))) {
+      response.writeHead(304, headers).end();
+      return;
+    }
+    let body = found.body;
+    if (found.gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      body = found.gzip;
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    for (const [key, value] of Object.entries(headers)) response.setHeader(key, value);
+    response.writeHead(200);
+    response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve(server));
+    server.listen(port, host, () => resolve(server));
   });
 }
 
@@ -50,10 +118,19 @@ module.exports = { serve };
 if (require.main === module) {
   const folder = process.argv[2] || '.';
   const port = Number(process.argv[3] || 8018);
-  serve(folder, port).then((server) => {
-    console.log(`Fathomdrift: open http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
+  const host = process.argv[4] || '127.0.0.1';
+  serve(folder, port, host).then((server) => {
+    const port = server.address().port;
+    let hosts = [host.includes(':') ? `[${host}]` : host];
+    if (host === '0.0.0.0' || host === '::') {
+      hosts = Object.values(require('os').networkInterfaces()).flat()
+        .filter((a) => a.family === 'IPv4').map((a) => a.address);
+    }
+    console.log(`Fathomdrift: open ${hosts.map((h) => `http://${h}:${port}/`).join(' or ')} (Ctrl+C stops)`);
+    if (host !== '127.0.0.1' && host !== 'localhost' && host !== '::1')
+      console.log('Served to other devices: browsers keep the offline copy and the install only on https or on localhost.');
   }, (error) => {
-    console.error(`fathomdrift: cannot serve on 127.0.0.1:${port}: ${error.message}`);
+    console.error(`fathomdrift: cannot serve on ${host}:${port}: ${error.message}`);
     process.exit(1);
   });
 }
