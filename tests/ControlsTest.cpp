@@ -15,7 +15,9 @@
 #include "GameHarness.h"
 #include "InputEvent.h"
 #include "InputMap.h"
+#include "KeyLabel.h"
 #include "KeysDialogBox.h"
+#include "HelpDialogBox.h"
 #include "MainDialogBox.h"
 #include "SettingsFile.h"
 #include "SoundSettings.h"
@@ -358,6 +360,41 @@ TEST_F(KeysPanel, PanelsAndHelpFollowTheBindings) {
         return harness::checksum(g.getScreen());
     };
     const auto withSpace = drawn(inside(g).mainDialog);
+    const auto helpWithW = drawn(inside(g).helpDialog);
     inside(g).inputMap.rebind(Action::Play, SDLK_p);
+    inside(g).inputMap.rebind(Action::Up, SDLK_UP);
     EXPECT_NE(drawn(inside(g).mainDialog), withSpace);
+    EXPECT_NE(drawn(inside(g).helpDialog), helpWithW);
+}
+
+// The settings file names keys as SDL 1.2 does, and reads back every name
+// it writes.
+TEST(KeyNames, EveryNamedKeyReadsBackAndUnnamedOnesCannotBeBound) {
+    const struct {
+        int key;
+        const char* name;
+    } cases[] = {{SDLK_g, "g"},
+                 {SDLK_7, "7"},
+                 {SDLK_UP, "up"},
+                 {SDLK_SPACE, "space"},
+                 {SDLK_LSHIFT, "left shift"},
+                 {SDLK_F5, "f5"},
+                 {SDLK_SLASH, "/"},
+                 {SDLK_RETURN, "return"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyLabel::name(c.key), c.name);
+        EXPECT_EQ(KeyLabel::parse(c.name), c.key) << c.name;
+    }
+    for (int key = SDLK_FIRST; key < SDLK_LAST; ++key) {
+        if (!KeyLabel::name(key).empty()) {
+            EXPECT_EQ(KeyLabel::parse(KeyLabel::name(key)), key) << key;
+        }
+    }
+    EXPECT_EQ(KeyLabel::parse("G"), -1);
+    EXPECT_EQ(KeyLabel::parse(""), -1);
+    InputMap map;
+    EXPECT_EQ(map.rebind(Action::Flare, SDLK_WORLD_5), InputMap::Rebind::Unnamed);
+    EXPECT_EQ(map.rebind(Action::Flare, SDLK_ESCAPE), InputMap::Rebind::Reserved);
+    EXPECT_EQ(map.rebind(Action::Quit, SDLK_q), InputMap::Rebind::Fixed);
+    EXPECT_EQ(map.keyOf(Action::Flare), SDLK_f);
 }
