@@ -44,6 +44,7 @@ void PadDevice::lookAgain(Uint32 now) {
         return;
     looked = true;
     lastLook = now;
+    ++lookCount;
     if (SDL_WasInit(SDL_INIT_JOYSTICK))
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     open();

@@ -26,6 +26,8 @@ class PadDevice {
     void close();
     bool isOpen() const { return pad != nullptr; }
     const std::string& name() const { return padName; }
+    // How often the subsystem was started again (tests check the pacing).
+    int looks() const { return lookCount; }
 
     static constexpr Uint32 lookInterval = 2000;
     static constexpr Uint32 watchInterval = 500;
@@ -41,4 +43,5 @@ class PadDevice {
     Uint32 lastLook = 0;
     Uint32 lastWatch = 0;
     bool looked = false;
+    int lookCount = 0;
 };

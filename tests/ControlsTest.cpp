@@ -13,11 +13,11 @@
 #include "Controls.h"
 #include "Flare.h"
 #include "GameHarness.h"
+#include "HelpDialogBox.h"
 #include "InputEvent.h"
 #include "InputMap.h"
 #include "KeyLabel.h"
 #include "KeysDialogBox.h"
-#include "HelpDialogBox.h"
 #include "MainDialogBox.h"
 #include "SettingsFile.h"
 #include "SoundSettings.h"
@@ -164,6 +164,25 @@ TEST(PadSteering, AStickLeanedPartWayHoldsThatPartOfTheTopSpeed) {
     pushJoystick(SDL_JOYAXISMOTION, 0, 32767 * 6 / 10); // slows back down to half
     s.passes(50, 20);
     EXPECT_NEAR(submarineOf(g).velocityX, 35.0, 140.0 * 0.02);
+}
+
+// SDL 1.2 has no hot-plug: the menu starts the joystick again every two
+// seconds while no pad is open (this machine has none), and never in a run.
+TEST(PadLookup, TheMenuLooksForAPadEveryTwoSecondsAndARunNever) {
+    GameSession s;
+    MyProjectMain& g = s.game;
+    ASSERT_FALSE(inside(g).pad.isOpen());
+    const int before = inside(g).pad.looks();
+    s.passes(50, 100); // 5 s in the menu
+    const int inMenu = inside(g).pad.looks() - before;
+    EXPECT_GE(inMenu, 2);
+    EXPECT_LE(inMenu, 3);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    s.tap(SDLK_p);
+    ASSERT_EQ(g.getState(), GameState::Playing);
+    const int atStart = inside(g).pad.looks();
+    s.passes(50, 100);
+    EXPECT_EQ(inside(g).pad.looks(), atStart);
 }
 
 TEST(PadLoss, APadGoneMidRunPausesItAndLetsGoOfEverything) {

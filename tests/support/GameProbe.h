@@ -17,7 +17,7 @@ class GameProbe : public EngineProbe {
           setupFailed(g.setupFailed), highscorePath(g.highscorePath), fontPath(g.fontPath),
           sound(g.sound), soundPlayer(g.soundPlayer), soundFolder(g.soundFolder),
           muteThisRun(g.muteThisRun), recordSave(g.recordSave), settingSave(g.settingSave),
-          keysDialog(g.keysDialog), controls(g.controls), inputMap(g.inputMap) {}
+          keysDialog(g.keysDialog), controls(g.controls), inputMap(g.inputMap), pad(g.pad) {}
 
     GameObjectManager*& gameObjectManager;
     Terrain*& farTerrain;
@@ -52,6 +52,7 @@ class GameProbe : public EngineProbe {
     KeysDialogBox*& keysDialog;
     Controls& controls;
     InputMap& inputMap;
+    PadDevice& pad;
 };
 
 inline GameProbe inside(MyProjectMain& game) {
