@@ -9,6 +9,7 @@
 #include "DisplayableObject.h"
 #include "EarClipper.h"
 #include "EraseBatch.h"
+#include "InputEvent.h"
 #include "ScreenUnlock.h"
 #include "SignalWatch.h"
 #include "SurfaceDeleter.h"
@@ -71,6 +72,7 @@ int BaseEngine::setUpGame() {
 void BaseEngine::cleanUp() {}
 
 void BaseEngine::onFocusChanged(bool, int) {}
+void BaseEngine::onInput(const InputEvent&) {}
 
 int BaseEngine::createObjects() {
     destroyObjects();
@@ -223,6 +225,8 @@ bool BaseEngine::runPass() {
         default:
             break;
         }
+        if (auto input = InputEvent::from(event))
+            onInput(*input);
     }
     // A window destroyed by another client ends the loop as closing it does.
     if (WindowLossWatch::windowLost())

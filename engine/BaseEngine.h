@@ -9,6 +9,7 @@
 class DisplayableObject;
 class EarClipper;
 class EraseBatch;
+class InputEvent;
 class TextCache;
 
 // The framework class: window, main loop, event dispatch, object list,
@@ -44,6 +45,9 @@ class BaseEngine {
     // The window gained or lost focus; what holds SDL_APPMOUSEFOCUS,
     // SDL_APPINPUTFOCUS and/or SDL_APPACTIVE.
     virtual void onFocusChanged(bool gained, int what);
+    // Every input (keys, pointer, pads, what a platform injects) as one kind
+    // of event, after the key table and the slots above have seen it.
+    virtual void onInput(const InputEvent& input);
 
     // Life cycle. start returns 0, 1 when SDL or its font system cannot
     // start, 2 when no video mode can be set, setUpFailed when setUpGame

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ActionTable.h"
 #include "GameConfig.h"
 #include "KeyLabel.h"
 
@@ -42,7 +43,7 @@ void CommandLine::parse(int argc, const char* const* argv) {
 }
 
 std::string CommandLine::usage() const {
-    namespace keys = config::keys;
+    auto bound = [](::Action action) { return KeyLabel::of(ActionTable::row(action).defaultKey); };
     // The key column is as wide as the options'.
     auto key = [](const std::string& name, const char* what) {
         return "  " + name + std::string(name.size() < 12 ? 12 - name.size() : 1, ' ') + what +
@@ -60,13 +61,12 @@ std::string CommandLine::usage() const {
            "\n"
            "Keys:\n" +
            key("arrows", "steer the submarine") +
-           key(KeyLabel::of(keys::play), "play, pause and resume") +
-           key(KeyLabel::of(keys::flare), "release a flare") +
-           key(KeyLabel::of(keys::help), "help page, and back to the menu") +
-           key(KeyLabel::of(keys::restart), "restart after a run") +
-           key(KeyLabel::of(keys::menu), "back to the menu after a run") +
-           key(KeyLabel::of(keys::sound), "sound on and off") +
-           key(KeyLabel::of(keys::quit), "quit");
+           key(bound(::Action::Play), "play, pause and resume") +
+           key(bound(::Action::Flare), "release a flare") +
+           key(bound(::Action::Help), "help page, and back to the menu") +
+           key(bound(::Action::Restart), "restart after a run") +
+           key(bound(::Action::Menu), "back to the menu after a run") +
+           key(bound(::Action::Sound), "sound on and off") + key(bound(::Action::Quit), "quit");
 }
 
 std::string CommandLine::version() const {

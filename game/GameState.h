@@ -6,4 +6,5 @@ enum class GameState : int {
     GameOver = 2,
     Paused = 3,
     Help = 4,
+    Keys = 5, // the keys panel
 };

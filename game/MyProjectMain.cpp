@@ -40,6 +40,7 @@ int MyProjectMain::setUpGame() {
     runModel.highscore = bestPoints;
     prepareBackground();
     setUpSound();
+    setUpControls();
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
     return 0;

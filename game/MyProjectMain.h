@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "BaseEngine.h"
+#include "Controls.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
 #include "GameState.h"
 #include "IGameContext.h"
 #include "IRunEffects.h"
 #include "ISoundPlayer.h"
+#include "InputMap.h"
+#include "PadDevice.h"
 #include "PendingSave.h"
 #include "RunEnding.h"
 #include "RunModel.h"
@@ -21,6 +24,7 @@ class DisplayableObject;
 class GameObject;
 class GameObjectManager;
 class HelpDialogBox;
+class KeysDialogBox;
 class MainDialogBox;
 class PausedDialogBox;
 class Shark;
@@ -48,6 +52,7 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     void gameStep() override;
     void cleanUp() override;
     void onFocusChanged(bool gained, int what) override;
+    void onInput(const InputEvent& input) override;
 
     // States and scene.
     DisplayableObject* getSceneObject(SceneSlot slot) override;
@@ -60,6 +65,7 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     // Pauses a run under way as the P key does; nothing in other states.
     void pauseRun();
     int measureTextWidth(const char* text, int pointSize) override;
+    std::string keyLabel(Action action) override;
 
     // Highscore log.
     void writeHighscore(int distance, int points, const char* time);
@@ -71,12 +77,22 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     // has beaten, and any save still pending, waiting a bounded time.
     void keepRecordsAtExit();
 
-    // Keys.
-    void onMenuKey(int key);
-    void onPlayingKey(int key);
-    void onGameOverKey(int key);
-    void onPausedKey(int key);
-    void onHelpKey(int key);
+    // Actions, whatever device asked for them; one handler per state.
+    void onAction(Action action);
+    void onMenuAction(Action action);
+    void onPlayingAction(Action action);
+    void onGameOverAction(Action action);
+    void onPausedAction(Action action);
+    void onHelpAction(Action action);
+    // The keys panel: moving the selection, and a key pressed on it.
+    void openKeysPanel();
+    void onKeysAction(Action action);
+    void onKeysPanelKey(int key);
+    // Bindings, the pad's dead zone and the pad, from the settings file.
+    void setUpControls();
+    // Per pass: a pad looked for again in the menu, the pad in use watched,
+    // a key setting that met a lock tried again.
+    void tendControls();
     void resetRunValues();
     void placeSubmarineAtStart();
     void beginRun();
@@ -154,6 +170,7 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     CrashedDialogBox* crashedDialog = nullptr;
     PausedDialogBox* pausedDialog = nullptr;
     HelpDialogBox* helpDialog = nullptr;
+    KeysDialogBox* keysDialog = nullptr;
     std::unique_ptr<GameObjectManager> ownedManager;
     std::vector<std::unique_ptr<DisplayableObject>> ownedScene;
     bool clockFrozen = false;
@@ -184,4 +201,13 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     // Saves not landed yet (another program's lock, a failure).
     PendingSave recordSave{"Highscore", &BaseEngine::ticks};
     PendingSave settingSave{"Sound setting", &BaseEngine::ticks};
+
+    // The player's bindings and what every device holds; the submarine
+    // steers by controls.
+    InputMap inputMap;
+    Controls controls{inputMap};
+    PadDevice pad;
+    PendingSave keySave{"Key settings", &BaseEngine::ticks};
+    // Where the keys panel goes back to.
+    GameState keysReturn = GameState::Menu;
 };

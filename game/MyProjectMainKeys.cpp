@@ -6,6 +6,8 @@
 #include "Flare.h"
 #include "GameConfig.h"
 #include "GameObjectManager.h"
+#include "InputEvent.h"
+#include "KeysDialogBox.h"
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
@@ -13,7 +15,6 @@
 #include "Waves.h"
 
 namespace {
-namespace keys = config::keys;
 namespace speed = config::speed;
 namespace terrain = config::terrain;
 } // namespace
@@ -24,7 +25,7 @@ void MyProjectMain::setState(GameState newState) {
     rebuildObjectList();
 
     bool moving = newState == GameState::Menu || newState == GameState::Playing ||
-                  newState == GameState::Help;
+                  newState == GameState::Help || newState == GameState::Keys;
     nearTerrain->speed = moving ? speed::nearTerrain : 0.0;
     farTerrain->speed = moving ? speed::farTerrain : 0.0;
     waves->speed = moving ? speed::waves : 0.0;
@@ -53,61 +54,89 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 }
 
 void MyProjectMain::onKeyPressed(int key) {
-    if (key == keys::quit)
+    // On the keys panel a key is a new binding, or Escape going back.
+    if (state == GameState::Keys && (keysDialog->capturing || key == SDLK_ESCAPE ||
+                                     key == SDLK_RETURN || !inputMap.actionOfKey(key))) {
+        onKeysPanelKey(key);
+        return;
+    }
+    if (auto action = inputMap.actionOfKey(key))
+        onAction(*action);
+}
+
+void MyProjectMain::onInput(const InputEvent& input) {
+    if (input.kind == InputEvent::Kind::PadLost) {
+        // Nothing the pad held stays held, and the run waits for the player.
+        controls.releasePad();
+        pauseRun();
+        return;
+    }
+    for (Action action : controls.handle(input))
+        onAction(action);
+}
+
+void MyProjectMain::onAction(Action action) {
+    if (action == Action::Quit && state != GameState::Keys)
         setExitCode(0);
-    if (key == keys::sound)
+    if (action == Action::Sound)
         toggleSound();
     switch (state) {
     case GameState::Menu:
-        onMenuKey(key);
+        onMenuAction(action);
         break;
     case GameState::Playing:
-        onPlayingKey(key);
+        onPlayingAction(action);
         break;
     case GameState::GameOver:
-        onGameOverKey(key);
+        onGameOverAction(action);
         break;
     case GameState::Paused:
-        onPausedKey(key);
+        onPausedAction(action);
         break;
     case GameState::Help:
-        onHelpKey(key);
+        onHelpAction(action);
+        break;
+    case GameState::Keys:
+        onKeysAction(action);
         break;
     }
 }
 
-void MyProjectMain::onMenuKey(int key) {
-    if (key == keys::play)
+void MyProjectMain::onMenuAction(Action action) {
+    if (action == Action::Play)
         beginRun();
-    else if (key == keys::help)
+    else if (action == Action::Help)
         setState(GameState::Help);
+    else if (action == Action::Keys)
+        openKeysPanel();
 }
 
-void MyProjectMain::onPlayingKey(int key) {
-    if (key == keys::flare) {
+void MyProjectMain::onPlayingAction(Action action) {
+    if (action == Action::Flare)
         releaseFlare();
-    } else if (key == keys::play) {
+    else if (action == Action::Play)
         pauseRun();
-    }
 }
 
-void MyProjectMain::onGameOverKey(int key) {
-    if (key == keys::restart)
+void MyProjectMain::onGameOverAction(Action action) {
+    if (action == Action::Restart)
         restart();
-    else if (key == keys::menu)
+    else if (action == Action::Menu)
         backToMenu();
 }
 
-void MyProjectMain::onPausedKey(int key) {
-    if (key == keys::play) {
+void MyProjectMain::onPausedAction(Action action) {
+    if (action == Action::Play) {
         setState(GameState::Playing);
         resumeClock();
     }
 }
 
-void MyProjectMain::onHelpKey(int key) {
-    if (key == keys::help)
+void MyProjectMain::onHelpAction(Action action) {
+    if (action == Action::Help)
         setState(GameState::Menu);
+    else if (action == Action::Keys)
+        openKeysPanel();
 }
 
 void MyProjectMain::resetRunValues() {

@@ -11,6 +11,7 @@
 #include "GameObjectManager.h"
 #include "HelpDialogBox.h"
 #include "ImageSurface.h"
+#include "KeysDialogBox.h"
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
 #include "Shark.h"
@@ -38,6 +39,7 @@ void MyProjectMain::releaseScene() {
     crashedDialog = nullptr;
     pausedDialog = nullptr;
     helpDialog = nullptr;
+    keysDialog = nullptr;
     // The list goes first, so it never holds a freed object; the manager's
     // items go before the ground that notifies it.
     destroyObjects();
@@ -92,6 +94,8 @@ int MyProjectMain::createObjects() {
     pausedDialog = own(std::make_unique<PausedDialogBox>(
         this, config::panel::width, config::panel::height, config::panel::colour));
     helpDialog = own(std::make_unique<HelpDialogBox>(
+        this, config::panel::helpWidth, config::panel::helpHeight, config::panel::colour));
+    keysDialog = own(std::make_unique<KeysDialogBox>(
         this, config::panel::helpWidth, config::panel::helpHeight, config::panel::colour));
 
     nearTerrain->attach(gameObjectManager);
@@ -182,6 +186,9 @@ void MyProjectMain::rebuildObjectList() {
         break;
     case GameState::Help:
         add(helpDialog);
+        break;
+    case GameState::Keys:
+        add(keysDialog);
         break;
     }
     setObjects(list);

@@ -65,6 +65,7 @@ void MyProjectMain::gameStep() {
     // Saves that met another program's lock; nothing when none is pending.
     recordSave.retry(false);
     settingSave.retry(false);
+    tendControls();
     if (!stepClockStarted) {
         lastStepTime = gameTime();
         stepClockStarted = true;

@@ -57,6 +57,7 @@ void SoundDirector::stateChanged(GameState from, GameState to) {
         send(&ISoundPlayer::loop, Sound::MenuBed);
         break;
     case GameState::Help:
+    case GameState::Keys:
         send(&ISoundPlayer::play, Sound::MenuBlip);
         break;
     case GameState::Playing:

@@ -1,10 +1,10 @@
 #include "SoundSettings.h"
 
 #include <cstdio>
-#include <sstream>
 
 #include "GameConfig.h"
 #include "RecordFile.h"
+#include "SettingsFile.h"
 
 std::string SoundSettings::pathBeside(const std::string& file) {
     // No record folder means no settings file either.
@@ -15,30 +15,11 @@ std::string SoundSettings::pathBeside(const std::string& file) {
            config::files::settings;
 }
 
-namespace {
-bool soundOnIn(const std::string& content) {
-    std::istringstream in(content);
-    std::string line;
-    bool on = true;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind("sound=", 0) == 0)
-            on = line.substr(6) != "off";
-    }
-    return on;
-}
-} // namespace
-
 bool SoundSettings::readSoundOn(const std::string& path) {
-    if (path.empty())
-        return true;
-    // Read as safely as the highscore log: a FIFO or a device is no setting.
-    RecordFile file(path);
-    std::string content;
-    if (file.read(content) != RecordFile::Status::Read)
-        return true;
-    return soundOnIn(content);
+    const auto value = SettingsFile::read(path).get("sound");
+    if (value && *value != "on" && *value != "off")
+        std::fprintf(stderr, "Setting sound=%s not understood; sound stays on\n", value->c_str());
+    return !value || *value != "off";
 }
 
 bool SoundSettings::writeSoundOn(const std::string& path, bool on) {
@@ -55,14 +36,5 @@ bool SoundSettings::writeSoundOn(const std::string& path, bool on) {
 
 RecordFile::Outcome SoundSettings::saveSoundOn(const std::string& path, bool on, int waitMs,
                                                std::string& why) {
-    RecordFile file(path);
-    const std::string line = on ? "sound=on\n" : "sound=off\n";
-    auto outcome = file.replace(
-        [&](RecordFile::Status, const std::string&, std::string& out) {
-            out = line;
-            return true;
-        },
-        waitMs);
-    why = file.why();
-    return outcome;
+    return SettingsFile::update(path, {{"sound", on ? "on" : "off"}}, waitMs, why);
 }

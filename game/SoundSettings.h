@@ -3,8 +3,8 @@
 
 #include "RecordFile.h"
 
-// The player's sound choice, kept in a small "settings.ini" beside the
-// highscore log: one line "sound=on" or "sound=off".
+// The player's sound choice, kept in the settings file beside the highscore
+// log as "sound=on" or "sound=off"; saving it keeps the file's other lines.
 class SoundSettings {
   public:
     // The settings file in the folder of the given file.

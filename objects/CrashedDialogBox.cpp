@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "ActionTable.h"
 #include "GameConfig.h"
-#include "KeyLabel.h"
 #include "StatusBar.h"
 
 namespace fontSize = config::fontSize;
@@ -31,8 +31,8 @@ void CrashedDialogBox::draw() {
         drawLabel(x + 300, y + 160, StatusBar::formatTime(run->playTime).c_str(), fontSize::label);
     }
 
-    static const std::string restart = KeyLabel::of(config::keys::restart) + " = Restart";
-    static const std::string menu = KeyLabel::of(config::keys::menu) + " = Menu";
+    const std::string restart = ActionTable::label(engine, Action::Restart) + " = Restart";
+    const std::string menu = ActionTable::label(engine, Action::Menu) + " = Menu";
     drawLabel(x + 30, y + h - 50, restart.c_str(), fontSize::label);
     drawLabel(rightX(menu.c_str(), fontSize::label), y + h - 50, menu.c_str(), fontSize::label);
 }

@@ -58,7 +58,13 @@ inline constexpr int up = SDLK_UP;
 inline constexpr int down = SDLK_DOWN;
 inline constexpr int right = SDLK_RIGHT;
 inline constexpr int left = SDLK_LEFT;
+inline constexpr int keysPanel = SDLK_k;
 } // namespace keys
+
+// Game pads: how far a stick must lean (of its full travel) before it steers.
+namespace pad {
+inline constexpr double deadZone = 0.2;
+} // namespace pad
 
 // Speeds in pixels per second (accelerations in pixels per second squared).
 namespace speed {

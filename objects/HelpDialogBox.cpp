@@ -1,8 +1,8 @@
 #include "HelpDialogBox.h"
 #include <string>
 
+#include "ActionTable.h"
 #include "GameConfig.h"
-#include "KeyLabel.h"
 
 namespace fontSize = config::fontSize;
 
@@ -16,13 +16,21 @@ void HelpDialogBox::draw() {
         int dx, dy;
         const char* text;
     };
-    static const std::string flare = "- Press " + KeyLabel::of(config::keys::flare) +
-                                     " to release a flare, only one can be active at any time";
-    static const std::string pause =
-        "- Press " + KeyLabel::of(config::keys::play) + " to pause the game";
+    auto label = [this](Action action) { return ActionTable::label(engine, action); };
+    const std::string flare = "- Press " + label(Action::Flare) +
+                              " to release a flare, only one can be active at any time";
+    const std::string pause = "- Press " + label(Action::Play) + " to pause the game";
+    const std::string arrows[] = {label(Action::Up), label(Action::Down), label(Action::Left),
+                                  label(Action::Right)};
+    const bool onArrows =
+        arrows[0] == "UP" && arrows[1] == "DOWN" && arrows[2] == "LEFT" && arrows[3] == "RIGHT";
+    const std::string steer = "- Press and hold the " + arrows[0] + ", " + arrows[1] + ", " +
+                              arrows[2] + " and " + arrows[3] +
+                              (onArrows ? " arrow keys" : " keys") + " to control";
+    const std::string keysLine = "- Press " + label(Action::Keys) + " to change the keys";
     const Line lines[] = {
         {30, 100, "Controls:"},
-        {70, 122, "- Press and hold the UP, DOWN, LEFT and RIGHT arrow keys to control"},
+        {70, 122, steer.c_str()},
         {80, 144, "the submarine position."},
         {70, 166, flare.c_str()},
         {70, 188, pause.c_str()},
@@ -31,12 +39,12 @@ void HelpDialogBox::draw() {
         {80, 276, "torpedoes and rising mines."},
         {70, 298, "- Torpedoes are heat-seeking and can be diverted by releasing flares"},
         {70, 320, "- Hitting any part of the terrain will result in a crash"},
+        {70, 342, keysLine.c_str()},
     };
 
     drawLabel(centredX("HELP", fontSize::title), y + 20, "HELP", fontSize::title);
     for (const Line& line : lines)
         drawLabel(x + line.dx, y + line.dy, line.text, fontSize::body);
-    static const std::string back =
-        "Press '" + KeyLabel::of(config::keys::help) + "' to return to the menu";
+    const std::string back = "Press '" + label(Action::Help) + "' to return to the menu";
     drawLabel(centredX(back.c_str(), fontSize::label), y + h - 50, back.c_str(), fontSize::label);
 }

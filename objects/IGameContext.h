@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+
+#include "Action.h"
 #include "SceneSlot.h"
 
 class BaseEngine;
@@ -18,6 +21,8 @@ class IGameContext {
     virtual int measureTextWidth(const char* text, int pointSize) = 0;
     // The submarine's fuel, or null before the scene is made.
     virtual IFuelGauge* fuelGauge() = 0;
+    // How the key bound to an action is shown (panels follow the bindings).
+    virtual std::string keyLabel(Action action) = 0;
 
   protected:
     // Never deleted through this interface.

@@ -1,8 +1,8 @@
 #include "MainDialogBox.h"
 #include <string>
 
+#include "ActionTable.h"
 #include "GameConfig.h"
-#include "KeyLabel.h"
 
 namespace fontSize = config::fontSize;
 
@@ -23,8 +23,8 @@ void MainDialogBox::draw() {
     drawLabel(centredX("FATHOMDRIFT", fontSize::title), y + 20, "FATHOMDRIFT", fontSize::title);
     for (int i = 0; i < 4; ++i)
         drawLabel(centredX(lines[i], fontSize::body), y + lineY[i], lines[i], fontSize::body);
-    static const std::string play = KeyLabel::of(config::keys::play) + " = Play";
-    static const std::string help = KeyLabel::of(config::keys::help) + " = Help";
+    const std::string play = ActionTable::label(engine, Action::Play) + " = Play";
+    const std::string help = ActionTable::label(engine, Action::Help) + " = Help";
     drawLabel(x + 30, y + h - 50, play.c_str(), fontSize::label);
     drawLabel(rightX(help.c_str(), fontSize::label), y + h - 50, help.c_str(), fontSize::label);
 }

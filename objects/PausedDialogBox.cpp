@@ -1,8 +1,8 @@
 #include "PausedDialogBox.h"
 #include <string>
 
+#include "ActionTable.h"
 #include "GameConfig.h"
-#include "KeyLabel.h"
 
 namespace fontSize = config::fontSize;
 
@@ -10,6 +10,6 @@ void PausedDialogBox::draw() {
     DialogBox::draw();
     const int y = currentScreenY;
     drawLabel(centredX("PAUSED", fontSize::title), y + 20, "PAUSED", fontSize::title);
-    static const std::string hint = "Press '" + KeyLabel::of(config::keys::play) + "' to continue";
+    const std::string hint = "Press '" + ActionTable::label(engine, Action::Play) + "' to continue";
     drawLabel(centredX(hint.c_str(), fontSize::label), y + 145, hint.c_str(), fontSize::label);
 }

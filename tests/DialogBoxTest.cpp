@@ -238,6 +238,7 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
           {"- Torpedoes are heat-seeking and can be diverted by releasing flares", 16, Left, 70,
            298},
           {"- Hitting any part of the terrain will result in a crash", 16, Left, 70, 320},
+          {"- Press K to change the keys", 16, Left, 70, 342},
           {"Press 'H' to return to the menu", 18, Centred, 0, 370}}},
         {inside(game()).pausedDialog,
          {{"PAUSED", 50, Centred, 0, 20}, {"Press 'P' to continue", 18, Centred, 0, 145}}},

@@ -17,6 +17,7 @@
 #include "GameHarness.h"
 #include "GameObjectManager.h"
 #include "HelpDialogBox.h"
+#include "KeysDialogBox.h"
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
 #include "Shark.h"
@@ -34,6 +35,7 @@ constexpr int kH = config::keys::help;
 constexpr int kM = config::keys::menu;
 constexpr int kP = config::keys::play;
 constexpr int kR = config::keys::restart;
+constexpr int kK = config::keys::keysPanel;
 
 std::vector<DisplayableObject*> listed(MyProjectMain& g) {
     return g.getObjects();
@@ -59,6 +61,9 @@ void enter(GameSession& s, GameState state) {
         s.game.endRun(RunEnding::Crashed);
         s.pass(0);
         break;
+    case GameState::Keys:
+        s.tap(kK, 0);
+        break;
     }
     ASSERT_EQ(inside(s.game).state, state);
 }
@@ -66,8 +71,8 @@ void enter(GameSession& s, GameState state) {
 // Everything a state fixes: speeds, the submarine's freeze, the clock and
 // the tail of the object list.
 void expectStateShape(MyProjectMain& g, GameState state) {
-    bool moving =
-        state == GameState::Menu || state == GameState::Playing || state == GameState::Help;
+    bool moving = state == GameState::Menu || state == GameState::Playing ||
+                  state == GameState::Help || state == GameState::Keys;
     EXPECT_EQ(inside(g).nearTerrain->speed, moving ? 70.0 : 0.0);
     EXPECT_EQ(inside(g).farTerrain->speed, moving ? 20.0 : 0.0);
     EXPECT_EQ(inside(g).waves->speed, moving ? 80.0 : 0.0);
@@ -90,6 +95,9 @@ void expectStateShape(MyProjectMain& g, GameState state) {
         break;
     case GameState::Help:
         tail = {inside(g).helpDialog};
+        break;
+    case GameState::Keys:
+        tail = {inside(g).keysDialog};
         break;
     }
     auto list = listed(g);
@@ -174,13 +182,16 @@ TEST(GameStartUp, PaintsSkySunAndSea) {
 // Every key in every state: the named transitions happen and each leaves
 // the state's speeds, freeze, clock and list; every other key changes nothing.
 TEST(GameStates, KeyTableInEveryState) {
-    const GameState states[] = {GameState::Menu, GameState::Playing, GameState::GameOver,
-                                GameState::Paused, GameState::Help};
-    const int keys[] = {kF, kH, kM, kP, kR, 'x', SDLK_RIGHT};
+    const GameState states[] = {GameState::Menu,   GameState::Playing, GameState::GameOver,
+                                GameState::Paused, GameState::Help,    GameState::Keys};
+    const int keys[] = {kF, kH, kM, kP, kR, kK, 'x', SDLK_RIGHT};
     auto expectedAfter = [](GameState from, int key) {
         switch (from) {
         case GameState::Menu:
-            return key == kP ? GameState::Playing : key == kH ? GameState::Help : from;
+            return key == kP   ? GameState::Playing
+                   : key == kH ? GameState::Help
+                   : key == kK ? GameState::Keys
+                               : from;
         case GameState::Playing:
             return key == kP ? GameState::Paused : from;
         case GameState::Paused:
@@ -188,7 +199,9 @@ TEST(GameStates, KeyTableInEveryState) {
         case GameState::GameOver:
             return key == kR ? GameState::Playing : key == kM ? GameState::Menu : from;
         case GameState::Help:
-            return key == kH ? GameState::Menu : from;
+            return key == kH ? GameState::Menu : key == kK ? GameState::Keys : from;
+        case GameState::Keys: // entered from the menu, left back to it
+            return key == kH || key == kM || key == kK ? GameState::Menu : from;
         }
         return from;
     };

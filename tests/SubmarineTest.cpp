@@ -22,6 +22,19 @@ const int keyLeft = SDLK_LEFT;
 
 std::unique_ptr<BaseEngine> engine;
 
+// Steers as the game's default bindings do, from the plain engine's key
+// table: a held arrow is a full lean.
+class ArrowKeySteering : public ISteering {
+  public:
+    Steering steering() const override {
+        auto held = [](int key) { return engine->keyState(key) != 0; };
+        Steering s;
+        s.x = held(keyRight) ? 1.0 : held(keyLeft) ? -1.0 : 0.0;
+        s.y = held(keyUp) ? -1.0 : held(keyDown) ? 1.0 : 0.0;
+        return s;
+    }
+} arrowKeys;
+
 class CountingObserver : public IObserver {
   public:
     void onNotify(IObservable* subject) override {
@@ -47,6 +60,7 @@ class SubmarineTest : public ::testing::Test {
         releaseKeys();
         sub = std::make_unique<Submarine>(engine.get(), 100, 300);
         sub->frozen = false;
+        sub->controls = &arrowKeys;
     }
     void TearDown() override { releaseKeys(); }
     static void releaseKeys() {

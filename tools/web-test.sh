@@ -31,6 +31,8 @@ echo "== the page on phones and tablets: fit and touch"
 node tests/web/touch-test.js build-web || status=1
 echo "== the page offline, updated, and on a slow link"
 node tests/web/offline-test.js build-web || status=1
+echo "== a game pad in the page"
+node tests/web/gamepad-test.js build-web || status=1
 
 echo "== the replay under node against the desktop's"
 trace=$(mktemp -d /tmp/fathomdrift-web-XXXXXX)

@@ -1,5 +1,6 @@
 #include "Submarine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "BaseEngine.h"
@@ -11,7 +12,6 @@ Image Submarine::image;
 
 namespace {
 const char* const subFile = config::files::submarine;
-namespace keys = config::keys;
 using config::submarine::surfaceLimit;
 
 // With no key held the speed moves toward zero by one step; it only settles at
@@ -23,6 +23,22 @@ void decay(double& velocity, double step) {
         velocity += step;
     if (std::fabs(velocity) < 0.01)
         velocity = 0.0;
+}
+
+// One axis leaned by lean (-1..1, 0 none). A stick leaned part of the way
+// accelerates by that part of the acceleration, up to that part of the top
+// speed, and slows down to it from above; a key is the full lean, where the
+// limit only stops further acceleration.
+void steerAxis(double& velocity, double lean, double maxSpeed, double step) {
+    if (lean == 0.0) {
+        decay(velocity, step);
+        return;
+    }
+    const double limit = maxSpeed * lean;
+    if (lean > 0 ? velocity < limit : velocity > limit)
+        velocity += step * lean;
+    else if (std::fabs(lean) < 1.0)
+        velocity = lean > 0 ? std::max(limit, velocity - step) : std::min(limit, velocity + step);
 }
 } // namespace
 
@@ -63,25 +79,9 @@ void Submarine::steer(int elapsed) {
     double dt = elapsed / 1000.0;
     double step = acceleration * dt;
 
-    if (engine->keyState(keys::right)) {
-        if (velocityX < maxSpeedX)
-            velocityX += step;
-    } else if (engine->keyState(keys::left)) {
-        if (velocityX > -maxSpeedX)
-            velocityX -= step;
-    } else {
-        decay(velocityX, step);
-    }
-
-    if (engine->keyState(keys::up)) {
-        if (velocityY > -maxSpeedY)
-            velocityY -= step;
-    } else if (engine->keyState(keys::down)) {
-        if (velocityY < maxSpeedY)
-            velocityY += step;
-    } else {
-        decay(velocityY, step);
-    }
+    const Steering lean = controls ? controls->steering() : Steering{};
+    steerAxis(velocityX, lean.x, maxSpeedX, step);
+    steerAxis(velocityY, lean.y, maxSpeedY, step);
 
     x += velocityX * dt;
     y += velocityY * dt;

@@ -4,12 +4,13 @@
 #include "GameConfig.h"
 #include "GameObject.h"
 #include "IFuelGauge.h"
+#include "ISteering.h"
 #include "Image.h"
 
 class Flare;
 
-// The player's vessel: steered with inertia by the arrow keys, burns fuel,
-// carries one flare.
+// The player's vessel: steered with inertia by the player's controls, burns
+// fuel, carries one flare.
 class Submarine : public GameObject, public IFuelGauge {
   public:
     Submarine(BaseEngine* engine, int x, int y);
@@ -34,6 +35,8 @@ class Submarine : public GameObject, public IFuelGauge {
     double maxSpeedY = config::speed::submarineMaxY;
     double acceleration = config::speed::submarineAcceleration;
     bool frozen = true;
+    // What it steers by; none steers nowhere. The game sets its controls.
+    const ISteering* controls = nullptr;
 
     static Image image;
 };

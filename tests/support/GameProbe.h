@@ -16,7 +16,8 @@ class GameProbe : public EngineProbe {
           lastStepTime(g.lastStepTime), stepClockStarted(g.stepClockStarted),
           setupFailed(g.setupFailed), highscorePath(g.highscorePath), fontPath(g.fontPath),
           sound(g.sound), soundPlayer(g.soundPlayer), soundFolder(g.soundFolder),
-          muteThisRun(g.muteThisRun), recordSave(g.recordSave), settingSave(g.settingSave) {}
+          muteThisRun(g.muteThisRun), recordSave(g.recordSave), settingSave(g.settingSave),
+          keysDialog(g.keysDialog), controls(g.controls), inputMap(g.inputMap), pad(g.pad) {}
 
     GameObjectManager*& gameObjectManager;
     Terrain*& farTerrain;
@@ -48,6 +49,10 @@ class GameProbe : public EngineProbe {
     bool& muteThisRun;
     PendingSave& recordSave;
     PendingSave& settingSave;
+    KeysDialogBox*& keysDialog;
+    Controls& controls;
+    InputMap& inputMap;
+    PadDevice& pad;
 };
 
 inline GameProbe inside(MyProjectMain& game) {

@@ -27,24 +27,21 @@
   var running = function () { return !!(Module.calledRun && Module._fd_state); };
   var gameState = function () { return running() ? Module._fd_state() : -1; };
 
-  // ---- What touch sends. Every touch input goes through these two; this
-  // build presses the default keys. With the input layer, they become:
-  //   fdSendAction: if (running()) Module._fd_action(index, down ? 1 : 0);
-  //   fdSendSteer:  if (running()) Module._fd_steer(x, y); Module.fdSteer = [x, y];
+  // ---- What touch sends: every touch input goes through these two, as
+  // the game's actions (by number) and a steering vector in thousandths.
   // (Module.fdSteer, the last vector sent, is what the tests read.)
-  var keyOf = [273, 274, 276, 275, 112, 102, 104, 109, 114, 115, 27];
-  var held = [false, false, false, false];
-  var threshold = 350;
   function fdSendAction(index, down) {
-    if (running()) Module._fd_touch_key(keyOf[index], down ? 1 : 0);
+    if (running()) Module._fd_action(index, down ? 1 : 0);
+  }
+  // A finger resting near where it landed does not steer: a dead zone of a
+  // fifth of the stick's reach, the rest scaled to the whole range.
+  var DEAD = 200;
+  function outsideDeadZone(v) {
+    var m = Math.abs(v);
+    return m <= DEAD ? 0 : Math.sign(v) * Math.round((m - DEAD) * 1000 / (1000 - DEAD));
   }
   function fdSendSteer(x, y) {
-    var want = [y < -threshold, y > threshold, x < -threshold, x > threshold];
-    for (var i = 0; i < 4; ++i) {
-      if (want[i] === held[i]) continue;
-      held[i] = want[i];
-      fdSendAction(i, want[i]);
-    }
+    if (running()) Module._fd_steer(outsideDeadZone(x), outsideDeadZone(y));
     Module.fdSteer = [x, y];
   }
   window.fdSendAction = fdSendAction;

@@ -1,0 +1,132 @@
+#include "Controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ActionTable.h"
+#include "GameConfig.h"
+#include "InputMap.h"
+
+namespace {
+using Kind = InputEvent::Kind;
+
+constexpr double maxDeadZone = 0.9;
+
+bool validAction(int index) {
+    return index >= 0 && index < actionCount;
+}
+
+double unit(int value, double full) {
+    return std::clamp(value / full, -1.0, 1.0);
+}
+} // namespace
+
+std::vector<Action> Controls::handle(const InputEvent& input) {
+    std::vector<Action> pressed;
+    auto set = [&](std::array<bool, actionCount>& table, int index, bool down) {
+        if (!validAction(index))
+            return;
+        if (down && !table[index])
+            pressed.push_back(static_cast<Action>(index));
+        table[index] = down;
+    };
+    switch (input.kind) {
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        if (auto action = map.actionOfKey(input.code))
+            byKey[static_cast<int>(*action)] = input.kind == Kind::KeyDown;
+        break;
+    case Kind::PadButtonDown:
+    case Kind::PadButtonUp:
+        if (input.pad == 0)
+            if (auto action = ActionTable::ofPadButton(input.code, false))
+                set(byPad, static_cast<int>(*action), input.kind == Kind::PadButtonDown);
+        break;
+    case Kind::PadHat:
+        if (input.pad == 0 && input.code == 0) {
+            set(byHat, static_cast<int>(Action::Up), input.x & SDL_HAT_UP);
+            set(byHat, static_cast<int>(Action::Down), input.x & SDL_HAT_DOWN);
+            set(byHat, static_cast<int>(Action::Left), input.x & SDL_HAT_LEFT);
+            set(byHat, static_cast<int>(Action::Right), input.x & SDL_HAT_RIGHT);
+        }
+        break;
+    case Kind::PadAxis:
+        if (input.pad == 0 && input.code == 0)
+            stickX = lean(unit(input.x, 32767.0));
+        else if (input.pad == 0 && input.code == 1)
+            stickY = lean(unit(input.x, 32767.0));
+        break;
+    case Kind::PadStick:
+        stickX = lean(unit(input.x, 1000.0));
+        stickY = lean(unit(input.y, 1000.0));
+        break;
+    case Kind::Action:
+        set(injected, input.code, input.x != 0);
+        break;
+    case Kind::Steer:
+        steerX = unit(input.x, 1000.0);
+        steerY = unit(input.y, 1000.0);
+        break;
+    case Kind::PadLost:
+        releasePad();
+        break;
+    default:
+        break;
+    }
+    return pressed;
+}
+
+bool Controls::held(Action action) const {
+    const int i = static_cast<int>(action);
+    return byKey[i] || byPad[i] || byHat[i] || injected[i];
+}
+
+Steering Controls::steering() const {
+    Steering s;
+    if (held(Action::Right))
+        s.x = 1.0;
+    else if (held(Action::Left))
+        s.x = -1.0;
+    else
+        s.x = stickX != 0.0 ? stickX : steerX;
+    if (held(Action::Up))
+        s.y = -1.0;
+    else if (held(Action::Down))
+        s.y = 1.0;
+    else
+        s.y = stickY != 0.0 ? stickY : steerY;
+    return s;
+}
+
+void Controls::releasePad() {
+    byPad.fill(false);
+    byHat.fill(false);
+    stickX = stickY = 0.0;
+    // The page's pad arrives injected; touch is let go with it.
+    injected.fill(false);
+    steerX = steerY = 0.0;
+}
+
+double Controls::lean(double value) const {
+    const double magnitude = std::fabs(value);
+    if (magnitude <= zone)
+        return 0.0;
+    return std::copysign((magnitude - zone) / (1.0 - zone), value);
+}
+
+void Controls::loadDeadZone(const SettingsFile& settings) {
+    zone = config::pad::deadZone;
+    const auto value = settings.get("pad.deadzone");
+    if (!value)
+        return;
+    char* end = nullptr;
+    const double read = std::strtod(value->c_str(), &end);
+    if (value->empty() || *end != '\0' || !(read >= 0.0 && read <= maxDeadZone)) {
+        std::fprintf(stderr, "Setting pad.deadzone=%s not usable; the dead zone stays %.1f\n",
+                     value->c_str(), zone);
+        return;
+    }
+    zone = read;
+}

@@ -1,0 +1,85 @@
+#include "InputMap.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "ActionTable.h"
+#include "KeyLabel.h"
+
+InputMap::InputMap() {
+    for (const auto& row : ActionTable::rows())
+        keys[static_cast<int>(row.action)] = row.defaultKey;
+}
+
+std::optional<Action> InputMap::actionOfKey(int key) const {
+    for (int i = 0; i < actionCount; ++i)
+        if (keys[i] == key)
+            return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+std::string InputMap::label(Action action) const {
+    return KeyLabel::of(keyOf(action));
+}
+
+InputMap::Rebind InputMap::rebind(Action action, int key, Action* holder) {
+    if (!rebindable(action))
+        return Rebind::Fixed;
+    if (key == SDLK_ESCAPE)
+        return Rebind::Reserved;
+    if (KeyLabel::name(key).empty())
+        return Rebind::Unnamed;
+    const auto current = actionOfKey(key);
+    if (current && *current != action) {
+        if (holder)
+            *holder = *current;
+        return Rebind::InUse;
+    }
+    keys[static_cast<int>(action)] = key;
+    return Rebind::Done;
+}
+
+std::string InputMap::settingsKey(Action action) {
+    return std::string("key.") + ActionTable::row(action).name;
+}
+
+void InputMap::load(const SettingsFile& settings) {
+    *this = InputMap();
+    for (const auto& row : ActionTable::rows()) {
+        const auto value = settings.get(settingsKey(row.action));
+        if (!value || KeyLabel::parse(*value) == keyOf(row.action))
+            continue;
+        const int key = KeyLabel::parse(*value);
+        // A key an earlier entry took back from its default owner is freed
+        // below, so bindings that swap two keys both load.
+        Action holder = row.action;
+        const Rebind result = key < 0 ? Rebind::Unnamed : rebind(row.action, key, &holder);
+        if (result == Rebind::InUse && settings.get(settingsKey(holder)) &&
+            KeyLabel::parse(*settings.get(settingsKey(holder))) != key) {
+            keys[static_cast<int>(holder)] = -1;
+            keys[static_cast<int>(row.action)] = key;
+            continue;
+        }
+        if (result != Rebind::Done)
+            std::fprintf(stderr, "Setting %s=%s not usable; %s stays on %s\n",
+                         settingsKey(row.action).c_str(), value->c_str(), row.name,
+                         label(row.action).c_str());
+    }
+    // An action freed for a swap whose other half did not load: all back
+    // to the defaults rather than a key with no action or two.
+    for (int key : keys)
+        if (key < 0) {
+            std::fprintf(stderr, "Key settings do not fit together; the default keys apply\n");
+            *this = InputMap();
+            return;
+        }
+}
+
+SettingsFile::Entries InputMap::entries() const {
+    SettingsFile::Entries out;
+    for (const auto& row : ActionTable::rows())
+        if (rebindable(row.action))
+            out.emplace_back(settingsKey(row.action), KeyLabel::name(keyOf(row.action)));
+    return out;
+}

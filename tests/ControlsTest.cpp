@@ -1,0 +1,419 @@
+// The controls: a desktop pad's buttons, hat and stick and the platform's
+// injected inputs pushed through SDL's own queue (there is no joystick on
+// these machines), the settings file that keeps bindings and the dead zone,
+// and the keys panel that rebinds.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Controls.h"
+#include "Flare.h"
+#include "GameHarness.h"
+#include "HelpDialogBox.h"
+#include "InputEvent.h"
+#include "InputMap.h"
+#include "KeyLabel.h"
+#include "KeysDialogBox.h"
+#include "MainDialogBox.h"
+#include "SettingsFile.h"
+#include "SoundSettings.h"
+#include "Submarine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pad buttons in the Linux xpad numbering.
+constexpr int buttonA = 0, buttonB = 1, buttonY = 3, buttonBack = 6, buttonStart = 7;
+
+void pushJoystick(Uint8 type, int index, int value = 0) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = type;
+    switch (type) {
+    case SDL_JOYAXISMOTION:
+        e.jaxis.type = type;
+        e.jaxis.axis = static_cast<Uint8>(index);
+        e.jaxis.value = static_cast<Sint16>(value);
+        break;
+    case SDL_JOYHATMOTION:
+        e.jhat.type = type;
+        e.jhat.hat = static_cast<Uint8>(index);
+        e.jhat.value = static_cast<Uint8>(value);
+        break;
+    default:
+        e.jbutton.type = type;
+        e.jbutton.button = static_cast<Uint8>(index);
+        e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        break;
+    }
+    SDL_PushEvent(&e);
+}
+
+void pressButton(GameSession& s, int button) {
+    pushJoystick(SDL_JOYBUTTONDOWN, button);
+    s.pass();
+    pushJoystick(SDL_JOYBUTTONUP, button);
+    s.pass();
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// A folder of its own for the record and the settings beside it.
+fs::path freshFolder() {
+    fs::path folder = harness::tempPath("controls");
+    fs::create_directories(folder);
+    return folder;
+}
+
+Submarine& submarineOf(MyProjectMain& g) {
+    return *inside(g).submarine;
+}
+
+} // namespace
+
+TEST(PadButtons, StartBeginsPausesAndResumesARunAndTheOthersDoTheirActions) {
+    GameSession s;
+    ASSERT_EQ(s.startResult, 0);
+    MyProjectMain& g = s.game;
+    pressButton(s, buttonY);
+    EXPECT_EQ(g.getState(), GameState::Help);
+    pressButton(s, buttonY);
+    EXPECT_EQ(g.getState(), GameState::Menu);
+    pressButton(s, buttonStart);
+    EXPECT_EQ(g.getState(), GameState::Playing);
+    pressButton(s, buttonA);
+    EXPECT_TRUE(submarineOf(g).flare->visible);
+    pressButton(s, buttonStart);
+    EXPECT_EQ(g.getState(), GameState::Paused);
+    pressButton(s, buttonStart);
+    EXPECT_EQ(g.getState(), GameState::Playing);
+    g.endRun(RunEnding::Crashed);
+    s.passes(2);
+    ASSERT_EQ(g.getState(), GameState::GameOver);
+    pressButton(s, buttonB);
+    EXPECT_EQ(g.getState(), GameState::Playing);
+    g.endRun(RunEnding::Crashed);
+    s.passes(2);
+    pressButton(s, buttonBack);
+    EXPECT_EQ(g.getState(), GameState::Menu);
+}
+
+// The hat steers as the arrow keys do; the left stick by its lean past the
+// dead zone: lean l gives l of the acceleration, up to l of the top speed.
+TEST(PadSteering, HatAndStickAccelerateBySteeringStrength) {
+    const struct {
+        const char* name;
+        Uint8 type;
+        int index;
+        int value;
+        double lean; // of the full acceleration, downward
+    } cases[] = {
+        {"hat down", SDL_JOYHATMOTION, 0, SDL_HAT_DOWN, 1.0},
+        {"hat up and right", SDL_JOYHATMOTION, 0, SDL_HAT_UP | SDL_HAT_RIGHT, -1.0},
+        {"stick full down", SDL_JOYAXISMOTION, 1, 32767, 1.0},
+        {"stick inside the dead zone", SDL_JOYAXISMOTION, 1, 6000, 0.0},
+        {"stick at 60 percent", SDL_JOYAXISMOTION, 1, 19660, (19660 / 32767.0 - 0.2) / 0.8},
+        {"stick full up", SDL_JOYAXISMOTION, 1, -32768, -1.0},
+        {"right stick is not steering", SDL_JOYAXISMOTION, 3, 32767, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSession s;
+        MyProjectMain& g = s.game;
+        pressButton(s, buttonStart);
+        ASSERT_EQ(g.getState(), GameState::Playing);
+        Submarine& sub = submarineOf(g);
+        pushJoystick(c.type, c.index, c.value);
+        s.pass(16);
+        sub.velocityY = 0.0;
+        const double y = sub.y;
+        s.pass(100);
+        EXPECT_NEAR(sub.velocityY, 140.0 * 0.1 * c.lean, 1e-9);
+        if (c.lean > 0) {
+            EXPECT_GT(sub.y, y);
+        } else if (c.lean < 0) {
+            EXPECT_LT(sub.y, y);
+        }
+    }
+}
+
+TEST(PadSteering, AStickLeanedPartWayHoldsThatPartOfTheTopSpeed) {
+    GameSession s;
+    MyProjectMain& g = s.game;
+    pressButton(s, buttonStart);
+    pushJoystick(SDL_JOYAXISMOTION, 0, 32767 * 6 / 10); // lean 0.5 after the dead zone
+    s.passes(100, 20);
+    EXPECT_NEAR(submarineOf(g).velocityX, 35.0, 140.0 * 0.02);
+    pushJoystick(SDL_JOYAXISMOTION, 0, 32767);
+    s.passes(50, 20);
+    EXPECT_NEAR(submarineOf(g).velocityX, 70.0, 140.0 * 0.02);
+    pushJoystick(SDL_JOYAXISMOTION, 0, 32767 * 6 / 10); // slows back down to half
+    s.passes(50, 20);
+    EXPECT_NEAR(submarineOf(g).velocityX, 35.0, 140.0 * 0.02);
+}
+
+// SDL 1.2 has no hot-plug: the menu starts the joystick again every two
+// seconds while no pad is open (this machine has none), and never in a run.
+TEST(PadLookup, TheMenuLooksForAPadEveryTwoSecondsAndARunNever) {
+    GameSession s;
+    MyProjectMain& g = s.game;
+    ASSERT_FALSE(inside(g).pad.isOpen());
+    const int before = inside(g).pad.looks();
+    s.passes(50, 100); // 5 s in the menu
+    const int inMenu = inside(g).pad.looks() - before;
+    EXPECT_GE(inMenu, 2);
+    EXPECT_LE(inMenu, 3);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_JOYSTICK));
+    s.tap(SDLK_p);
+    ASSERT_EQ(g.getState(), GameState::Playing);
+    const int atStart = inside(g).pad.looks();
+    s.passes(50, 100);
+    EXPECT_EQ(inside(g).pad.looks(), atStart);
+}
+
+TEST(PadLoss, APadGoneMidRunPausesItAndLetsGoOfEverything) {
+    GameSession s;
+    MyProjectMain& g = s.game;
+    pressButton(s, buttonStart);
+    pushJoystick(SDL_JOYHATMOTION, 0, SDL_HAT_DOWN);
+    pushJoystick(SDL_JOYAXISMOTION, 0, 32767);
+    s.pass();
+    ASSERT_GT(inside(g).controls.steering().y, 0.0);
+    InputEvent::pushUser(InputEvent::userPadLost, 0, 0);
+    s.pass();
+    EXPECT_EQ(g.getState(), GameState::Paused);
+    EXPECT_EQ(inside(g).controls.steering().x, 0.0);
+    EXPECT_EQ(inside(g).controls.steering().y, 0.0);
+    // Resumed from the keyboard, the submarine is not steered by the lost pad.
+    s.tap(SDLK_p);
+    ASSERT_EQ(g.getState(), GameState::Playing);
+    submarineOf(g).velocityY = 0.0;
+    s.pass(100);
+    EXPECT_EQ(submarineOf(g).velocityY, 0.0);
+}
+
+// What the page and the touch controls inject: actions by number, a steering
+// vector in thousandths, a pad's stick before its dead zone.
+TEST(InjectedInput, ActionsAndSteeringArriveAsTheirDevicesWould) {
+    GameSession s;
+    MyProjectMain& g = s.game;
+    InputEvent::pushUser(InputEvent::userAction, static_cast<int>(Action::Play), 1);
+    s.pass();
+    InputEvent::pushUser(InputEvent::userAction, static_cast<int>(Action::Play), 0);
+    s.pass();
+    ASSERT_EQ(g.getState(), GameState::Playing);
+    const struct {
+        int code, x, y;
+        double leanX, leanY;
+    } cases[] = {
+        {InputEvent::userSteer, 500, -1000, 0.5, -1.0},
+        {InputEvent::userSteer, 0, 0, 0.0, 0.0},
+        {InputEvent::userPadStick, 100, 600, 0.0, 0.5},
+        {InputEvent::userPadStick, 0, 0, 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        InputEvent::pushUser(c.code, c.x, c.y);
+        s.pass();
+        EXPECT_DOUBLE_EQ(inside(g).controls.steering().x, c.leanX) << c.x;
+        EXPECT_DOUBLE_EQ(inside(g).controls.steering().y, c.leanY) << c.y;
+    }
+    // An action held by the page steers until released.
+    InputEvent::pushUser(InputEvent::userAction, static_cast<int>(Action::Down), 1);
+    s.pass();
+    EXPECT_EQ(inside(g).controls.steering().y, 1.0);
+    InputEvent::pushUser(InputEvent::userAction, static_cast<int>(Action::Down), 0);
+    s.pass();
+    EXPECT_EQ(inside(g).controls.steering().y, 0.0);
+    // Numbers outside the actions are ignored.
+    InputEvent::pushUser(InputEvent::userAction, 99, 1);
+    InputEvent::pushUser(InputEvent::userAction, -1, 1);
+    s.pass();
+    EXPECT_EQ(g.getState(), GameState::Playing);
+}
+
+TEST(SettingsFile, SavingOneEntryKeepsEveryOtherLine) {
+    const fs::path path = freshFolder() / "settings.ini";
+    writeFile(path, "fps=30\nkey.flare=g\n# a note\nfuture.thing=yes\nsound=on\n");
+    std::string why;
+    ASSERT_EQ(SoundSettings::saveSoundOn(path.string(), false, 0, why),
+              RecordFile::Outcome::Written);
+    EXPECT_EQ(readFile(path), "fps=30\nkey.flare=g\n# a note\nfuture.thing=yes\nsound=off\n");
+    ASSERT_EQ(
+        SettingsFile::update(path.string(), {{"key.flare", "x"}, {"pad.deadzone", "0.3"}}, 0, why),
+        RecordFile::Outcome::Written);
+    EXPECT_EQ(readFile(path),
+              "fps=30\nkey.flare=x\n# a note\nfuture.thing=yes\nsound=off\npad.deadzone=0.3\n");
+    EXPECT_FALSE(SoundSettings::readSoundOn(path.string()));
+}
+
+TEST(SettingsFile, TheLastLineOfAKeyWinsAndSettingLeavesOnlyOne) {
+    SettingsFile file = SettingsFile::parse("a=1\r\nb=2\na=3\n");
+    EXPECT_EQ(file.get("a"), "3");
+    EXPECT_EQ(file.get("b"), "2");
+    EXPECT_FALSE(file.get("c"));
+    file.set("a", "4");
+    EXPECT_EQ(file.text(), "a=4\nb=2\n");
+}
+
+TEST(SettingsFile, UnreadableEntriesFallBackToTheDefaultsWithOneLineEach) {
+    const struct {
+        const char* text;
+        int flareKey;
+        double deadZone;
+        int lines; // on stderr
+    } cases[] = {
+        {"key.flare=g\npad.deadzone=0.5\n", SDLK_g, 0.5, 0},
+        {"key.flare=no such key\n", SDLK_f, 0.2, 1},
+        {"key.flare=escape\n", SDLK_f, 0.2, 1}, // reserved
+        {"key.flare=p\n", SDLK_f, 0.2, 1},      // play's key
+        {"pad.deadzone=lots\n", SDLK_f, 0.2, 1},
+        {"pad.deadzone=0.95\n", SDLK_f, 0.2, 1},
+        {"pad.deadzone=\n", SDLK_f, 0.2, 1},
+        {"key.flare=p\nkey.play=f\n", SDLK_p, 0.2, 0}, // a swap loads whole
+        {"", SDLK_f, 0.2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SettingsFile settings = SettingsFile::parse(c.text);
+        InputMap map;
+        Controls controls(map);
+        testing::internal::CaptureStderr();
+        map.load(settings);
+        controls.loadDeadZone(settings);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(map.keyOf(Action::Flare), c.flareKey);
+        EXPECT_DOUBLE_EQ(controls.deadZone(), c.deadZone);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.lines) << errors;
+        // Every action still has a key of its own.
+        for (int a = 0; a < actionCount; ++a)
+            EXPECT_EQ(map.actionOfKey(map.keyOf(static_cast<Action>(a))), static_cast<Action>(a));
+    }
+}
+
+// The keys panel from the menu: Down to Flare, Return, the new key.
+class KeysPanel : public ::testing::Test {
+  protected:
+    fs::path folder = freshFolder();
+    std::string record = (folder / "highscore.log").string();
+
+    static void openAndChooseFlare(GameSession& s) {
+        s.tap(SDLK_k);
+        ASSERT_EQ(s.game.getState(), GameState::Keys);
+        for (int i = 0; i < static_cast<int>(Action::Flare); ++i)
+            s.tap(SDLK_DOWN);
+        ASSERT_EQ(KeysDialogBox::actionAt(inside(s.game).keysDialog->selected), Action::Flare);
+        s.tap(SDLK_RETURN);
+        ASSERT_TRUE(inside(s.game).keysDialog->capturing);
+    }
+};
+
+TEST_F(KeysPanel, AReboundKeyWorksAfterARestartAndTheOldOneNoLonger) {
+    {
+        GameSession s(1, record);
+        writeFile(folder / "settings.ini", "sound=off\nfps=30\n");
+        openAndChooseFlare(s);
+        s.tap(SDLK_g);
+        EXPECT_FALSE(inside(s.game).keysDialog->capturing);
+        EXPECT_EQ(inside(s.game).keysDialog->message, "Flare is now G");
+        s.tap(SDLK_ESCAPE);
+        EXPECT_EQ(s.game.getState(), GameState::Menu);
+        EXPECT_EQ(s.game.getExitCode(), -1); // Escape on the panel only goes back
+    }
+    const std::string saved = readFile(folder / "settings.ini");
+    EXPECT_NE(saved.find("sound=off\nfps=30\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("key.flare=g\n"), std::string::npos) << saved;
+
+    GameSession s(1, record);
+    MyProjectMain& g = s.game;
+    EXPECT_EQ(g.keyLabel(Action::Flare), "G");
+    s.tap(SDLK_p);
+    ASSERT_EQ(g.getState(), GameState::Playing);
+    s.tap(SDLK_f);
+    EXPECT_FALSE(submarineOf(g).flare->visible);
+    s.tap(SDLK_g);
+    EXPECT_TRUE(submarineOf(g).flare->visible);
+}
+
+TEST_F(KeysPanel, AKeyInUseIsRefusedWithAWordAndEscapeCancels) {
+    GameSession s(1, record);
+    openAndChooseFlare(s);
+    s.tap(SDLK_p);
+    KeysDialogBox& panel = *inside(s.game).keysDialog;
+    EXPECT_EQ(panel.message, "Refused: P is taken by Play and pause");
+    EXPECT_TRUE(panel.capturing);
+    EXPECT_EQ(inside(s.game).inputMap.keyOf(Action::Flare), SDLK_f);
+    EXPECT_EQ(inside(s.game).inputMap.keyOf(Action::Play), SDLK_p);
+    s.tap(SDLK_ESCAPE);
+    EXPECT_FALSE(panel.capturing);
+    EXPECT_EQ(s.game.getState(), GameState::Keys);
+    EXPECT_EQ(inside(s.game).inputMap.keyOf(Action::Flare), SDLK_f);
+    EXPECT_EQ(s.game.getExitCode(), -1);
+    EXPECT_FALSE(fs::exists(folder / "settings.ini"));
+}
+
+TEST_F(KeysPanel, PanelsAndHelpFollowTheBindings) {
+    GameSession s(1, record);
+    MyProjectMain& g = s.game;
+    ASSERT_EQ(inside(g).inputMap.rebind(Action::Play, SDLK_SPACE), InputMap::Rebind::Done);
+    ASSERT_EQ(inside(g).inputMap.rebind(Action::Up, SDLK_w), InputMap::Rebind::Done);
+    EXPECT_EQ(g.keyLabel(Action::Play), "Space");
+    EXPECT_EQ(g.keyLabel(Action::Up), "W");
+    // The menu's hint is drawn with the new key.
+    auto drawn = [&](DisplayableObject* panel) {
+        std::memset(g.getScreen()->pixels, 0, g.getScreen()->pitch * g.getScreen()->h);
+        panel->draw();
+        return harness::checksum(g.getScreen());
+    };
+    const auto withSpace = drawn(inside(g).mainDialog);
+    const auto helpWithW = drawn(inside(g).helpDialog);
+    inside(g).inputMap.rebind(Action::Play, SDLK_p);
+    inside(g).inputMap.rebind(Action::Up, SDLK_UP);
+    EXPECT_NE(drawn(inside(g).mainDialog), withSpace);
+    EXPECT_NE(drawn(inside(g).helpDialog), helpWithW);
+}
+
+// The settings file names keys as SDL 1.2 does, and reads back every name
+// it writes.
+TEST(KeyNames, EveryNamedKeyReadsBackAndUnnamedOnesCannotBeBound) {
+    const struct {
+        int key;
+        const char* name;
+    } cases[] = {{SDLK_g, "g"},
+                 {SDLK_7, "7"},
+                 {SDLK_UP, "up"},
+                 {SDLK_SPACE, "space"},
+                 {SDLK_LSHIFT, "left shift"},
+                 {SDLK_F5, "f5"},
+                 {SDLK_SLASH, "/"},
+                 {SDLK_RETURN, "return"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyLabel::name(c.key), c.name);
+        EXPECT_EQ(KeyLabel::parse(c.name), c.key) << c.name;
+    }
+    for (int key = SDLK_FIRST; key < SDLK_LAST; ++key) {
+        if (!KeyLabel::name(key).empty()) {
+            EXPECT_EQ(KeyLabel::parse(KeyLabel::name(key)), key) << key;
+        }
+    }
+    EXPECT_EQ(KeyLabel::parse("G"), -1);
+    EXPECT_EQ(KeyLabel::parse(""), -1);
+    InputMap map;
+    EXPECT_EQ(map.rebind(Action::Flare, SDLK_WORLD_5), InputMap::Rebind::Unnamed);
+    EXPECT_EQ(map.rebind(Action::Flare, SDLK_ESCAPE), InputMap::Rebind::Reserved);
+    EXPECT_EQ(map.rebind(Action::Quit, SDLK_q), InputMap::Rebind::Fixed);
+    EXPECT_EQ(map.keyOf(Action::Flare), SDLK_f);
+}
