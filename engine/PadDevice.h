@@ -39,9 +39,10 @@ class PadDevice {
 
     SDL_Joystick* pad = nullptr;
     std::string padName;
-    int nodesAtOpen = -1;
-    Uint32 lastLook = 0;
-    Uint32 lastWatch = 0;
-    bool looked = false;
+    // The page's build has no SDL joystick and never reads these.
+    [[maybe_unused]] int nodesAtOpen = -1;
+    [[maybe_unused]] Uint32 lastLook = 0;
+    [[maybe_unused]] Uint32 lastWatch = 0;
+    [[maybe_unused]] bool looked = false;
     int lookCount = 0;
 };
