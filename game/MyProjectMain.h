@@ -121,6 +121,7 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
 
     // Settings, before start. An empty highscore path keeps no record.
     void setHighscorePath(std::string path) { highscorePath = std::move(path); }
+    const std::string& getHighscorePath() const { return highscorePath; }
     void setFontPath(std::string path) { fontPath = std::move(path); }
     // Silent for this run only; the remembered choice stays as it is.
     void muteForThisRun() { muteThisRun = true; }

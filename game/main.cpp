@@ -8,9 +8,12 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
+#include "LoopPacer.h"
+#include "LoopSettings.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "SignalWatch.h"
+#include "SoundSettings.h"
 #include "UserDataFolder.h"
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
@@ -75,6 +78,13 @@ int main(int argc, char** argv) {
                          reason.c_str());
         game.setHighscorePath(folder.empty() ? std::string() : folder + files::record);
     }
+
+    // The option wins over the settings file; neither leaves the default.
+    int passRate = options.passRate;
+    if (passRate == LoopSettings::unset)
+        passRate = LoopSettings::readRate(SoundSettings::pathBeside(game.getHighscorePath()));
+    if (passRate != LoopSettings::unset)
+        game.getPacer().setRate(passRate);
 
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
     int code = game.start(config::window::caption, config::window::width, config::window::height,
