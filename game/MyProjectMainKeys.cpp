@@ -53,6 +53,7 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 }
 
 void MyProjectMain::onKeyPressed(int key) {
+    keySinceStep = true;
     if (key == keys::quit)
         setExitCode(0);
     if (key == keys::sound)

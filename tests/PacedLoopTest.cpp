@@ -117,3 +117,28 @@ TEST(PacedLoop, LosingTheFocusDuringASleepPausesTheRunAtOnce) {
     ASSERT_NE(pausedAt, 0u);
     EXPECT_LE(pausedAt - lostAt, LoopPacer::sleepSlice);
 }
+
+TEST(PacedLoop, AStoppedClockDrawsNothingUntilAKeyComes) {
+    GameSession s(7);
+    MyProjectMain& g = s.game;
+    int updates = 0;
+    g.setWindowUpdateObserver([&](int count, const SDL_Rect*) { updates += count > 0; });
+    s.tap(kP);
+    s.passes(20);
+    s.tap(kP);
+    ASSERT_EQ(inside(g).state, GameState::Paused);
+    s.pass();
+    updates = 0;
+    s.passes(60);
+    EXPECT_EQ(updates, 0);
+    // Any key is drawn, in its own pass (here the sound key, which changes
+    // no state).
+    s.tap(config::keys::sound);
+    EXPECT_EQ(updates, 1);
+    s.tap(config::keys::sound);
+    updates = 0;
+    s.tap(kP);
+    ASSERT_EQ(inside(g).state, GameState::Playing);
+    s.passes(10);
+    EXPECT_EQ(updates, 12);
+}
