@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "UserDataFolder.h"
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
+#include "WindowUpdateLog.h"
 
 namespace {
 namespace files = config::files;
@@ -85,6 +87,12 @@ int main(int argc, char** argv) {
         passRate = LoopSettings::readRate(SoundSettings::pathBeside(game.getHighscorePath()));
     if (passRate != LoopSettings::unset)
         game.getPacer().setRate(passRate);
+
+    // Benchmarks count the window's updates.
+    std::unique_ptr<WindowUpdateLog> updateLog = WindowUpdateLog::fromEnvironment();
+    if (updateLog)
+        game.setWindowUpdateObserver(
+            [log = updateLog.get()](int count, const SDL_Rect*) { log->updated(count); });
 
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
     int code = game.start(config::window::caption, config::window::width, config::window::height,
