@@ -31,7 +31,7 @@ fi
 status=0
 echo "== the page in headless Chromium"
 node tests/web/browser-test.js build-web "${figures[@]}" || status=1
-node tests/web/rest-test.js build-web || status=1
+node tests/web/rest-test.js build-web "${figures[@]}" || status=1
 
 echo "== the replay under node against the desktop's"
 trace=$(mktemp -d /tmp/fathomdrift-web-XXXXXX)

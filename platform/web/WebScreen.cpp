@@ -19,6 +19,8 @@ void fd_screen_show(const Uint8* rgba, int width, int height, int x, int y, int 
 SDL_Surface* WebScreen::screen = nullptr;
 std::vector<Uint32> WebScreen::pixels;
 std::vector<Uint32> WebScreen::rgba;
+std::vector<int> WebScreen::spanFrom;
+std::vector<int> WebScreen::spanTo;
 
 SDL_Surface* WebScreen::open(int width, int height) {
     if (screen && screen->w == width && screen->h == height)
@@ -64,25 +66,40 @@ void WebScreen::update(int count, const SDL_Rect* rects) {
     if (!screen)
         return;
     const int w = screen->w, h = screen->h;
-    const Uint8* bytes = reinterpret_cast<const Uint8*>(rgba.data());
+    // The rectangles overlap a lot (the sea-floor bands, the items over
+    // them): each row's span over all of them is converted once.
+    spanFrom.assign(h, w);
+    spanTo.assign(h, 0);
     for (int i = 0; i < count; ++i) {
         const int x1 = std::max<int>(rects[i].x, 0), y1 = std::max<int>(rects[i].y, 0);
         const int x2 = std::min<int>(rects[i].x + rects[i].w, w);
         const int y2 = std::min<int>(rects[i].y + rects[i].h, h);
-        if (x2 <= x1 || y2 <= y1)
-            continue;
-        // Rectangles overlap (the sea-floor bands, the items over them):
-        // what an earlier one put on the canvas is unchanged for the next.
-        int first = -1, last = -1;
-        for (int y = y1; y < y2; ++y) {
-            const size_t at = static_cast<size_t>(y) * w + x1;
-            if (convertRow(&pixels[at], &rgba[at], x2 - x1)) {
-                if (first < 0)
-                    first = y;
-                last = y;
-            }
+        for (int y = y1; y < y2 && x1 < x2; ++y) {
+            spanFrom[y] = std::min(spanFrom[y], x1);
+            spanTo[y] = std::max(spanTo[y], x2);
         }
-        if (first >= 0)
-            fd_screen_show(bytes, w, h, x1, first, x2 - x1, last - first + 1);
     }
+    // Runs of changed rows go onto the canvas as one rectangle each.
+    const Uint8* bytes = reinterpret_cast<const Uint8*>(rgba.data());
+    int first = -1, left = w, right = 0;
+    auto show = [&](int end) {
+        if (first >= 0)
+            fd_screen_show(bytes, w, h, left, first, right - left, end - first);
+        first = -1;
+        left = w;
+        right = 0;
+    };
+    for (int y = 0; y < h; ++y) {
+        const int x1 = spanFrom[y], x2 = spanTo[y];
+        const size_t at = static_cast<size_t>(y) * w + x1;
+        if (x1 < x2 && convertRow(&pixels[at], &rgba[at], x2 - x1)) {
+            if (first < 0)
+                first = y;
+            left = std::min(left, x1);
+            right = std::max(right, x2);
+        } else {
+            show(y);
+        }
+    }
+    show(h);
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 // The window of the page: the game draws into a plain 32-bit surface, and
-// the rectangles it updates are copied, as RGBA, onto the page's canvas;
-// only the rows of each that changed since they were last put there, so a
-// picture that stays the same puts nothing on the canvas.
+// the rectangles it updates are copied, as RGBA, onto the page's canvas:
+// only the rows that changed since they were last put there, so a picture
+// that stays the same puts nothing on the canvas.
 class WebScreen {
   public:
     static SDL_Surface* open(int width, int height);
@@ -23,4 +23,7 @@ class WebScreen {
     static std::vector<Uint32> pixels;
     // What the canvas shows, as RGBA.
     static std::vector<Uint32> rgba;
+    // Each row's span over the rectangles of one update.
+    static std::vector<int> spanFrom;
+    static std::vector<int> spanTo;
 };
