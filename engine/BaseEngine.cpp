@@ -10,6 +10,7 @@
 #include "EarClipper.h"
 #include "EraseBatch.h"
 #include "InputEvent.h"
+#include "LoopPacer.h"
 #include "ScreenUnlock.h"
 #include "SignalWatch.h"
 #include "SurfaceDeleter.h"
@@ -42,7 +43,8 @@ Uint32 BaseEngine::ticks() {
 BaseEngine::BaseEngine(int maxObjects)
     : updateRectCapacity(maxObjects + 2), updateRects(maxObjects + 2), clippedRects(maxObjects + 2),
       erases(std::make_unique<EraseBatch>()), earClipper(std::make_unique<EarClipper>()),
-      texts(std::make_unique<TextCache>()) {}
+      texts(std::make_unique<TextCache>()),
+      pacer(std::make_unique<LoopPacer>(LoopPacer::defaultRate, &BaseEngine::ticks)) {}
 
 BaseEngine::~BaseEngine() {
     BaseEngine::destroyObjects();
@@ -177,6 +179,8 @@ void BaseEngine::placeWindow() {
 
 int BaseEngine::run() {
     while (exitCode == -1) {
+        // Sleeps until the pass is due: a still menu costs next to nothing.
+        pacer->waitForPass();
         if (!runPass())
             return 0;
     }
@@ -377,10 +381,23 @@ void BaseEngine::eraseObjects() {
 
 void BaseEngine::updateObjects(int time) {
     objectListChanged = false;
+    updatedInWalk.clear();
+    bool replaced = false;
     for (size_t i = 0; i < objects.size(); ++i) {
-        objects[i]->update(time);
-        if (objectListChanged)
-            return;
+        DisplayableObject* object = objects[i];
+        // Only after a replacement can an object come round a second time.
+        if (replaced &&
+            std::find(updatedInWalk.begin(), updatedInWalk.end(), object) != updatedInWalk.end())
+            continue;
+        updatedInWalk.push_back(object);
+        object->update(time);
+        if (objectListChanged) {
+            // A list replaced mid-walk (a new chunk, new items): the walk goes
+            // on over the new list, so no object loses this pass's time.
+            objectListChanged = false;
+            replaced = true;
+            i = static_cast<size_t>(-1);
+        }
     }
 }
 

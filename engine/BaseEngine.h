@@ -10,6 +10,7 @@ class DisplayableObject;
 class EarClipper;
 class EraseBatch;
 class InputEvent;
+class LoopPacer;
 class TextCache;
 
 // The framework class: window, main loop, event dispatch, object list,
@@ -87,6 +88,8 @@ class BaseEngine {
     static void setTickSource(Uint32 (*source)());
     // The tick count from that source, for timing the game's own work.
     static Uint32 ticks();
+    // Paces run's passes (its rate, and in tests its clock and sleep).
+    LoopPacer& getPacer() { return *pacer; }
     // Sees every rectangle list handed to the window (after clipping);
     // tests and soak runs check them.
     void setWindowUpdateObserver(std::function<void(int count, const SDL_Rect* rects)> observer);
@@ -147,6 +150,8 @@ class BaseEngine {
     // Set when the list is destroyed or replaced; stops an object walk.
     bool objectListChanged = false;
     std::vector<DisplayableObject*> objects;
+    // The objects updateObjects has updated in its current walk.
+    std::vector<DisplayableObject*> updatedInWalk;
     FontManager fonts;
     Font* defaultFont = nullptr;
     bool screenLocked = false;
@@ -158,5 +163,6 @@ class BaseEngine {
     std::unique_ptr<EarClipper> earClipper;
     // Declared after the fonts, so it goes before them.
     std::unique_ptr<TextCache> texts;
+    std::unique_ptr<LoopPacer> pacer;
     static Uint32 (*tickSource)();
 };

@@ -6,6 +6,7 @@
 #include "ActionTable.h"
 #include "GameConfig.h"
 #include "KeyLabel.h"
+#include "LoopSettings.h"
 
 #ifndef FATHOMDRIFT_VERSION
 #define FATHOMDRIFT_VERSION "0.0.0"
@@ -14,6 +15,7 @@
 void CommandLine::parse(int argc, const char* const* argv) {
     action = Action::Play;
     mute = false;
+    passRate = LoopSettings::unset;
     error.clear();
     if (argc > 0 && argv[0] && *argv[0]) {
         const char* slash = std::strrchr(argv[0], '/');
@@ -30,6 +32,21 @@ void CommandLine::parse(int argc, const char* const* argv) {
                 action = Action::Version;
         } else if (argument == "--mute") {
             mute = true;
+        } else if (argument == "--fps" || argument.rfind("--fps=", 0) == 0) {
+            const bool joined = argument != "--fps";
+            if (!joined && i + 1 >= argc) {
+                action = Action::UsageError;
+                error = "option '--fps' needs a value";
+                return;
+            }
+            std::string value = joined ? argument.substr(6) : (argv[++i] ? argv[i] : "");
+            passRate = LoopSettings::parseRate(value);
+            if (passRate == LoopSettings::unset) {
+                action = Action::UsageError;
+                error = "'--fps' takes 30 to " + std::to_string(LoopSettings::fastestRate) +
+                        ", or 0 or max for no cap, not '" + value + "'";
+                return;
+            }
         } else {
             // A mistake anywhere is reported, whatever else was asked for.
             action = Action::UsageError;
@@ -50,12 +67,14 @@ std::string CommandLine::usage() const {
                "\n";
     };
     return "Usage: " + program +
-           " [--mute] [--help] [--version]\n"
+           " [--mute] [--fps N] [--help] [--version]\n"
            "A side-scrolling underwater game: steer a submarine over the sea floor,\n"
            "collect coins and fuel, keep clear of mines and the torpedo.\n"
            "\n"
            "Options:\n"
            "  --mute      start with sound off for this run\n"
+           "  --fps N     passes (window updates) a second, 30 to 1000, or 0 or max\n"
+           "              for no cap (default 60, or fps=N in settings.ini)\n"
            "  -h, --help  show this help and exit\n"
            "  --version   show the version and exit\n"
            "\n"
@@ -74,7 +93,8 @@ std::string CommandLine::version() const {
 }
 
 std::string CommandLine::errorText() const {
-    return program + ": " + error + "\nUsage: " + program + " [--mute] [--help] [--version]\n";
+    return program + ": " + error + "\nUsage: " + program +
+           " [--mute] [--fps N] [--help] [--version]\n";
 }
 
 int CommandLine::print(std::FILE* stream, const std::string& text, std::FILE* errors) const {

@@ -26,6 +26,9 @@ class CommandLine {
     Action action = Action::Play;
     // Start with sound off for this run.
     bool mute = false;
+    // Passes a second from --fps (LoopSettings::unset when not given; 0 is
+    // no cap).
+    int passRate = -1;
     std::string program = "fathomdrift";
     std::string error;
 };

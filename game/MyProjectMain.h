@@ -137,6 +137,7 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
 
     // Settings, before start. An empty highscore path keeps no record.
     void setHighscorePath(std::string path) { highscorePath = std::move(path); }
+    const std::string& getHighscorePath() const { return highscorePath; }
     void setFontPath(std::string path) { fontPath = std::move(path); }
     // Silent for this run only; the remembered choice stays as it is.
     void muteForThisRun() { muteThisRun = true; }
@@ -185,6 +186,8 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     // The game-clock value at the previous step (taken at the first step).
     int lastStepTime = 0;
     bool stepClockStarted = false;
+    // A key came since the last step: its pass is drawn even on a stopped clock.
+    bool keySinceStep = false;
     // Set when start-up could not build the scene (a class picture is missing).
     bool setupFailed = false;
     // An empty highscorePath keeps no record: nothing is read or written.

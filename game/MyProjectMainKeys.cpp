@@ -54,6 +54,8 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 }
 
 void MyProjectMain::onKeyPressed(int key) {
+    // A stopped clock's screen is drawn again after any input.
+    keySinceStep = true;
     // On the keys panel a key is a new binding, or Escape going back.
     if (state == GameState::Keys && (keysDialog->capturing || key == SDLK_ESCAPE ||
                                      key == SDLK_RETURN || !inputMap.actionOfKey(key))) {
@@ -65,6 +67,9 @@ void MyProjectMain::onKeyPressed(int key) {
 }
 
 void MyProjectMain::onInput(const InputEvent& input) {
+    // A pointer passing over the window is no reason to draw a still screen.
+    if (input.kind != InputEvent::Kind::PointerMove)
+        keySinceStep = true;
     if (input.kind == InputEvent::Kind::PadLost) {
         // Nothing the pad held stays held, and the run waits for the player.
         controls.releasePad();

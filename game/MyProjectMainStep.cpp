@@ -100,7 +100,11 @@ void MyProjectMain::gameStep() {
         sound.step(elapsed, getCurrentTime(), state == GameState::Playing,
                    gameObjectManager->torpedo, submarine->fuel);
     updateObjects(elapsed);
-    requestRedraw();
+    // A stopped clock (a pause, a run's end) moves nothing: the screen stays
+    // as drawn and the pass costs next to nothing, unless a key came.
+    if (!clockFrozen || elapsed > 0 || keySinceStep)
+        requestRedraw();
+    keySinceStep = false;
 }
 
 void MyProjectMain::playStep(int elapsed) {

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,16 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
+#include "LoopPacer.h"
+#include "LoopSettings.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "SignalWatch.h"
+#include "SoundSettings.h"
 #include "UserDataFolder.h"
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
+#include "WindowUpdateLog.h"
 
 namespace {
 namespace files = config::files;
@@ -75,6 +80,19 @@ int main(int argc, char** argv) {
                          reason.c_str());
         game.setHighscorePath(folder.empty() ? std::string() : folder + files::record);
     }
+
+    // The option wins over the settings file; neither leaves the default.
+    int passRate = options.passRate;
+    if (passRate == LoopSettings::unset)
+        passRate = LoopSettings::readRate(SoundSettings::pathBeside(game.getHighscorePath()));
+    if (passRate != LoopSettings::unset)
+        game.getPacer().setRate(passRate);
+
+    // Benchmarks count the window's updates.
+    std::unique_ptr<WindowUpdateLog> updateLog = WindowUpdateLog::fromEnvironment();
+    if (updateLog)
+        game.setWindowUpdateObserver(
+            [log = updateLog.get()](int count, const SDL_Rect*) { log->updated(count); });
 
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
     int code = game.start(config::window::caption, config::window::width, config::window::height,

@@ -10,6 +10,7 @@
 
 #include "CommandLine.h"
 #include "KeyLabel.h"
+#include "LoopSettings.h"
 
 namespace {
 
@@ -62,18 +63,71 @@ TEST(CommandLine, TextsNameTheProgramTheOptionsAndTheKeys) {
     CommandLine line = parsed({"--what"});
     EXPECT_EQ(line.program, "fathomdrift");
     EXPECT_EQ(line.errorText(), "fathomdrift: unknown option '--what'\n"
-                                "Usage: fathomdrift [--mute] [--help] [--version]\n");
+                                "Usage: fathomdrift [--mute] [--fps N] [--help] [--version]\n");
     EXPECT_TRUE(
         std::regex_match(line.version(), std::regex("fathomdrift [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << line.version();
 
     std::string usage = line.usage();
     EXPECT_EQ(usage.rfind("Usage: fathomdrift ", 0), 0u);
-    for (const char* item :
-         {"--mute", "--help", "--version", "start with sound off for this run", "arrows", "Escape"})
+    for (const char* item : {"--mute", "--fps N", "--help", "--version",
+                             "start with sound off for this run", "arrows", "Escape"})
         EXPECT_NE(usage.find(item), std::string::npos) << item;
     for (const char* key : {"P", "F", "H", "R", "M", "S"})
         EXPECT_NE(usage.find(std::string("\n  ") + key + " "), std::string::npos) << key;
+}
+
+// --fps sets the pass rate: 30 and up, or 0 or max for no cap; anything
+// else is a mistake named with its value.
+TEST(CommandLine, FpsTakesARateOrNoCap) {
+    using Action = CommandLine::Action;
+    const struct {
+        std::vector<const char*> arguments;
+        Action action;
+        int rate;
+        const char* error;
+    } rows[] = {
+        {{}, Action::Play, LoopSettings::unset, ""},
+        {{"--fps", "60"}, Action::Play, 60, ""},
+        {{"--fps=30"}, Action::Play, 30, ""},
+        {{"--fps", "1000", "--mute"}, Action::Play, 1000, ""},
+        {{"--fps", "0"}, Action::Play, 0, ""},
+        {{"--fps=max"}, Action::Play, 0, ""},
+        {{"--fps", "29"},
+         Action::UsageError,
+         LoopSettings::unset,
+         "'--fps' takes 30 to 1000, or 0 or max for no cap, not '29'"},
+        {{"--fps", "1001"},
+         Action::UsageError,
+         LoopSettings::unset,
+         "'--fps' takes 30 to 1000, or 0 or max for no cap, not '1001'"},
+        {{"--fps=-60"},
+         Action::UsageError,
+         LoopSettings::unset,
+         "'--fps' takes 30 to 1000, or 0 or max for no cap, not '-60'"},
+        {{"--fps", "sixty"},
+         Action::UsageError,
+         LoopSettings::unset,
+         "'--fps' takes 30 to 1000, or 0 or max for no cap, not 'sixty'"},
+        {{"--fps="},
+         Action::UsageError,
+         LoopSettings::unset,
+         "'--fps' takes 30 to 1000, or 0 or max for no cap, not ''"},
+        {{"--fps"}, Action::UsageError, LoopSettings::unset, "option '--fps' needs a value"},
+        {{"--fps", "99999999999"},
+         Action::UsageError,
+         LoopSettings::unset,
+         "'--fps' takes 30 to 1000, or 0 or max for no cap, not '99999999999'"},
+    };
+    for (const auto& row : rows) {
+        CommandLine line = parsed(row.arguments);
+        std::string shown;
+        for (const char* a : row.arguments)
+            shown += std::string(" '") + a + "'";
+        EXPECT_EQ(line.action, row.action) << shown;
+        EXPECT_EQ(line.passRate, row.rate) << shown;
+        EXPECT_EQ(line.error, row.error) << shown;
+    }
 }
 
 // The keys' part of --help is spelled from the bindings; the text stays

@@ -447,25 +447,30 @@ TEST_F(EngineLoop, AreasHandedOutDuringAWholeRedrawCarryOver) {
 
 // ---- Object walks ----
 
-TEST_F(EngineLoop, AWalkStopsWhenTheListIsRefilled) {
+// No object loses the pass: the walk goes on over the new list, and an
+// object listed again is not updated twice.
+TEST_F(EngineLoop, AnUpdateWalkGoesOnOverARefilledList) {
     settle();
     Probe* a = probe("a");
     Probe* b = probe("b");
     Probe* c = probe("c");
-    std::unique_ptr<Probe> unlisted(a);
-    list({a, b});
+    Probe* d = probe("d");
+    list({a, b, d});
     // a's update rebuilds the list in place, as the game does on a state change.
-    a->onUpdate = [this, c, b] {
-        inside(engine).objects = {c, b};
+    a->onUpdate = [this, c, b, d] {
+        inside(engine).objects = {c, d, b};
+        inside(engine).objectListChanged = true;
+    };
+    // d refills it once more, with a listed again.
+    d->onUpdate = [this, a, b, c, d] {
+        inside(engine).objects = {a, b, c, d};
         inside(engine).objectListChanged = true;
     };
     inside(engine).redrawNeeded = true;
     pass();
-    EXPECT_EQ(engine.calls,
-              (Log{"step", "update a 1032", "render", "erase c", "erase b", "draw c", "draw b"}));
-    inside(engine).objects.clear();
-    delete b;
-    delete c;
+    EXPECT_EQ(engine.calls, (Log{"step", "update a 1032", "update c 1032", "update d 1032",
+                                 "update b 1032", "render", "erase a", "erase b", "erase c",
+                                 "erase d", "draw a", "draw b", "draw c", "draw d"}));
 }
 
 TEST_F(EngineLoop, DrawAndEraseWalksStopAfterTheObjectThatChangedTheList) {

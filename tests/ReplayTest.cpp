@@ -19,7 +19,7 @@ namespace {
 // The checksum of the final screen of the replay below. When a change to the
 // drawing is meant to alter pixels, run ReplayTest, check the new picture by
 // eye, and put the printed checksum here in the same commit.
-constexpr unsigned long long kGoldenScreen = 0xC167F2EBBD31A188ULL;
+constexpr unsigned long long kGoldenScreen = 0x5402D444CF49B77AULL;
 
 constexpr int kPassMs = 16;
 constexpr int kPasses = 3750; // one minute

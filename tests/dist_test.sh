@@ -25,7 +25,7 @@ err=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8
 [ -z "$err" ] || fail "man page warnings: $err"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$dist/fathomdrift.6" 2>/dev/null)
 # Every key and option has an entry of its own, and the files and codes are there.
-for key in Arrows P F H R M S Escape --mute --help --version 64 74; do
+for key in Arrows P F H R M S Escape --mute --fps --help --version 64 74; do
     grep -qE -- "^ +(-h, )?$key( |$)" <<<"$page" || fail "man page has no entry for $key"
 done
 for text in /usr/share/fathomdrift/ .local/share/fathomdrift/highscore.log settings \

@@ -33,6 +33,8 @@ echo "== the page offline, updated, and on a slow link"
 node tests/web/offline-test.js build-web || status=1
 echo "== a game pad in the page"
 node tests/web/gamepad-test.js build-web || status=1
+echo "== the page at rest: nothing drawn when nothing changes"
+node tests/web/rest-test.js build-web "${figures[@]}" || status=1
 
 echo "== the replay under node against the desktop's"
 trace=$(mktemp -d /tmp/fathomdrift-web-XXXXXX)

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 #include "WebVideo.h"
 
 extern "C" {
@@ -14,7 +18,9 @@ void fd_screen_show(const Uint8* rgba, int width, int height, int x, int y, int 
 
 SDL_Surface* WebScreen::screen = nullptr;
 std::vector<Uint32> WebScreen::pixels;
-std::vector<Uint8> WebScreen::rgba;
+std::vector<Uint32> WebScreen::rgba;
+std::vector<int> WebScreen::spanFrom;
+std::vector<int> WebScreen::spanTo;
 
 SDL_Surface* WebScreen::open(int width, int height) {
     if (screen && screen->w == width && screen->h == height)
@@ -22,32 +28,78 @@ SDL_Surface* WebScreen::open(int width, int height) {
     if (screen)
         WebVideo::freeSurface(screen);
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    rgba.assign(static_cast<size_t>(width) * height * 4, 255);
+    // A fresh canvas without alpha is opaque black.
+    rgba.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     screen = WebVideo::createSurfaceFrom(pixels.data(), width, height, width * 4, 0x00FF0000u,
                                          0x0000FF00u, 0x000000FFu, 0);
     fd_screen_open(width, height);
     return screen;
 }
 
+bool WebScreen::convertRow(const Uint32* from, Uint32* to, int count) {
+    int i = 0;
+    bool changed = false;
+#if defined(__wasm_simd128__)
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int>(0xFF000000u));
+    v128_t differs = wasm_i32x4_splat(0);
+    for (; i + 4 <= count; i += 4) {
+        const v128_t p = wasm_v128_load(from + i);
+        // Bytes B G R x of each pixel become R G B, then alpha 255.
+        const v128_t out = wasm_v128_or(
+            wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
+        differs = wasm_v128_or(differs, wasm_v128_xor(out, wasm_v128_load(to + i)));
+        wasm_v128_store(to + i, out);
+    }
+    changed = wasm_v128_any_true(differs);
+#endif
+    Uint32 differ = 0;
+    for (; i < count; ++i) {
+        const Uint32 p = from[i];
+        const Uint32 out = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        differ |= out ^ to[i];
+        to[i] = out;
+    }
+    return changed || differ != 0;
+}
+
 void WebScreen::update(int count, const SDL_Rect* rects) {
     if (!screen)
         return;
     const int w = screen->w, h = screen->h;
+    // The rectangles overlap a lot (the sea-floor bands, the items over
+    // them): each row's span over all of them is converted once.
+    spanFrom.assign(h, w);
+    spanTo.assign(h, 0);
     for (int i = 0; i < count; ++i) {
         const int x1 = std::max<int>(rects[i].x, 0), y1 = std::max<int>(rects[i].y, 0);
         const int x2 = std::min<int>(rects[i].x + rects[i].w, w);
         const int y2 = std::min<int>(rects[i].y + rects[i].h, h);
-        if (x2 <= x1 || y2 <= y1)
-            continue;
-        for (int y = y1; y < y2; ++y) {
-            const Uint32* from = &pixels[static_cast<size_t>(y) * w + x1];
-            Uint8* to = &rgba[(static_cast<size_t>(y) * w + x1) * 4];
-            for (int x = x1; x < x2; ++x, ++from, to += 4) {
-                to[0] = static_cast<Uint8>(*from >> 16);
-                to[1] = static_cast<Uint8>(*from >> 8);
-                to[2] = static_cast<Uint8>(*from);
-            }
+        for (int y = y1; y < y2 && x1 < x2; ++y) {
+            spanFrom[y] = std::min(spanFrom[y], x1);
+            spanTo[y] = std::max(spanTo[y], x2);
         }
-        fd_screen_show(rgba.data(), w, h, x1, y1, x2 - x1, y2 - y1);
     }
+    // Runs of changed rows go onto the canvas as one rectangle each.
+    const Uint8* bytes = reinterpret_cast<const Uint8*>(rgba.data());
+    int first = -1, left = w, right = 0;
+    auto show = [&](int end) {
+        if (first >= 0)
+            fd_screen_show(bytes, w, h, left, first, right - left, end - first);
+        first = -1;
+        left = w;
+        right = 0;
+    };
+    for (int y = 0; y < h; ++y) {
+        const int x1 = spanFrom[y], x2 = spanTo[y];
+        const size_t at = static_cast<size_t>(y) * w + x1;
+        if (x1 < x2 && convertRow(&pixels[at], &rgba[at], x2 - x1)) {
+            if (first < 0)
+                first = y;
+            left = std::min(left, x1);
+            right = std::max(right, x2);
+        } else {
+            show(y);
+        }
+    }
+    show(h);
 }

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace {
 
 // Shift and loss of one channel from its mask, as SDL computes them.
@@ -117,6 +121,34 @@ Uint32 blendLanes(Uint32 s, Uint32 d, Uint32 a, Uint32 alphaLane) {
             out |= laneBlend((s >> shift) & 0xFFu, dc, a) << shift;
     }
     return out;
+}
+
+// A row blended at one per-surface alpha between the same RGB layouts (the
+// dialog panels), each colour byte in its lane as blendLanes does it, the
+// top byte set; four pixels at a time where the page has SIMD.
+void blendRowAtSurfaceAlpha(const Uint32* s, Uint32* d, int count, Uint32 a) {
+    int i = 0;
+#if defined(__wasm_simd128__)
+    const v128_t alpha = wasm_i16x8_splat(static_cast<int16_t>(a));
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int>(0xFF000000u));
+    // 16-bit lanes: the product wraps as the & 0xFFFF does, the shift is
+    // logical, and only each lane's low byte is kept (the sum modulo 256).
+    auto half = [&](v128_t sp, v128_t dp) {
+        return wasm_i16x8_add(dp, wasm_u16x8_shr(wasm_i16x8_mul(wasm_i16x8_sub(sp, dp), alpha), 8));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const v128_t sp = wasm_v128_load(s + i);
+        const v128_t dp = wasm_v128_load(d + i);
+        const v128_t low = half(wasm_u16x8_extend_low_u8x16(sp), wasm_u16x8_extend_low_u8x16(dp));
+        const v128_t high =
+            half(wasm_u16x8_extend_high_u8x16(sp), wasm_u16x8_extend_high_u8x16(dp));
+        const v128_t out = wasm_i8x16_shuffle(low, high, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22,
+                                              24, 26, 28, 30);
+        wasm_v128_store(d + i, wasm_v128_or(out, opaque));
+    }
+#endif
+    for (; i < count; ++i)
+        d[i] = blendLanes(s[i], d[i], a, 24) | 0xFF000000u;
 }
 
 } // namespace
@@ -294,6 +326,14 @@ void WebVideo::lowerBlit(SDL_Surface* source, const SDL_Rect& from, SDL_Surface*
         for (int row = 0; row < to.h; ++row)
             std::memmove(pixelAt(target, to.x, to.y + row), pixelAt(source, from.x, from.y + row),
                          static_cast<size_t>(to.w) * 4);
+        return;
+    }
+
+    // Per-surface alpha between RGB layouts, as SDL's own loop for it gives.
+    if (alpha && !sf->Amask && !keyed && rgbLanes && surfaceAlpha != 128) {
+        for (int row = 0; row < to.h; ++row)
+            blendRowAtSurfaceAlpha(pixelAt(source, from.x, from.y + row),
+                                   pixelAt(target, to.x, to.y + row), to.w, surfaceAlpha);
         return;
     }
 

@@ -32,6 +32,9 @@ mergeInto(LibraryManager.library, {
       Module.fdImage = image;
     }
     Module.fdContext.putImageData(image, 0, 0, x, y, w, h);
+    // What went onto the canvas, for the page's tests and figures.
+    Module.fdShown = (Module.fdShown || 0) + 1;
+    Module.fdShownPixels = (Module.fdShownPixels || 0) + w * h;
     if (!Module.fdFirstFrame) {
       Module.fdFirstFrame = performance.now();
       if (Module['onFirstFrame']) Module['onFirstFrame'](Module.fdFirstFrame);

@@ -1,0 +1,135 @@
+// The page rests: a picture that does not change puts nothing on the
+// canvas (a paused run), one that does puts only what changed (the menu's
+// scrolling sea floor), and a key on a paused page is drawn.
+// Usage: node rest-test.js <build-web folder> [--figures]
+// With --figures it also prints the share of a core that Chromium's
+// renderer and GPU processes take while the menu shows, and while paused.
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const { serve } = require('./serve');
+const { Menu, Playing, Paused, waitFor, call, panelShare, load, pressKey, launch, stepper } =
+  require('./page-lib');
+
+const folder = process.argv[2] || 'build-web';
+const figures = process.argv.includes('--figures');
+
+// The browser's processes by kind (renderer, gpu-process, browser), each
+// with its user + system clock ticks so far, from /proc.
+function processTicks(rootPid) {
+  const parentOf = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parentOf.set(Number(name), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch (error) {
+      // Gone meanwhile.
+    }
+  }
+  const kinds = {};
+  for (const [pid, info] of parentOf) {
+    let at = pid;
+    while (at && at !== rootPid && parentOf.has(at)) at = parentOf.get(at).ppid;
+    if (at !== rootPid) continue;
+    let kind = 'browser';
+    try {
+      const type = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      if (type) kind = type[1];
+    } catch (error) {
+      continue;
+    }
+    kinds[kind] = (kinds[kind] || 0) + info.ticks;
+  }
+  return kinds;
+}
+
+// Prints each kind's share of one core over seconds of wall time.
+async function shareOfACore(what, rootPid, seconds) {
+  const before = processTicks(rootPid);
+  const began = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const after = processTicks(rootPid);
+  const wall = (Date.now() - began) / 1000;
+  // Linux counts 100 ticks a second for /proc/PID/stat.
+  const shares = Object.keys(after).sort().map((kind) =>
+    `${kind} ${(((after[kind] - (before[kind] || 0)) / 100 / wall) * 100).toFixed(1)} %`);
+  const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+  console.log(`FIGURE ${what}, share of a core over ${wall.toFixed(1)} s: ${shares.join(', ')} (load ${load})`);
+}
+
+// Resolves after the browser has shown count more frames.
+const frames = (page, count) => page.evaluate((n) => new Promise((resolve) => {
+  const next = () => (--n <= 0 ? resolve() : requestAnimationFrame(next));
+  requestAnimationFrame(next);
+}), count);
+const shown = (page) => page.evaluate(() => [Module.fdShown || 0, Module.fdShownPixels || 0]);
+
+async function main() {
+  const step = stepper();
+  let server, browser;
+  try {
+    server = await serve(folder, 0);
+    browser = await launch();
+    const page = await browser.newPage();
+    waitFor.page = page;
+    await page.setViewport({ width: 1160, height: 860 });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+
+    await step('the menu puts its changes on the canvas, less than a whole screen a frame', async () => {
+      await load(page, `http://127.0.0.1:${server.address().port}/`);
+      assert.strictEqual(await call(page, 'fd_state'), Menu);
+      await waitFor('the menu panel', async () => (await panelShare(page)) > 0.2);
+      const [calls, pixels] = await shown(page);
+      await frames(page, 30);
+      const [laterCalls, laterPixels] = await shown(page);
+      assert.ok(laterCalls > calls, 'the scrolling sea floor is shown');
+      assert.ok((laterPixels - pixels) / 30 < 1100 * 750, 'not the whole screen every frame');
+      if (figures) await shareOfACore('the page in the menu', browser.process().pid, 15);
+    });
+
+    await step('a paused run puts nothing on the canvas until a key comes', async () => {
+      await page.focus('#canvas');
+      await waitFor('a run', async () => {
+        if ((await call(page, 'fd_state')) !== Playing) await pressKey(page, 'KeyP');
+        return (await call(page, 'fd_state')) === Playing;
+      });
+      await pressKey(page, 'KeyP');
+      await waitFor('the pause', async () => (await call(page, 'fd_state')) === Paused);
+      await waitFor('the paused panel', async () => (await panelShare(page)) > 0.2);
+      await frames(page, 5);
+      const before = await shown(page);
+      await frames(page, 60);
+      assert.deepStrictEqual(await shown(page), before);
+      if (figures) {
+        await shareOfACore('the page paused', browser.process().pid, 15);
+        assert.deepStrictEqual(await shown(page), before);
+      }
+      // The sound key changes no state; its pass is drawn, and the picture,
+      // the same, puts nothing either.
+      await pressKey(page, 'KeyS');
+      await frames(page, 5);
+      assert.deepStrictEqual(await shown(page), before);
+      assert.ok((await panelShare(page)) > 0.2, 'the paused panel stays');
+      await pressKey(page, 'KeyP');
+      await waitFor('the run again', async () => (await call(page, 'fd_state')) === Playing);
+      await waitFor('the run drawn', async () => (await shown(page))[0] > before[0]);
+    });
+
+    await step('no script errors', async () => {
+      assert.deepStrictEqual(errors, []);
+    });
+  } finally {
+    if (browser) await browser.close();
+    if (server) server.close();
+  }
+}
+
+main().then(() => {
+  console.log('PASS rest test');
+}, (error) => {
+  console.log(`FAIL rest test: ${error.message}`);
+  process.exitCode = 1;
+});

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# What the real game takes from the machine: the Release binary in a private
+# Xvfb, 15 s in the menu, 15 s playing and 15 s paused (FATHOMDRIFT_LOOP_SECONDS
+# changes the span). For each: the game's and the X server's share of one
+# core (user + system time from /proc/PID/stat over wall time) and the load
+# average at the end; while playing also the window updates a second and
+# the gaps between them (the game's own count, FATHOMDRIFT_UPDATE_LOG: one
+# monotonic timestamp per non-empty SDL_UpdateRects).
+#
+# Usage: tools/loop-bench.sh path/to/fathomdrift [extra game options...]
+set -uo pipefail
+bin=${1:?usage: loop-bench.sh path/to/fathomdrift [options]}
+shift
+span=${FATHOMDRIFT_LOOP_SECONDS:-15}
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
+. "$repo/tests/e2e/lib.sh"
+. "$repo/tests/e2e/panels.sh"
+# A stall pause on a loaded machine would end the playing span early.
+e2e_no_stall_pause
+
+now_us() { python3 -c 'import time; print(time.monotonic_ns() // 1000)'; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+# measure NAME: the shares over the span, one line; leaves the span's
+# monotonic bounds in $span_from and $span_to.
+measure() {
+    local game0 x0 game1 x1
+    game0=$(cpu_ticks "$E2E_GAME_PID") x0=$(cpu_ticks "$E2E_XVFB_PID") span_from=$(now_us)
+    sleep "$span"
+    game1=$(cpu_ticks "$E2E_GAME_PID") x1=$(cpu_ticks "$E2E_XVFB_PID") span_to=$(now_us)
+    python3 - "$1" "$hz" "$span_from" "$span_to" "$game0" "$game1" "$x0" "$x1" \
+        "$(cut -d' ' -f1 /proc/loadavg)" <<'PY'
+import sys
+name, hz, t0, t1, g0, g1, x0, x1, load = sys.argv[1:]
+wall = (int(t1) - int(t0)) / 1e6
+share = lambda a, b: 100.0 * (int(b) - int(a)) / int(hz) / wall
+print(f"{name:<8} game {share(g0, g1):5.1f} % of a core   X server {share(x0, x1):5.1f} %"
+      f"   ({wall:.1f} s, load {load})")
+PY
+}
+
+e2e_start_xvfb
+make_layout "$E2E_TMP/game"
+export FATHOMDRIFT_UPDATE_LOG="$E2E_TMP/updates.log"
+cd "$E2E_TMP/game/build" || e2e_fail "no layout"
+SDL_VIDEODRIVER=x11 "$bin" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+E2E_GAME_PID=$!
+win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
+e2e_pointer_over "$win"
+wait_panel main_panel start >/dev/null 2>&1 || exit 1
+sleep 1
+echo "The game in Xvfb ($(nproc) cores), options: ${*:-none}"
+measure menu
+
+e2e_key p
+wait_panel no_main_panel play >/dev/null 2>&1 || exit 1
+# Steered as a player would (up a little every second), so the run lasts.
+(xdotool keydown Up; while :; do sleep 1; xdotool key f; done) &
+steer=$!
+measure playing
+kill "$steer"
+wait "$steer" 2>/dev/null
+xdotool keyup Up
+play_from=$span_from play_to=$span_to
+shot=$(screenshot after-play)
+if crashed_panel "$shot" 2>/dev/null; then
+    echo "(the run ended during the span: the figures include game-over time)"
+    e2e_key r
+    wait_panel no_crashed_panel restart >/dev/null 2>&1 || exit 1
+fi
+
+e2e_key p
+wait_panel paused_panel pause >/dev/null 2>&1 || exit 1
+sleep 1
+measure paused
+
+e2e_key Escape
+e2e_wait_exit "$E2E_DEADLINE" || e2e_fail "the game did not end after Escape"
+python3 - "$FATHOMDRIFT_UPDATE_LOG" "$play_from" "$play_to" <<'PY'
+import sys
+path, t0, t1 = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+try:
+    open(path).close()
+except OSError:
+    print("playing  window updates not counted (a game without FATHOMDRIFT_UPDATE_LOG)")
+    sys.exit(0)
+moments = [int(line) for line in open(path) if line.strip()]
+inside = [m for m in moments if t0 <= m <= t1]
+gaps = sorted((b - a) / 1000.0 for a, b in zip(inside, inside[1:]))
+if not gaps:
+    print("playing: no window updates counted")
+    sys.exit(1)
+p99 = gaps[min(len(gaps) - 1, int(0.99 * len(gaps)))]
+rate = len(inside) / ((t1 - t0) / 1e6)
+print(f"playing  {rate:.1f} window updates a second; gap median {gaps[len(gaps) // 2]:.1f} ms,"
+      f" 99th percentile {p99:.1f} ms, longest {gaps[-1]:.1f} ms")
+PY
