@@ -31,6 +31,8 @@ fi
 status=0
 echo "== the page in headless Chromium"
 node tests/web/browser-test.js build-web "${figures[@]}" || status=1
+echo "== the page's store, restarts and missing files"
+node tests/web/store-test.js build-web || status=1
 
 echo "== the replay under node against the desktop's"
 trace=$(mktemp -d /tmp/fathomdrift-web-XXXXXX)
