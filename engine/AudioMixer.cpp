@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "AlsaSilence.h"
 #include "DataFile.h"
@@ -35,6 +36,11 @@ bool AudioMixer::open(int rate, int channelsOut, int bufferFrames, int mixChanne
         return false;
     }
     audioInitialised = true;
+    // Opening the mixer also sets up its music player, whose Timidity reads
+    // timidity.cfg from the working folder when the variable names none (a
+    // FIFO there would block start-up). The game plays no music: it is
+    // pointed at an empty file.
+    setenv("TIMIDITY_CFG", "/dev/null", 1);
     if (Mix_OpenAudio(rate, AUDIO_S16SYS, channelsOut, bufferFrames) < 0) {
         std::fprintf(stderr, "Sound off: unable to open audio: %s\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -52,7 +52,11 @@ std::string DataFolder::locateFor(const std::string& exeFolder, const char* over
     const char* chosen = overrideVariable ? std::getenv(overrideVariable) : nullptr;
     if (chosen && *chosen)
         return withSlash(chosen);
-    if (exeFolder.empty() || isBuildTreeExecutable(exeFolder))
+    // An unknown executable (no /proc) may be an installed one: it must
+    // not take whatever ../resources/ the working folder offers.
+    if (exeFolder.empty())
+        return withSlash(configuredFolder ? configuredFolder : "");
+    if (isBuildTreeExecutable(exeFolder))
         return buildTreeFolder;
     std::filesystem::path prefix = std::filesystem::path(exeFolder).parent_path();
     std::string installed = (prefix / "share" / name).string() + "/";

@@ -18,7 +18,7 @@ class DataFolder {
                               const std::vector<std::string>& probeFiles, const char* name,
                               const char* configuredFolder);
     // The same for an executable in executableFolder (empty: unknown, taken
-    // as a build tree, the old layout).
+    // as installed: the configured folder).
     static std::string locateFor(const std::string& executableFolder, const char* overrideVariable,
                                  const std::vector<std::string>& probeFiles, const char* name,
                                  const char* configuredFolder);

@@ -95,6 +95,10 @@ bool bmpAllows(HeaderReader& r) {
 }
 
 // The decoder makes the first image only, at the size its descriptor gives.
+// It skips any byte that starts no block, as the walk does. SDL_image reads
+// an extension's sub-blocks until an empty one and takes a failed read for
+// a block, so an extension cut short would hold it for ever: every
+// sub-block must lie whole within the file, up to its empty one.
 bool gifAllows(HeaderReader& r) {
     const long long flags = r.le(10, 1);
     if (flags < 0)
@@ -104,16 +108,28 @@ bool gifAllows(HeaderReader& r) {
         at += 3L << ((flags & 7) + 1);
     for (;;) {
         const long long block = r.le(at, 1);
+        if (block < 0 || block == 0x3B)
+            return true;
         if (block == 0x2C)
             return fits(r.le(at + 5, 2), r.le(at + 7, 2));
-        if (block != 0x21)
+        if (block != 0x21) {
+            ++at;
+            continue;
+        }
+        if (r.le(at + 1, 1) < 0)
             return true;
         at += 2;
-        for (long long length; (length = r.le(at, 1)) > 0;)
+        for (;;) {
+            const long long length = r.le(at, 1);
+            if (length < 0)
+                return false;
+            Uint8 last;
+            if (length > 0 && !r.bytes(at + static_cast<long>(length), &last, 1))
+                return false;
             at += 1 + static_cast<long>(length);
-        if (r.le(at, 1) < 0)
-            return true;
-        at += 1;
+            if (length == 0)
+                break;
+        }
     }
 }
 
@@ -273,6 +289,11 @@ bool headerAllows(HeaderReader& r) {
         return tiffAllows(r, true);
     if (r.startsWith(0, "RIFF") && r.startsWith(8, "WEBP"))
         return webpAllows(r);
+    // SDL_image's XPM reader trusts the counts in the file and reads past
+    // the end of a cut one; the game's pictures are PNGs, so an XPM is
+    // refused whatever it holds.
+    if (r.startsWith(0, "/* XPM */"))
+        return false;
     // SDL_image's GIMP reader trusts every size and offset in the file: a
     // few bytes make it allocate gigabytes, leak or read for ever. The
     // game's pictures are PNGs; a GIMP file is refused whatever it holds.

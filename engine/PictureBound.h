@@ -7,13 +7,15 @@
 // from the file's header before any pixel is decoded, so a small file that
 // claims a huge picture costs nothing but the header read. A PNG is also
 // refused unless its chunks lie whole within the file up to its end chunk:
-// SDL_image does not stop libpng at the end of the bytes. A GIMP file (XCF)
-// is always refused: SDL_image's reader of it is not safe on a broken one.
+// SDL_image does not stop libpng at the end of the bytes; a GIF unless the
+// extensions before its first image lie whole within the file. A GIMP file
+// (XCF) and an XPM are always refused: SDL_image's readers of them are not
+// safe on a broken one.
 //
 // Headers read: PNG, BMP, GIF (its first image), JPEG, PCX, PNM, TGA, TIFF
-// (first image), WebP, LBM and ICO/CUR. The other formats SDL_image
-// knows (XPM, XV) store every pixel in the file uncompressed, so what they
-// decode to stays within a few times the file's own size.
+// (first image), WebP, LBM and ICO/CUR. The other format SDL_image knows
+// (XV) stores every pixel in the file uncompressed, so what it decodes to
+// stays within a few times the file's own size.
 class PictureBound {
   public:
     // Far above the game's largest picture (the 5120 x 128 explosion strip).
@@ -22,8 +24,9 @@ class PictureBound {
     static constexpr long long maxPixelBytes = 64LL << 20;
 
     static bool sizeAllowed(long long width, long long height);
-    // False for a GIMP file, when the header names a picture over the
-    // bound, or when a PNG's chunks run past the end. True otherwise, also
+    // False for a GIMP file or an XPM, when the header names a picture
+    // over the bound, or when a PNG's chunks or a GIF's extensions run
+    // past the end. True otherwise, also
     // when the format is not one of the above or the header is cut short
     // (decoding then fails or stays small on its own). The source is left
     // where it was.

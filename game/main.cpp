@@ -74,8 +74,11 @@ int main(int argc, char** argv) {
         // Installed: the record lives in the player's home, not beside the
         // shared pictures.
         std::string reason;
-        std::string folder = UserDataFolder::prepare(files::programFolder, reason);
-        if (folder.empty())
+        // A folder that cannot be written still shows its record; each
+        // failed save then says so, as anywhere else.
+        std::string folder =
+            UserDataFolder::prepare(files::programFolder, reason, {files::record, files::settings});
+        if (!reason.empty())
             std::fprintf(stderr, "fathomdrift: the best score will not be kept: %s\n",
                          reason.c_str());
         game.setHighscorePath(folder.empty() ? std::string() : folder + files::record);

@@ -268,6 +268,39 @@ TEST(DataFile, APictureCutShortEndsItsLoad) {
     fs::remove_all(dir);
 }
 
+// SDL_image reads a cut XPM past its end (a crash) and an extension of a
+// cut GIF for ever. Each is refused before decoding, in good time.
+TEST(DataFile, CutXpmAndGifPicturesAreRefused) {
+    const std::string dir = harness::tempPath("cut-xpm-gif");
+    fs::create_directories(dir);
+    const std::string path = dir + "/coin.png";
+    std::string gif = std::string("GIF89a\x18\0\x18\0\x80\0\0", 13) +
+                      std::string("\0\0\0\xFF\xFF\xFF", 6) + std::string("\x21\xF9\x04\x01\x00", 5);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"xpm of 10 x 10 with one row",
+         "/* XPM */\nstatic char *p[] = {\n\"10 10 1 1\",\n\". c #FF0000\",\n\"..........\","},
+        {"xpm of 4 x 4 cut in its last row",
+         "/* XPM */\nstatic char *p[] = {\n\"4 4 1 1\",\n\". c #FF0000\",\n\"....\",\n\"....\",\n"
+         "\"....\",\n\".."},
+        {"gif cut in its graphic-control extension", gif},
+    };
+    for (const auto& row : rows) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.bytes;
+        EXPECT_EQ(inChild(
+                      [&] {
+                          ImageSurface picture;
+                          return picture.load(path.c_str()) ? 1 : 0;
+                      },
+                      10000),
+                  0)
+            << row.name;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(SoundBound, TheLengthComesFromTheHeaderBeforeDecoding) {
     std::string withFormatLast = wavHeader(1, 8000, 8, 8000, false) + std::string(8000, '\0');
     std::string shortData = wavHeader(2, 44100, 16, 1000000) + std::string(100, '\0');

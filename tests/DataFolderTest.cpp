@@ -111,7 +111,11 @@ TEST(DataFolder, LocateDependsOnTheExecutablesPlaceNeverOnTheWorkingFolder) {
          nullptr,
          {"gone.png"},
          "../resources/"},
-        {"unknown executable: the old layout", "", nullptr, {"gone.png"}, "../resources/"},
+        {"unknown executable: the configured folder, even with ../resources/ whole",
+         "",
+         nullptr,
+         {"sub.png"},
+         "/usr/share/configured/"},
         {"installed, beside the executable",
          bin.string(),
          nullptr,
@@ -221,4 +225,75 @@ TEST(UserDataFolder, AnExistingFolderIsKeptAsItIs) {
     EXPECT_EQ(UserDataFolder::prepare("game", reason), dataHome.string() + "/game/");
     EXPECT_TRUE(fs::exists(dataHome / "game" / "highscore.log"));
     EXPECT_EQ(fs::status(dataHome / "game").permissions() & fs::perms::all, fs::perms(0755));
+}
+
+// Another user who may write in the folder could plant links the game would
+// write through: such a folder, or a kept file linking out of it, is not
+// used. One that cannot be written is still used for reading.
+TEST(UserDataFolder, RefusesAFolderOthersControlAndLinksOutOfIt) {
+    const fs::path root = harness::tempPath("planted");
+    const fs::path victim = root / "victim";
+    touch(victim / "file");
+    const std::vector<std::string> kept = {"highscore.log", "settings.ini"};
+    const struct {
+        const char* name;
+        int mode;
+        bool otherOwner;
+        const char* link;   // kept file that is a link (null: none)
+        const char* target; // relative to the folder, or absolute
+        const char* reason; // null: the folder is used
+    } rows[] = {
+        {"own, private", 0700, false, nullptr, nullptr, nullptr},
+        {"own, readable by all", 0755, false, nullptr, nullptr, nullptr},
+        {"own, writable by all", 0777, false, nullptr, nullptr, "other users"},
+        {"own, writable by the group", 0770, false, nullptr, nullptr, "other users"},
+        {"another user's, writable by all", 0777, true, "highscore.log", "VICTIM", "another user"},
+        {"another user's, private", 0700, true, nullptr, nullptr, "another user"},
+        {"record linked out", 0700, false, "highscore.log", "VICTIM", "link out"},
+        {"settings linked to a new file out", 0700, false, "settings.ini", "NEW", "link out"},
+        {"settings linked to a file inside", 0700, false, "settings.ini", "other.ini", nullptr},
+        {"record linked up and back in", 0700, false, "highscore.log", "../game/x.log", nullptr},
+        {"record linked into a subfolder", 0700, false, "highscore.log", "sub/x.log", "link out"},
+    };
+    int number = 0;
+    for (const auto& row : rows) {
+        const fs::path home = root / std::to_string(++number);
+        const fs::path folder = home / "game";
+        fs::create_directories(folder / "sub");
+        if (row.link) {
+            std::string target = row.target;
+            if (target == "VICTIM")
+                target = (victim / "file").string();
+            else if (target == "NEW")
+                target = (victim / "new").string();
+            fs::create_symlink(target, folder / row.link);
+        }
+        if (row.otherOwner && lchown(folder.c_str(), 65534, 65534) != 0) {
+            std::printf("skipped \"%s\": cannot give a folder away (not root)\n", row.name);
+            continue;
+        }
+        ASSERT_EQ(chmod(folder.c_str(), row.mode), 0);
+        ScopedEnv dataEnv("XDG_DATA_HOME", home.c_str());
+        std::string reason;
+        const std::string got = UserDataFolder::prepare("game", reason, kept);
+        if (row.reason) {
+            EXPECT_EQ(got, "") << row.name;
+            EXPECT_NE(reason.find(row.reason), std::string::npos) << row.name << ": " << reason;
+        } else {
+            EXPECT_EQ(got, folder.string() + "/") << row.name;
+            EXPECT_EQ(reason, "") << row.name;
+        }
+        chmod(folder.c_str(), 0700);
+    }
+    // A folder that is itself a link is not followed.
+    const fs::path linked = root / "linked";
+    fs::create_directories(linked);
+    fs::create_directory_symlink(victim, linked / "game");
+    ScopedEnv dataEnv("XDG_DATA_HOME", linked.c_str());
+    std::string reason;
+    EXPECT_EQ(UserDataFolder::prepare("game", reason, kept), "");
+    EXPECT_NE(reason.find("not a folder"), std::string::npos) << reason;
+    EXPECT_TRUE(fs::exists(victim / "file"));
+    EXPECT_FALSE(fs::exists(victim / "new"));
+    fs::remove_all(root);
 }

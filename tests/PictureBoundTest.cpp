@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -99,6 +100,40 @@ Bytes gif(unsigned w, unsigned h) {
     le(b, at + 7, h, 2);
     le(b, at + 9, 0, 1);
     return b;
+}
+
+// A GIF whose first image follows a graphic-control extension, cut after
+// the given number of bytes (0: whole).
+Bytes gifWithControl(unsigned w, unsigned h, std::size_t cutAt = 0) {
+    Bytes b;
+    text(b, 0, "GIF89a");
+    le(b, 6, w, 2);
+    le(b, 8, h, 2);
+    le(b, 10, 0x80, 1); // a table of 2 colours
+    std::size_t at = 13 + 6;
+    text(b, at, std::string("\x21\xF9\x04\x01\x00\x00\x00\x00", 8));
+    at += 8;
+    le(b, at, 0x2C, 1);
+    le(b, at + 5, w, 2);
+    le(b, at + 7, h, 2);
+    le(b, at + 9, 0, 1);
+    text(b, at + 10, std::string("\x02\x02\x44\x01\x00\x3B", 6));
+    if (cutAt)
+        b.resize(cutAt);
+    return b;
+}
+
+// An XPM of one colour, cut after the given number of its rows' bytes.
+Bytes xpm(int w, int h, std::size_t rowBytes) {
+    std::string s = "/* XPM */\nstatic char *p[] = {\n\"" + std::to_string(w) + " " +
+                    std::to_string(h) + " 1 1\",\n\". c #FF0000\",\n";
+    std::string rows;
+    for (int y = 0; y < h; ++y)
+        rows += "\"" + std::string(w, '.') + "\",\n";
+    s += rows.substr(0, std::min(rowBytes, rows.size()));
+    if (rowBytes >= rows.size())
+        s += "};\n";
+    return Bytes(s.begin(), s.end());
 }
 
 // SOI, an APP0 segment, then a frame header of the given kind.
@@ -290,7 +325,17 @@ TEST(PictureBound, HeadersOfEveryFormat) {
         {"png chunk longer than the file", withChunk(png(96, 44), "tRNS", 4000, 6), false},
         {"png chunk length over 31 bits", withChunk(png(96, 44), "tEXt", 0x80000000u, 6), false},
         {"png with a whole extra chunk", withChunk(png(96, 44), "tEXt", 6, 6 + 4), true},
-        {"gif cut before its image", cut(gif(10000, 10000), 30), true},
+        // SDL_image would read an extension cut short for ever.
+        {"gif cut in a comment before its image", cut(gif(10000, 10000), 30), false},
+        {"gif cut in its graphic-control extension", gifWithControl(24, 24, 13 + 6 + 4), false},
+        {"gif cut before an extension's end", gifWithControl(24, 24, 13 + 6 + 7), false},
+        {"gif cut after an extension", gifWithControl(24, 24, 13 + 6 + 8), true},
+        {"gif whole with its extension", gifWithControl(24, 24), true},
+        {"gif cut where a block starts", cut(gif(100, 100), 25), true},
+        // SDL_image reads a cut XPM past its end; the game refuses XPM.
+        {"xpm whole", xpm(4, 4, 1000), false},
+        {"xpm cut after its first row", xpm(10, 10, 13), false},
+        {"xpm cut in its last row", xpm(4, 4, 3 * 8 + 3), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -71,13 +71,22 @@ mergeInto(LibraryManager.library, {
     if (audio.context.state !== 'running' && !document.hidden) audio.context.resume();
   },
 
+  fd_audio_load__deps: ['$fdContent'],
   fd_audio_load: function (bytes, length) {
     var audio = Module.fdAudio;
     if (!audio) return -1;
-    var sound = { buffer: null, waiting: [] };
+    // A game started again (Escape) loads the same files: each is decoded
+    // once per page, and the browser keeps one copy of it.
+    var data = HEAPU8.subarray(bytes, bytes + length);
+    var key = length + ':' + Module.fdHash(data);
+    audio.byContent = audio.byContent || {};
+    var known = audio.byContent[key];
+    if (known !== undefined && Module.fdSame(audio.sounds[known].bytes, data)) return known;
+    var sound = { buffer: null, waiting: [], bytes: data.slice() };
     var id = audio.sounds.length;
     audio.sounds.push(sound);
-    var copy = HEAPU8.slice(bytes, bytes + length).buffer;
+    audio.byContent[key] = id;
+    var copy = sound.bytes.slice().buffer;
     audio.context.decodeAudioData(copy, function (buffer) {
       sound.buffer = buffer;
       // Channels asked to play it before it was ready start now.
@@ -229,4 +238,17 @@ mergeInto(LibraryManager.library, {
     }
     return audio.channels[channel];
   },
+
+  // A sound file's fingerprint (FNV-1a) and a byte-for-byte comparison.
+  $fdContent__postset: 'Module.fdHash = function (data) {' +
+    '  var h = 0x811c9dc5;' +
+    '  for (var i = 0; i < data.length; ++i) h = Math.imul(h ^ data[i], 0x01000193) >>> 0;' +
+    '  return h;' +
+    '};' +
+    'Module.fdSame = function (a, b) {' +
+    '  if (a.length !== b.length) return false;' +
+    '  for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;' +
+    '  return true;' +
+    '};',
+  $fdContent: function () {},
 });
