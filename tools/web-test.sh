@@ -35,7 +35,6 @@ echo "== a game pad in the page"
 node tests/web/gamepad-test.js build-web || status=1
 echo "== the page at rest: nothing drawn when nothing changes"
 node tests/web/rest-test.js build-web "${figures[@]}" || status=1
-echo "== the page's store, sounds and missing files"
 echo "== the page's store, restarts and missing files"
 node tests/web/store-test.js build-web || status=1
 
