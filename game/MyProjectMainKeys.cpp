@@ -67,17 +67,18 @@ void MyProjectMain::onKeyPressed(int key) {
 }
 
 void MyProjectMain::onInput(const InputEvent& input) {
-    // A pointer passing over the window is no reason to draw a still screen.
-    if (input.kind != InputEvent::Kind::PointerMove)
-        keySinceStep = true;
     if (input.kind == InputEvent::Kind::PadLost) {
         // Nothing the pad held stays held, and the run waits for the player.
         controls.releasePad();
         pauseRun();
+        keySinceStep = true;
         return;
     }
-    for (Action action : controls.handle(input))
+    // What a pad or a touch presses is drawn as a key is (a release is not).
+    for (Action action : controls.handle(input)) {
+        keySinceStep = true;
         onAction(action);
+    }
 }
 
 void MyProjectMain::onAction(Action action) {
