@@ -9,11 +9,11 @@
 #   - the browser build (build-web/, tools/web-test.sh): the page in
 #     headless Chromium and the replay under node.
 #
-# The sanitizer tree is built first; then its tests, the end-to-end ones
-# mostly waiting on a game playing in real time, run while the
-# RelWithDebInfo tree is built and tested and the browser build runs beside
-# them, each with its output in a log shown when it ends. ccache and lld
-# are used where installed.
+# The browser build and its tests start first, beside everything else; the
+# sanitizer tree is built, then its tests (the end-to-end ones mostly
+# waiting on a game playing in real time) run while the RelWithDebInfo tree
+# is built and tested beside them; each step beside has its output in a log
+# shown when it ends. ccache and lld are used where installed.
 # FATHOMDRIFT_TEST_JOBS sets the sanitizer ctest's parallelism (default:
 # twice the number of cores, as most of those tests wait).
 set -euo pipefail
@@ -50,6 +50,11 @@ await() {
 # Everything at once, before anything runs beside anything else.
 "$root/tools/setup.sh" test web-test
 
+# The browser build and its tests, from the start: they mostly wait on
+# pages playing in real time in headless Chromium, and on the replay.
+mkdir -p "$root/build"
+beside "browser-build" "$root/tools/web-test.sh"
+
 stamp "build (ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DFATHOMDRIFT_SANITIZE=ON -DFATHOMDRIFT_TESTS=ON >/dev/null
@@ -62,10 +67,7 @@ optimised_tests() {
     cmake --build "$root/build" -j"$jobs"
     cd "$root/build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|memcheck)$'
 }
-mkdir -p "$root/build"
 beside "optimised-build-and-tests" optimised_tests
-# The browser build: the page in headless Chromium, the replay under node.
-beside "browser-build" "$root/tools/web-test.sh"
 
 stamp "every test under the sanitizers, end-to-end and the fuzz corpora included"
 sanitizer_status=0

@@ -210,6 +210,9 @@ var FathomdriftLoad = {
   told: false,
   fail: function (what) {
     if (FathomdriftLoad.told || Module.fdFirstFrame) return;
+    // A page opened as a file fails to load by nature; it says how to serve
+    // it instead (page.js).
+    if (typeof location !== 'undefined' && location.protocol === 'file:') return;
     FathomdriftLoad.told = true;
     var text = 'The game could not start: ' + what + ' could not be downloaded. ' +
       'Check your connection and reload the page; if this stays, the site is missing a file.';

@@ -271,7 +271,10 @@
     else if (message && message !== 'Running...') text = message;
     else if (state < 0 || !Module.fdFirstFrame) text = 'Starting…';
     else text = (touch ? texts.touch : texts.keys)[state] || '';
-    statusLine.textContent = text;
+    // The same text is left as it is, with whatever a message put beside
+    // it (the store's offer to clear what it kept).
+    var first = statusLine.firstChild;
+    if (!(first && first.nodeType === Node.TEXT_NODE && first.nodeValue === text)) statusLine.textContent = text;
     under.hidden = under.classList.contains('over') && state === Playing && !message;
     drawLoading();
   }
