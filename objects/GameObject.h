@@ -36,7 +36,7 @@ class GameObject : public DisplayableObject {
 };
 
 bool boundsOverlap(const DisplayableObject& a, const DisplayableObject& b);
-bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay, int bx,
-                   int by);
-bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay,
-                   int widthA, int bx, int by, int widthB);
+bool pixelsCollide(int step, const SDL_Surface* surfaceA, const SDL_Surface* surfaceB, int ax,
+                   int ay, int bx, int by);
+bool pixelsCollide(int step, const SDL_Surface* surfaceA, const SDL_Surface* surfaceB, int ax,
+                   int ay, int widthA, int bx, int by, int widthB);
