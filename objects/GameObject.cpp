@@ -16,7 +16,7 @@ bool GameObject::touchedBySubmarine(IRunEffects&) {
     return false;
 }
 
-bool GameObject::touchedByTorpedo(GameObject&, IRunEffects&) {
+bool GameObject::touchedByTorpedo(Torpedo&, IRunEffects&) {
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "ObjectKind.h"
 
 class IRunEffects;
+class Torpedo;
 
 // Base of the moving game items: a kind, an exact position and the class
 // picture used for pixel-exact collisions.
@@ -19,7 +20,7 @@ class GameObject : public DisplayableObject {
     virtual bool touchedBySubmarine(IRunEffects& run);
     // The torpedo ran into this item while both were present; true when the
     // torpedo is spent on it.
-    virtual bool touchedByTorpedo(GameObject& torpedo, IRunEffects& run);
+    virtual bool touchedByTorpedo(Torpedo& torpedo, IRunEffects& run);
 
     ObjectKind kind{};
     double x = 0.0;
