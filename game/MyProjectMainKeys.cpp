@@ -15,7 +15,6 @@
 #include "Waves.h"
 
 namespace {
-namespace speed = config::speed;
 namespace terrain = config::terrain;
 } // namespace
 
@@ -26,9 +25,9 @@ void MyProjectMain::setState(GameState newState) {
 
     bool moving = newState == GameState::Menu || newState == GameState::Playing ||
                   newState == GameState::Help || newState == GameState::Keys;
-    nearTerrain->speed = moving ? speed::nearTerrain : 0.0;
-    farTerrain->speed = moving ? speed::farTerrain : 0.0;
-    waves->speed = moving ? speed::waves : 0.0;
+    nearTerrain->scroll(moving);
+    farTerrain->scroll(moving);
+    waves->scroll(moving);
     if (newState == GameState::Playing)
         submarine->thaw();
     else

@@ -268,6 +268,15 @@ void Terrain::getUpdateRect(SDL_Rect* out) const {
     out->h = static_cast<Uint16>(rows);
 }
 
+void Terrain::cruiseAt(double pixelsPerSecond) {
+    cruiseSpeed = pixelsPerSecond;
+    speed = pixelsPerSecond;
+}
+
+void Terrain::scroll(bool moving) {
+    speed = moving ? cruiseSpeed : 0.0;
+}
+
 void Terrain::update(int elapsed) {
     if (!ready)
         return;
