@@ -75,7 +75,7 @@ class BaseEngine {
                        SDL_Surface* target = nullptr);
     void fillTriangle(double x1, double y1, double x2, double y2, double x3, double y3,
                       Uint32 colour, SDL_Surface* target = nullptr);
-    void drawPolygon(int count, double* xs, double* ys, Uint32 colour,
+    void drawPolygon(int count, const double* xs, const double* ys, Uint32 colour,
                      SDL_Surface* target = nullptr);
     void fillBetweenEdges(double xa, double xb, double ya1, double yb1, double ya2, double yb2,
                           Uint32 colour, SDL_Surface* target);

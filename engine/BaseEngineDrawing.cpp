@@ -202,8 +202,8 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
     column(last, std::min(b1, b2), std::max(b1, b2));
 }
 
-// Ear clipping (see EarClipper); the arrays are used as working storage.
-void BaseEngine::drawPolygon(int count, double* xs, double* ys, Uint32 colour,
+// Ear clipping (see EarClipper), which works on copies of its own.
+void BaseEngine::drawPolygon(int count, const double* xs, const double* ys, Uint32 colour,
                              SDL_Surface* target) {
     flushErases();
     if (!target)

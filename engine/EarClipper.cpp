@@ -75,16 +75,17 @@ int mayLieInside(const double* xs, const double* ys, int count, int p, int q, in
 
 EarClipper* EarClipper::cutting = nullptr;
 
-void EarClipper::fill(BaseEngine& engine, int n, double* x, double* y, Uint32 fillColour,
-                      SDL_Surface* surface) {
+void EarClipper::fill(BaseEngine& engine, int n, const double* x, const double* y,
+                      Uint32 fillColour, SDL_Surface* surface) {
     begin(n, x, y, fillColour, surface);
     cut(engine, -1);
     writeRows(-1);
 }
 
-void EarClipper::begin(int n, double* x, double* y, Uint32 fillColour, SDL_Surface* surface) {
-    xs = x;
-    ys = y;
+void EarClipper::begin(int n, const double* x, const double* y, Uint32 fillColour,
+                       SDL_Surface* surface) {
+    xs.assign(x, x + n);
+    ys.assign(y, y + n);
     count = initialCount = n;
     colour = fillColour;
     target = surface;
@@ -214,7 +215,7 @@ bool EarClipper::holdsVertex(int i, int b, int c) {
 // sorted out first, all at once; the rest are tried from c + 1 on, round to
 // just before i.
 int EarClipper::findInside(int i, int b, int c) {
-    if (mayLieInside(xs, ys, count, i, b, c, marks.data()) == 0)
+    if (mayLieInside(xs.data(), ys.data(), count, i, b, c, marks.data()) == 0)
         return -1;
     for (int v = c + 1 == count ? 0 : c + 1; v != i; v = v + 1 == count ? 0 : v + 1) {
         if (marks[v] && beyondEdge(i, b, v) && beyondEdge(b, c, v) && beyondEdge(c, i, v))

@@ -17,15 +17,15 @@ class BaseEngine;
 class EarClipper {
   public:
     // Fills the polygon of count (at least 3) vertices on target. The
-    // arrays are working storage: the ears' tips are removed from them.
-    void fill(BaseEngine& engine, int count, double* xs, double* ys, Uint32 colour,
+    // vertices are copied into the clipper's own working arrays, from which
+    // the ears' tips are removed.
+    void fill(BaseEngine& engine, int count, const double* xs, const double* ys, Uint32 colour,
               SDL_Surface* target);
-    // fill in parts: begin takes the polygon (the arrays must live until
-    // the rows are written), cut cuts off up to `ears` ears (all when
+    // fill in parts: begin copies the polygon, cut cuts off up to `ears` ears (all when
     // negative) and tells whether the scan has ended, writeRows then writes
     // up to `bands` bands of 64 gathered rows and tells whether all are
     // written. Nothing may draw on target in between but these calls.
-    void begin(int count, double* xs, double* ys, Uint32 colour, SDL_Surface* target);
+    void begin(int count, const double* xs, const double* ys, Uint32 colour, SDL_Surface* target);
     bool cut(BaseEngine& engine, int ears);
     bool writeRows(int bands);
     // The mask gathering the ears of the clipper cutting now on target,
@@ -70,8 +70,9 @@ class EarClipper {
     SDL_Surface* target = nullptr;
     int scanAt = 0;
     bool scanned = true;
-    double* xs = nullptr;
-    double* ys = nullptr;
+    // Working copies of the vertices; their capacity is kept between calls.
+    std::vector<double> xs;
+    std::vector<double> ys;
     int count = 0;
     int initialCount = 0;
     // Directions between vertices by the ids' pair, kept for polygons up

@@ -15,7 +15,6 @@
 #include "Waves.h"
 
 namespace {
-namespace speed = config::speed;
 namespace terrain = config::terrain;
 } // namespace
 
@@ -26,10 +25,13 @@ void MyProjectMain::setState(GameState newState) {
 
     bool moving = newState == GameState::Menu || newState == GameState::Playing ||
                   newState == GameState::Help || newState == GameState::Keys;
-    nearTerrain->speed = moving ? speed::nearTerrain : 0.0;
-    farTerrain->speed = moving ? speed::farTerrain : 0.0;
-    waves->speed = moving ? speed::waves : 0.0;
-    submarine->frozen = newState != GameState::Playing;
+    nearTerrain->scroll(moving);
+    farTerrain->scroll(moving);
+    waves->scroll(moving);
+    if (newState == GameState::Playing)
+        submarine->thaw();
+    else
+        submarine->freeze();
 
     // A save that failed earlier is tried again with the new one.
     if ((newState == GameState::GameOver || newState == GameState::Paused) &&
@@ -146,8 +148,7 @@ void MyProjectMain::onHelpAction(Action action) {
 }
 
 void MyProjectMain::resetRunValues() {
-    submarine->fuel = config::submarine::fullTank;
-    submarine->notifyObservers();
+    submarine->refuel();
     runModel.playTime = 0.0;
     runModel.distance = 0.0;
     runModel.points = 0;
@@ -157,8 +158,7 @@ void MyProjectMain::resetRunValues() {
 
 void MyProjectMain::placeSubmarineAtStart() {
     submarine->setPosition(config::submarine::startX, config::submarine::startY);
-    submarine->velocityX = 0.0;
-    submarine->velocityY = 0.0;
+    submarine->stop();
 }
 
 void MyProjectMain::beginRun() {
@@ -194,19 +194,11 @@ void MyProjectMain::placeRunStart() {
 
 void MyProjectMain::releaseFlare() {
     Flare* flare = submarine->flare;
-    if (flare->visible)
+    const int x = static_cast<int>(std::trunc(submarine->x));
+    const int y = static_cast<int>(std::trunc(submarine->y + Submarine::image.height()));
+    if (!flare->release(x, y))
         return;
-    int x = static_cast<int>(std::trunc(submarine->x));
-    int y = static_cast<int>(std::trunc(submarine->y + Submarine::image.height()));
-    flare->currentScreenX = x;
-    flare->x = x;
-    flare->currentScreenY = y;
-    flare->y = y;
-    flare->visible = true;
-    flare->sinking = true;
     sound.flareReleased();
-    if (Torpedo* torpedo = gameObjectManager->torpedo) {
-        torpedo->target = flare;
-        torpedo->targetPassed = false;
-    }
+    if (Torpedo* torpedo = gameObjectManager->torpedo)
+        torpedo->divert(flare);
 }

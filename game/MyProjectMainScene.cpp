@@ -63,13 +63,13 @@ int MyProjectMain::createObjects() {
     farTerrain =
         own(std::make_unique<Terrain>(this, getWidth(), terrain::farHeight, terrain::farColour));
     farTerrain->initialise();
-    farTerrain->speed = speed::farTerrain;
+    farTerrain->cruiseAt(speed::farTerrain);
     farTerrain->paintOverPasses = true;
 
     nearTerrain =
         own(std::make_unique<Terrain>(this, getWidth(), terrain::nearHeight, terrain::nearColour));
     nearTerrain->initialise();
-    nearTerrain->speed = speed::nearTerrain;
+    nearTerrain->cruiseAt(speed::nearTerrain);
     nearTerrain->paintOverPasses = true;
     // Drawn later in every pass, over the far layer.
     farTerrain->setCover(nearTerrain);

@@ -126,17 +126,15 @@ void MyProjectMain::playStep(int elapsed) {
     checkSubmarineCollisions();
 
     if (Torpedo* torpedo = gameObjectManager->torpedo) {
-        if (torpedo->targetPassed) {
-            torpedo->target = submarine;
-            torpedo->targetPassed = false;
-        }
+        if (torpedo->targetPassed)
+            torpedo->divert(submarine);
         checkTorpedoCollisions();
     }
 
     Flare* flare = submarine->flare;
     if (flare->visible && flare->sinking && boundsOverlap(*flare, *nearTerrain) &&
         touchesGround(*flare, *nearTerrain, config::flare::frameWidth))
-        flare->sinking = false;
+        flare->settle();
 
     if (submarine->fuel <= config::submarine::emptyTank)
         endRun(RunEnding::OutOfFuel);
@@ -166,7 +164,7 @@ void MyProjectMain::checkTorpedoCollisions() {
     if (boundsOverlap(*torpedo, *submarine) && picturesTouch(torpedo, submarine))
         endRun(RunEnding::Crashed);
     if (hit)
-        torpedo->visible = false;
+        torpedo->spend();
 }
 
 bool MyProjectMain::collideWithItems(GameObject* object) {
@@ -206,7 +204,8 @@ bool MyProjectMain::submarineTouches(GameObject* /*submarine*/, GameObject* item
 bool MyProjectMain::torpedoTouches(GameObject* torpedo, GameObject* item) {
     if (!torpedo->visible || !item->visible)
         return false;
-    return item->touchedByTorpedo(*torpedo, *this);
+    // collideWithList asks here only for an object of the torpedo's kind.
+    return item->touchedByTorpedo(static_cast<Torpedo&>(*torpedo), *this);
 }
 
 void MyProjectMain::scorePoints(int points) {
@@ -215,8 +214,7 @@ void MyProjectMain::scorePoints(int points) {
 }
 
 void MyProjectMain::fillTank() {
-    submarine->fuel = config::submarine::fullTank;
-    submarine->notifyObservers();
+    submarine->refuel();
     sound.fuelCollected();
 }
 

@@ -54,6 +54,22 @@ void Flare::reset() {
     speed = flareRest;
 }
 
+bool Flare::release(int atX, int atY) {
+    if (visible)
+        return false;
+    currentScreenX = atX;
+    x = atX;
+    currentScreenY = atY;
+    y = atY;
+    visible = true;
+    sinking = true;
+    return true;
+}
+
+void Flare::settle() {
+    sinking = false;
+}
+
 void Flare::update(int elapsed) {
     if (!visible)
         return;

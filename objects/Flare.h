@@ -13,6 +13,10 @@ class Flare : public GameObject {
 
     void burn(int elapsed);
     void reset();
+    // Lights at (x, y) and sinks; false while one already burns.
+    bool release(int x, int y);
+    // Has reached the sea floor: drifts on without sinking.
+    void settle();
 
     static bool loadImages();
 

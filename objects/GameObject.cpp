@@ -16,7 +16,7 @@ bool GameObject::touchedBySubmarine(IRunEffects&) {
     return false;
 }
 
-bool GameObject::touchedByTorpedo(GameObject&, IRunEffects&) {
+bool GameObject::touchedByTorpedo(Torpedo&, IRunEffects&) {
     return false;
 }
 
@@ -41,15 +41,15 @@ bool boundsOverlap(const DisplayableObject& a, const DisplayableObject& b) {
     return ra.x <= bRight && aRight >= rb.x && ra.y <= bBottom && aBottom >= rb.y;
 }
 
-bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay, int bx,
-                   int by) {
+bool pixelsCollide(int step, const SDL_Surface* surfaceA, const SDL_Surface* surfaceB, int ax,
+                   int ay, int bx, int by) {
     if (!surfaceA || !surfaceB)
         return false;
     return pixelsCollide(step, surfaceA, surfaceB, ax, ay, surfaceA->w, bx, by, surfaceB->w);
 }
 
-bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay,
-                   int widthA, int bx, int by, int widthB) {
+bool pixelsCollide(int step, const SDL_Surface* surfaceA, const SDL_Surface* surfaceB, int ax,
+                   int ay, int widthA, int bx, int by, int widthB) {
     // A terrain layer that lost its chunk surfaces has nothing to touch.
     if (!surfaceA || !surfaceB)
         return false;

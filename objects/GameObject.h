@@ -3,6 +3,7 @@
 #include "ObjectKind.h"
 
 class IRunEffects;
+class Torpedo;
 
 // Base of the moving game items: a kind, an exact position and the class
 // picture used for pixel-exact collisions.
@@ -19,7 +20,7 @@ class GameObject : public DisplayableObject {
     virtual bool touchedBySubmarine(IRunEffects& run);
     // The torpedo ran into this item while both were present; true when the
     // torpedo is spent on it.
-    virtual bool touchedByTorpedo(GameObject& torpedo, IRunEffects& run);
+    virtual bool touchedByTorpedo(Torpedo& torpedo, IRunEffects& run);
 
     ObjectKind kind{};
     double x = 0.0;
@@ -36,7 +37,7 @@ class GameObject : public DisplayableObject {
 };
 
 bool boundsOverlap(const DisplayableObject& a, const DisplayableObject& b);
-bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay, int bx,
-                   int by);
-bool pixelsCollide(int step, SDL_Surface* surfaceA, SDL_Surface* surfaceB, int ax, int ay,
-                   int widthA, int bx, int by, int widthB);
+bool pixelsCollide(int step, const SDL_Surface* surfaceA, const SDL_Surface* surfaceB, int ax,
+                   int ay, int bx, int by);
+bool pixelsCollide(int step, const SDL_Surface* surfaceA, const SDL_Surface* surfaceB, int ax,
+                   int ay, int widthA, int bx, int by, int widthB);

@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "GameConfig.h"
 #include "IRunEffects.h"
+#include "Torpedo.h"
 
 Image NavalMine::mineImage;
 Image NavalMine::chainImage;
@@ -137,10 +138,10 @@ bool NavalMine::touchedBySubmarine(IRunEffects&) {
     return visible;
 }
 
-bool NavalMine::touchedByTorpedo(GameObject& torpedo, IRunEffects& run) {
+bool NavalMine::touchedByTorpedo(Torpedo& torpedo, IRunEffects& run) {
     exploding = true;
     detonated = true;
-    torpedo.visible = false;
+    torpedo.spend();
     run.mineExploded();
     return true;
 }

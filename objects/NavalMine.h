@@ -15,7 +15,7 @@ class NavalMine : public GameObject {
     // A present mine sinks the submarine, also while it explodes.
     bool touchedBySubmarine(IRunEffects& run) override;
     // The torpedo detonates it and is spent.
-    bool touchedByTorpedo(GameObject& torpedo, IRunEffects& run) override;
+    bool touchedByTorpedo(Torpedo& torpedo, IRunEffects& run) override;
 
     static bool loadImages();
 

@@ -39,7 +39,7 @@ bool PickupItem::touchedBySubmarine(IRunEffects& run) {
     return false;
 }
 
-bool PickupItem::touchedByTorpedo(GameObject&, IRunEffects&) {
+bool PickupItem::touchedByTorpedo(Torpedo&, IRunEffects&) {
     visible = false;
     return false;
 }

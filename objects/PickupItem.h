@@ -12,7 +12,7 @@ class PickupItem : public GameObject {
     // Collected while present: its effect, then it is gone.
     bool touchedBySubmarine(IRunEffects& run) override;
     // Destroyed while present, giving nothing; the torpedo goes on.
-    bool touchedByTorpedo(GameObject& torpedo, IRunEffects& run) override;
+    bool touchedByTorpedo(Torpedo& torpedo, IRunEffects& run) override;
 
   protected:
     // The class picture is loaded from the named file by the first item.

@@ -29,6 +29,15 @@ Torpedo::Torpedo(BaseEngine* engine, GameObject* target) : GameObject(engine), t
     drawHeight = image.height() + 2;
 }
 
+void Torpedo::divert(GameObject* newTarget) {
+    target = newTarget;
+    targetPassed = false;
+}
+
+void Torpedo::spend() {
+    visible = false;
+}
+
 void Torpedo::update(int elapsed) {
     previousScreenX = currentScreenX;
     previousScreenY = currentScreenY;

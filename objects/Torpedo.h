@@ -10,6 +10,11 @@ class Torpedo : public GameObject {
     void update(int elapsed) override;
     SDL_Surface* getImageSurface() const override;
 
+    // Steers toward a new target from now on.
+    void divert(GameObject* newTarget);
+    // Spent on something it hit: gone from the run.
+    void spend();
+
     static bool loadImages();
 
     GameObject* target;

@@ -237,13 +237,19 @@ TEST_F(Primitives, PolygonsOfOneOrTwoVerticesAndEmptyCounts) {
     EXPECT_TRUE(painted().empty());
 }
 
-TEST_F(Primitives, PolygonsUseTheirArraysAsWorkingStorage) {
-    double xs[] = {0, 10, 10, 0};
-    double ys[] = {0, 0, 10, 10};
-    engine.drawPolygon(4, xs, ys, ink, surface);
-    const double originalXs[] = {0, 10, 10, 0};
-    const double originalYs[] = {0, 0, 10, 10};
-    EXPECT_FALSE(std::equal(xs, xs + 4, originalXs) && std::equal(ys, ys + 4, originalYs));
+// The arrays are read only: the same arrays draw the same pixels again.
+TEST_F(Primitives, PolygonsLeaveTheirArraysAsGiven) {
+    const double xs[] = {0, 20, 20, 10, 10, 0};
+    const double ys[] = {0, 0, 10, 10, 20, 20};
+    std::vector<double> copyX(xs, xs + 6), copyY(ys, ys + 6);
+    engine.drawPolygon(6, copyX.data(), copyY.data(), ink, surface);
+    EXPECT_TRUE(std::equal(xs, xs + 6, copyX.begin()));
+    EXPECT_TRUE(std::equal(ys, ys + 6, copyY.begin()));
+    const PixelSet first = painted();
+    clear();
+    engine.drawPolygon(6, copyX.data(), copyY.data(), ink, surface);
+    EXPECT_EQ(painted(), first);
+    EXPECT_EQ(first.size(), 21u * 11u + 11u * 10u);
 }
 
 // Concave outlines: the containment test must keep every ear inside, so a

@@ -426,8 +426,9 @@ TEST(Polygon, SamePixelsAndLeftoverArraysAsThePlainEarClipping) {
                            ours.surface);
         plainPolygon(static_cast<int>(xb.size()), xb.data(), yb.data(), 0xABCDEF, plain.surface);
         EXPECT_EQ(rawDifferences(ours, plain), 0);
-        EXPECT_EQ(xa, xb);
-        EXPECT_EQ(ya, yb);
+        // The engine works on copies of its own; the caller's arrays stay.
+        EXPECT_EQ(xa, xsCases[t]);
+        EXPECT_EQ(ya, ysCases[t]);
     }
 }
 

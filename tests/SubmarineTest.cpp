@@ -249,6 +249,39 @@ TEST_F(SubmarineTest, BurnsTwoUnitsPerSecondAndNotifiesEveryUpdate) {
     EXPECT_NEAR(-1.0, sub->fuel, 1e-9);
 }
 
+// Refuelling fills the tank and tells the gauge in the same call, whoever
+// refuels; freezing holds it, thawing lets it burn again; stopping keeps
+// the place.
+TEST_F(SubmarineTest, RefuelNotifiesTheGaugeAndFreezeHoldsTheTank) {
+    CountingObserver observer;
+    sub->attach(&observer);
+    sub->fuel = 12.5;
+    sub->refuel();
+    EXPECT_DOUBLE_EQ(100.0, sub->fuel);
+    EXPECT_EQ(1, observer.count);
+    EXPECT_EQ(static_cast<IObservable*>(sub.get()), observer.last);
+
+    sub->freeze();
+    EXPECT_TRUE(sub->frozen);
+    sub->update(1000);
+    EXPECT_DOUBLE_EQ(100.0, sub->fuel);
+    EXPECT_EQ(1, observer.count);
+    sub->thaw();
+    EXPECT_FALSE(sub->frozen);
+    sub->update(1000);
+    EXPECT_DOUBLE_EQ(98.0, sub->fuel);
+    EXPECT_EQ(2, observer.count);
+
+    sub->velocityX = 30.0;
+    sub->velocityY = -20.0;
+    const double x = sub->x, y = sub->y;
+    sub->stop();
+    EXPECT_DOUBLE_EQ(0.0, sub->velocityX);
+    EXPECT_DOUBLE_EQ(0.0, sub->velocityY);
+    EXPECT_DOUBLE_EQ(x, sub->x);
+    EXPECT_DOUBLE_EQ(y, sub->y);
+}
+
 TEST_F(SubmarineTest, UpdateMarksTheAreaOverTheOldAndNewPlace) {
     hold({keyRight});
     sub->velocityX = 70.0;

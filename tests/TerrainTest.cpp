@@ -106,6 +106,16 @@ TEST_F(TerrainOnEngine, ConstructedLayerHoldsNothingAndStaysStill) {
     EXPECT_EQ(harness::countPixels(engine.getScreen(), 0x101010), windowWidth * windowHeight);
 }
 
+TEST_F(TerrainOnEngine, ScrollStopsAndRestartsAtItsCruisingSpeed) {
+    auto t = nearLayer();
+    t->cruiseAt(20.0);
+    EXPECT_EQ(t->speed, 20.0);
+    t->scroll(false);
+    EXPECT_EQ(t->speed, 0.0);
+    t->scroll(true);
+    EXPECT_EQ(t->speed, 20.0);
+}
+
 TEST_F(TerrainOnEngine, ChunkGeometryFollowsTheViewWidth) {
     struct Case {
         Uint32 viewWidth, segments;

@@ -244,6 +244,44 @@ TEST_F(TorpedoFlareTest, ResetMakesABurningFlareUnreleased) {
     EXPECT_DOUBLE_EQ(50.0, flare.speed);
 }
 
+// Release places the flare at both its positions and lights it; a flare
+// already burning is not moved. Settling stops the sinking, nothing else.
+TEST_F(TorpedoFlareTest, ReleaseLightsTheFlareOnceAtItsPlace) {
+    Flare flare(testEngine.get(), 500, 200);
+    ASSERT_TRUE(flare.release(321, 123));
+    EXPECT_TRUE(flare.visible);
+    EXPECT_TRUE(flare.sinking);
+    EXPECT_DOUBLE_EQ(321.0, flare.x);
+    EXPECT_DOUBLE_EQ(123.0, flare.y);
+    EXPECT_EQ(321, flare.currentScreenX);
+    EXPECT_EQ(123, flare.currentScreenY);
+
+    EXPECT_FALSE(flare.release(50, 60));
+    EXPECT_DOUBLE_EQ(321.0, flare.x);
+    EXPECT_DOUBLE_EQ(123.0, flare.y);
+
+    flare.settle();
+    EXPECT_FALSE(flare.sinking);
+    EXPECT_TRUE(flare.visible);
+    flare.reset();
+    EXPECT_TRUE(flare.release(50, 60));
+    EXPECT_DOUBLE_EQ(50.0, flare.x);
+}
+
+// A diverted torpedo homes on its new target afresh, even one that had
+// passed the old target; a spent one is gone.
+TEST_F(TorpedoFlareTest, DivertTakesANewTargetAndSpendHidesTheTorpedo) {
+    Target first(100, 290, 20, 20);
+    Target second(900, 400, 20, 20);
+    Torpedo torpedo(testEngine.get(), &first);
+    torpedo.targetPassed = true;
+    torpedo.divert(&second);
+    EXPECT_EQ(&second, torpedo.target);
+    EXPECT_FALSE(torpedo.targetPassed);
+    torpedo.spend();
+    EXPECT_FALSE(torpedo.visible);
+}
+
 TEST_F(TorpedoFlareTest, FlareDrawsItsCurrentFrameOnlyWhileVisible) {
     const Uint32 fill = 0x123456;
     SDL_Surface* screen = testEngine->getScreen();

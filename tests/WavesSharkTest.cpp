@@ -67,6 +67,19 @@ TEST_F(WavesTest, StartsAtZeroWithTheClassPicture) {
     EXPECT_TRUE(Waves::loadImages());
 }
 
+// Stopping and restarting returns each layer to its own speed.
+TEST_F(WavesTest, ScrollStopsAndRestartsAtTheSpeedItWasMadeWith) {
+    Waves waves(&engine, 33.0);
+    waves.scroll(false);
+    EXPECT_EQ(waves.speed, 0.0);
+    waves.update(1000);
+    EXPECT_EQ(waves.offset, 0.0);
+    waves.scroll(true);
+    EXPECT_EQ(waves.speed, 33.0);
+    waves.scroll(true);
+    EXPECT_EQ(waves.speed, 33.0);
+}
+
 TEST_F(WavesTest, WrapsBeforeMovingSoMinus202StaysForOneStep) {
     Waves waves(&engine, 80.0);
     waves.offset = -202.0;

@@ -64,6 +64,24 @@ Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
 
 Submarine::~Submarine() = default;
 
+void Submarine::refuel() {
+    fuel = config::submarine::fullTank;
+    notifyObservers();
+}
+
+void Submarine::stop() {
+    velocityX = 0.0;
+    velocityY = 0.0;
+}
+
+void Submarine::freeze() {
+    frozen = true;
+}
+
+void Submarine::thaw() {
+    frozen = false;
+}
+
 void Submarine::update(int elapsed) {
     if (frozen)
         return;

@@ -22,6 +22,13 @@ class Submarine : public GameObject, public IFuelGauge {
 
     void steer(int elapsed);
     void setPosition(int x, int y);
+    // A full tank; the gauge hears of it at once.
+    void refuel();
+    // Comes to rest where it is.
+    void stop();
+    // A frozen submarine neither moves nor burns fuel.
+    void freeze();
+    void thaw();
 
     static bool loadImages();
 

@@ -210,16 +210,12 @@ void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
     // Without a surface the polygons would land on the screen.
     if (!surface)
         return;
-    // drawPolygon consumes its arrays, so each call gets fresh copies.
-    std::vector<double> xs(pointX);
-    std::vector<double> ys(y, y + pointCount);
-    engine->drawPolygon(pointCount, xs.data(), ys.data(), colour, surface);
+    engine->drawPolygon(pointCount, pointX.data(), y, colour, surface);
 
-    xs = pointX;
-    ys.assign(y, y + pointCount);
+    std::vector<double> ys(y, y + pointCount);
     for (int i = 1; i <= pointCount - 2; ++i)
         ys[i] += shadeDepth;
-    engine->drawPolygon(pointCount, xs.data(), ys.data(), colour - bodyShade, surface);
+    engine->drawPolygon(pointCount, pointX.data(), ys.data(), colour - bodyShade, surface);
 }
 
 void Terrain::finishChunk() {
@@ -270,6 +266,15 @@ void Terrain::getUpdateRect(SDL_Rect* out) const {
     out->y = static_cast<Sint16>(engine->getHeight() - rows);
     out->w = static_cast<Uint16>(static_cast<int>(chunkWidth));
     out->h = static_cast<Uint16>(rows);
+}
+
+void Terrain::cruiseAt(double pixelsPerSecond) {
+    cruiseSpeed = pixelsPerSecond;
+    speed = pixelsPerSecond;
+}
+
+void Terrain::scroll(bool moving) {
+    speed = moving ? cruiseSpeed : 0.0;
 }
 
 void Terrain::update(int elapsed) {

@@ -23,6 +23,10 @@ class Terrain : public DisplayableObject, public IObservable {
     virtual void generateProfile(double* y, int& top, double startY, double endY);
 
     bool initialise();
+    // The speed at which the layer scrolls while it moves, from now on.
+    void cruiseAt(double pixelsPerSecond);
+    // Scrolls at its cruising speed, or stands still.
+    void scroll(bool moving);
     bool createChunkSurface(SDL_Surface*& surface);
     void drawChunk(SDL_Surface* surface, const double* y);
 
@@ -69,6 +73,7 @@ class Terrain : public DisplayableObject, public IObservable {
     double roughness = config::terrain::roughness;
     double roughnessDecay = config::terrain::roughnessDecay;
     double speed = config::speed::nearTerrain;
+    double cruiseSpeed = config::speed::nearTerrain;
     double lastEndY = 0.0;
     ChunkPainter painter;
     const Terrain* cover = nullptr;

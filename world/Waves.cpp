@@ -15,7 +15,8 @@ const int bandHeight = config::scenery::waveHeight;
 const int tileReach = 250;
 } // namespace
 
-Waves::Waves(BaseEngine* engine, double speed) : DisplayableObject(engine), speed(speed) {
+Waves::Waves(BaseEngine* engine, double speed)
+    : DisplayableObject(engine), speed(speed), cruiseSpeed(speed) {
     if (!image.loaded)
         image.load(DataFolder::file(pictureFile).c_str());
 }
@@ -24,6 +25,10 @@ Waves::~Waves() = default;
 
 bool Waves::loadImages() {
     return image.require(DataFolder::file(pictureFile).c_str());
+}
+
+void Waves::scroll(bool moving) {
+    speed = moving ? cruiseSpeed : 0.0;
 }
 
 void Waves::update(int elapsed) {

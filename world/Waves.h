@@ -12,10 +12,14 @@ class Waves : public DisplayableObject {
     void getUpdateRect(SDL_Rect* out) const override;
     void update(int elapsed) override;
 
+    // Scrolls at the speed it was made with, or stands still.
+    void scroll(bool moving);
+
     static bool loadImages();
 
     double offset = 0.0;
     double speed;
+    const double cruiseSpeed;
 
     static Image image;
 };
