@@ -26,6 +26,8 @@ class CommandLine {
     Action action = Action::Play;
     // Start with sound off for this run.
     bool mute = false;
+    // Start fullscreen, whatever the settings file says.
+    bool fullscreen = false;
     std::string program = "fathomdrift";
     std::string error;
 };

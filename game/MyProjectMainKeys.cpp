@@ -54,6 +54,13 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 }
 
 void MyProjectMain::onKeyPressed(int key) {
+    // Alt+Enter: fullscreen and back, whatever the bindings (not while the
+    // keys panel waits for a key).
+    if (key == SDLK_RETURN && (SDL_GetModState() & KMOD_ALT) &&
+        !(state == GameState::Keys && keysDialog->capturing)) {
+        onAction(Action::Fullscreen);
+        return;
+    }
     // On the keys panel a key is a new binding, or Escape going back.
     if (state == GameState::Keys && (keysDialog->capturing || key == SDLK_ESCAPE ||
                                      key == SDLK_RETURN || !inputMap.actionOfKey(key))) {
@@ -80,6 +87,8 @@ void MyProjectMain::onAction(Action action) {
         setExitCode(0);
     if (action == Action::Sound)
         toggleSound();
+    if (action == Action::Fullscreen)
+        toggleFullscreen();
     switch (state) {
     case GameState::Menu:
         onMenuAction(action);

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         game.setHighscorePath(folder.empty() ? std::string() : folder + files::record);
     }
 
+    game.chooseScreen(options.fullscreen);
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
     int code = game.start(config::window::caption, config::window::width, config::window::height,
                           game.getFontPath().c_str(), config::fontSize::normal);
