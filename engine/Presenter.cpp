@@ -198,19 +198,33 @@ void Presenter::scaleInto(const SDL_Rect& r) {
         }
         return;
     }
+    // Separable: each playfield row the rectangle reads is filtered across
+    // once, then each window row mixes the two filtered rows it reads.
     const int lastX = fieldWidth - 1, lastY = fieldHeight - 1;
-    for (int dy = y1; dy < y2; ++dy) {
-        const int sy = tapsY.first[dy];
-        const int fy = tapsY.weight[dy];
-        const Uint32* top = rowOf(field, sy);
-        const Uint32* bottom = rowOf(field, std::min(sy + 1, lastY));
-        Uint32* out = rowOf(target, placed.y + dy) + placed.x;
+    const int width = x2 - x1;
+    const int firstRow = tapsY.first[y1];
+    const int rowCount = std::min(tapsY.first[y2 - 1] + 1, lastY) - firstRow + 1;
+    across.resize(static_cast<size_t>(width) * rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        const Uint32* in = rowOf(field, firstRow + row);
+        Uint32* out = &across[static_cast<size_t>(row) * width];
         for (int dx = x1; dx < x2; ++dx) {
             const int sx = tapsX.first[dx];
-            const int sx2 = std::min(sx + 1, lastX);
-            const int fx = tapsX.weight[dx];
-            out[dx] = mix(mix(top[sx], top[sx2], fx), mix(bottom[sx], bottom[sx2], fx), fy);
+            out[dx - x1] = mix(in[sx], in[std::min(sx + 1, lastX)], tapsX.weight[dx]);
         }
+    }
+    for (int dy = y1; dy < y2; ++dy) {
+        const int row = tapsY.first[dy] - firstRow;
+        const int fy = tapsY.weight[dy];
+        const Uint32* top = &across[static_cast<size_t>(row) * width];
+        Uint32* out = rowOf(target, placed.y + dy) + placed.x + x1;
+        if (fy == 0) {
+            std::memcpy(out, top, static_cast<size_t>(width) * 4);
+            continue;
+        }
+        const Uint32* bottom = top + width;
+        for (int i = 0; i < width; ++i)
+            out[i] = mix(top[i], bottom[i], fy);
     }
 }
 
@@ -224,8 +238,11 @@ void Presenter::present(int count, const SDL_Rect* rects) {
         Locked lock(target);
         if (!lock.ok)
             return;
-        for (int i = 0; i < count; ++i) {
-            SDL_Rect r = windowRectOf(rects[i]);
+        // The rectangles of a pass overlap a lot (the terrain bands, each
+        // item's area): each pixel is scaled once, from their exact union.
+        unite(count, rects);
+        for (const SDL_Rect& piece : pieces) {
+            SDL_Rect r = windowRectOf(piece);
             if (r.w == 0 || r.h == 0)
                 continue;
             scaleInto(r);
@@ -233,6 +250,55 @@ void Presenter::present(int count, const SDL_Rect* rects) {
         }
     }
     push(static_cast<int>(pushed.size()), pushed.data());
+}
+
+void Presenter::unite(int count, const SDL_Rect* rects) {
+    pieces.clear();
+    edges.clear();
+    for (int i = 0; i < count; ++i) {
+        if (rects[i].w == 0 || rects[i].h == 0)
+            continue;
+        edges.push_back(rects[i].y);
+        edges.push_back(rects[i].y + rects[i].h);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // Band by band, the merged spans of the rectangles crossing it; a band
+    // with the same spans as the one above extends its pieces.
+    size_t previousFrom = 0, previousTo = 0;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int y1 = edges[e], y2 = edges[e + 1];
+        spans.clear();
+        for (int i = 0; i < count; ++i)
+            if (rects[i].w && rects[i].y <= y1 && rects[i].y + rects[i].h >= y2)
+                spans.emplace_back(rects[i].x, rects[i].x + rects[i].w);
+        std::sort(spans.begin(), spans.end());
+        size_t merged = 0;
+        for (const auto& span : spans) {
+            if (merged && span.first <= spans[merged - 1].second)
+                spans[merged - 1].second = std::max(spans[merged - 1].second, span.second);
+            else
+                spans[merged++] = span;
+        }
+        spans.resize(merged);
+        bool same = previousTo - previousFrom == merged && merged > 0;
+        for (size_t k = 0; same && k < merged; ++k) {
+            const SDL_Rect& above = pieces[previousFrom + k];
+            same = above.x == spans[k].first && above.x + above.w == spans[k].second &&
+                   above.y + above.h == y1;
+        }
+        if (same) {
+            for (size_t k = 0; k < merged; ++k)
+                pieces[previousFrom + k].h = static_cast<Uint16>(y2 - pieces[previousFrom + k].y);
+            continue;
+        }
+        previousFrom = pieces.size();
+        for (const auto& span : spans)
+            pieces.push_back({static_cast<Sint16>(span.first), static_cast<Sint16>(y1),
+                              static_cast<Uint16>(span.second - span.first),
+                              static_cast<Uint16>(y2 - y1)});
+        previousTo = pieces.size();
+    }
 }
 
 void Presenter::presentWhole() {

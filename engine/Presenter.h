@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Shows the game's fixed-size playfield in a window of any size: scaled to
@@ -59,6 +60,8 @@ class Presenter {
     // Scales the window rectangle r (inside area()) from the playfield.
     void scaleInto(const SDL_Rect& r);
     void push(int count, SDL_Rect* rects);
+    // The union of the rectangles as pieces that do not overlap.
+    void unite(int count, const SDL_Rect* rects);
 
     int fieldWidth;
     int fieldHeight;
@@ -74,4 +77,9 @@ class Presenter {
     Taps tapsX;
     Taps tapsY;
     std::vector<SDL_Rect> pushed;
+    std::vector<SDL_Rect> pieces;
+    // Playfield rows filtered across, for one rectangle.
+    std::vector<Uint32> across;
+    std::vector<int> edges;
+    std::vector<std::pair<int, int>> spans;
 };
