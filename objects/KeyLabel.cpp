@@ -76,9 +76,11 @@ std::string KeyLabel::spelled(const std::string& label) {
         label.find_first_not_of("0123456789") != std::string::npos)
         return label;
     const int key = std::stoi(label);
-    if (key >= SDLK_F1 && key <= SDLK_F15)
-        return "F" + std::to_string(key - SDLK_F1 + 1);
-    return label;
+    if (key < SDLK_F1 || key > SDLK_F15)
+        return label;
+    std::string spelledOut = "F";
+    spelledOut += std::to_string(key - SDLK_F1 + 1);
+    return spelledOut;
 }
 
 std::string KeyLabel::name(int key) {
