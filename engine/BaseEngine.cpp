@@ -150,9 +150,6 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
         windowY = area.y;
         desktopWidth = area.screenWidth;
         desktopHeight = area.screenHeight;
-    } else if (const SDL_VideoInfo* info = SDL_GetVideoInfo(); info && info->current_w > 0) {
-        desktopWidth = info->current_w;
-        desktopHeight = info->current_h;
     } else {
         desktopWidth = width;
         desktopHeight = height;

@@ -56,8 +56,9 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 void MyProjectMain::onKeyPressed(int key) {
     // Alt+Enter: fullscreen and back, whatever the bindings (not while the
     // keys panel waits for a key).
-    if (key == SDLK_RETURN && (SDL_GetModState() & KMOD_ALT) &&
-        !(state == GameState::Keys && keysDialog->capturing)) {
+    // Alt is read from the key table: the page has no modifier state.
+    const bool alt = keyState(SDLK_LALT) || keyState(SDLK_RALT);
+    if (key == SDLK_RETURN && alt && !(state == GameState::Keys && keysDialog->capturing)) {
         onAction(Action::Fullscreen);
         return;
     }

@@ -141,9 +141,10 @@ TEST(ScreenKeys, F11AndAltEnterToggleFullscreenKeptInTheSettingsFile) {
     // The run goes on.
     EXPECT_EQ(s.game.getState(), GameState::Playing);
 
-    SDL_SetModState(KMOD_LALT);
+    s.hold(SDLK_LALT);
     s.tap(SDLK_RETURN);
-    SDL_SetModState(KMOD_NONE);
+    s.release(SDLK_LALT);
+    s.pass();
     EXPECT_FALSE(s.game.isFullscreen());
     EXPECT_NE(files::readFile(settings).find("fullscreen=off"), std::string::npos);
     EXPECT_EQ(ScreenSettings::readFullscreen(settings), false);

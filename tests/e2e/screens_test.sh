@@ -111,6 +111,13 @@ case_fullscreen() (
     grep -qx "fullscreen=off" "$E2E_TMP/game/resources/settings.ini" ||
         e2e_fail "settings.ini does not say fullscreen=off"
     e2e_log "ok: F11 returns to a window"
+    e2e_pointer_over "$win"
+    e2e_key alt+Return
+    e2e_wait_until "$E2E_DEADLINE" shows 168 0 1584 1080 10 70 "$sky" -100 500 "$bar" \
+        1150 500 "$bar" || e2e_fail "Alt+Enter did not go fullscreen: $last_seen"
+    grep -qx "fullscreen=on" "$E2E_TMP/game/resources/settings.ini" ||
+        e2e_fail "settings.ini does not say fullscreen=on"
+    e2e_log "ok: Alt+Enter goes fullscreen"
     quit_game "$win"
 )
 
