@@ -11,6 +11,8 @@
 #include "EraseBatch.h"
 #include "InputEvent.h"
 #include "LoopPacer.h"
+#include "Presenter.h"
+#include "ScreenArea.h"
 #include "ScreenUnlock.h"
 #include "SignalWatch.h"
 #include "SurfaceDeleter.h"
@@ -138,9 +140,27 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
     fonts.openPendingFonts();
     if (fontPath && *fontPath)
         defaultFont = fonts.getFont(fontPath, fontSize);
-    screen = SDL_SetVideoMode(width, height, 32, 0);
+    // The largest whole-number scale the desktop has room for; the
+    // playfield's own size where there is no X screen to ask.
+    presenter = std::make_unique<Presenter>(width, height);
+    windowWidth = width;
+    windowHeight = height;
+    ScreenArea area;
+    if (ScreenArea::query(area)) {
+        area.windowSize(width, height, windowWidth, windowHeight);
+        windowX = area.x;
+        windowY = area.y;
+        desktopWidth = area.screenWidth;
+        desktopHeight = area.screenHeight;
+    } else {
+        desktopWidth = width;
+        desktopHeight = height;
+    }
     SDL_WM_SetCaption(caption, nullptr);
-    placeWindow();
+    if (!fullscreenWanted || !openWindow(true, desktopWidth, desktopHeight))
+        openWindow(false, windowWidth, windowHeight);
+    if (!presenter->isFullscreen())
+        placeWindow();
     WindowLossWatch::watch();
     if (background)
         SDL_FreeSurface(background);
@@ -156,7 +176,56 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
     return 0;
 }
 
-// Moves the window to the desktop's top-left corner, size unchanged; nothing
+bool BaseEngine::openWindow(bool full, int w, int h) {
+    const bool opened = presenter->open(w, h, full);
+    screen = presenter->playfield();
+    return opened;
+}
+
+void BaseEngine::setFullscreen(bool on) {
+    fullscreenWanted = on;
+    if (!presenter || !screen || on == presenter->isFullscreen())
+        return;
+    // Back to the window when the desktop's size cannot be had.
+    const bool opened = on ? openWindow(true, desktopWidth, desktopHeight)
+                           : openWindow(false, windowWidth, windowHeight);
+    if (!opened && on)
+        openWindow(false, windowWidth, windowHeight);
+    if (!presenter->isFullscreen())
+        placeWindow();
+    updateWholeWindow();
+}
+
+bool BaseEngine::isFullscreen() const {
+    return presenter ? presenter->isFullscreen() : fullscreenWanted;
+}
+
+void BaseEngine::mapPointer(SDL_Event& event) const {
+    if (!presenter)
+        return;
+    int x, y;
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        x = event.motion.x;
+        y = event.motion.y;
+        presenter->toPlayfield(x, y);
+        event.motion.x = static_cast<Uint16>(x);
+        event.motion.y = static_cast<Uint16>(y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        x = event.button.x;
+        y = event.button.y;
+        presenter->toPlayfield(x, y);
+        event.button.x = static_cast<Uint16>(x);
+        event.button.y = static_cast<Uint16>(y);
+        break;
+    default:
+        break;
+    }
+}
+
+// Moves the window to the work area's top-left corner, size unchanged; nothing
 // happens where the window system gives no information (dummy driver).
 void BaseEngine::placeWindow() {
     SDL_SysWMinfo info;
@@ -170,7 +239,7 @@ void BaseEngine::placeWindow() {
     Window window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
     if (info.info.x11.lock_func)
         info.info.x11.lock_func();
-    XMoveWindow(info.info.x11.display, window, 0, 0);
+    XMoveWindow(info.info.x11.display, window, windowX, windowY);
     XFlush(info.info.x11.display);
     if (info.info.x11.unlock_func)
         info.info.x11.unlock_func();
@@ -191,6 +260,7 @@ bool BaseEngine::runPass() {
     currentTime = static_cast<int>(tickSource());
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        mapPointer(event);
         switch (event.type) {
         case SDL_KEYDOWN: {
             int key = event.key.keysym.sym;
@@ -223,6 +293,16 @@ bool BaseEngine::runPass() {
             break;
         case SDL_ACTIVEEVENT:
             onFocusChanged(event.active.gain != 0, event.active.state);
+            break;
+        case SDL_VIDEORESIZE:
+            // The playfield scales to the size the user gave the window.
+            if (presenter && !presenter->isFullscreen() && event.resize.w > 0 &&
+                event.resize.h > 0) {
+                windowWidth = event.resize.w;
+                windowHeight = event.resize.h;
+                openWindow(false, windowWidth, windowHeight);
+                updateWholeWindow();
+            }
             break;
         case SDL_QUIT:
             return false;
@@ -313,13 +393,19 @@ void BaseEngine::updateWindow(int count, SDL_Rect* rects) {
         clippedRects[kept].h = static_cast<Uint16>(y2 - y1);
         ++kept;
     }
-    SDL_UpdateRects(screen, kept, clippedRects.data());
+    if (presenter)
+        presenter->present(kept, clippedRects.data());
+    else
+        SDL_UpdateRects(screen, kept, clippedRects.data());
     if (windowUpdateObserver)
         windowUpdateObserver(kept, clippedRects.data());
 }
 
 void BaseEngine::updateWholeWindow() {
-    SDL_UpdateRect(screen, 0, 0, width, height);
+    if (presenter)
+        presenter->presentWhole();
+    else
+        SDL_UpdateRect(screen, 0, 0, width, height);
     if (windowUpdateObserver) {
         SDL_Rect whole = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
         windowUpdateObserver(1, &whole);

@@ -11,6 +11,7 @@ class EarClipper;
 class EraseBatch;
 class InputEvent;
 class LoopPacer;
+class Presenter;
 class TextCache;
 
 // The framework class: window, main loop, event dispatch, object list,
@@ -58,6 +59,12 @@ class BaseEngine {
     int run();
     void shutDown();
     int keyState(int key) const;
+    // Fullscreen at the desktop's own resolution, or the window; before
+    // start, how the window opens.
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
+    // Shows the playfield in the window, scaled; none before start.
+    const Presenter* getPresenter() const { return presenter.get(); }
 
     // One pass of the main loop; false when the window was closed (run returns).
     bool runPass();
@@ -126,6 +133,10 @@ class BaseEngine {
     void updateWindow(int count, SDL_Rect* rects);
     void updateWholeWindow();
     void placeWindow();
+    // Sets the window's mode and takes the playfield it gives.
+    bool openWindow(bool full, int w, int h);
+    // Pointer positions in the window become playfield positions.
+    void mapPointer(SDL_Event& event) const;
     // Copies that erasing asks for are gathered over the erase walk and
     // made once per pixel at its end; anything drawn meanwhile goes first.
     void flushErases();
@@ -158,6 +169,12 @@ class BaseEngine {
     std::function<void(int count, const SDL_Rect* rects)> windowUpdateObserver;
 
     std::vector<SDL_Rect> clippedRects;
+    std::unique_ptr<Presenter> presenter;
+    bool fullscreenWanted = false;
+    // The window's size and place when not fullscreen, and the desktop's.
+    int windowWidth = 0, windowHeight = 0;
+    int windowX = 0, windowY = 0;
+    int desktopWidth = 0, desktopHeight = 0;
     std::unique_ptr<EraseBatch> erases;
     // Cuts drawPolygon's ears; its mask gathers them while it runs.
     std::unique_ptr<EarClipper> earClipper;

@@ -16,6 +16,7 @@ void CommandLine::parse(int argc, const char* const* argv) {
     action = Action::Play;
     mute = false;
     passRate = LoopSettings::unset;
+    fullscreen = false;
     error.clear();
     if (argc > 0 && argv[0] && *argv[0]) {
         const char* slash = std::strrchr(argv[0], '/');
@@ -47,6 +48,8 @@ void CommandLine::parse(int argc, const char* const* argv) {
                         ", or 0 or max for no cap, not '" + value + "'";
                 return;
             }
+        } else if (argument == "--fullscreen") {
+            fullscreen = true;
         } else {
             // A mistake anywhere is reported, whatever else was asked for.
             action = Action::UsageError;
@@ -60,23 +63,26 @@ void CommandLine::parse(int argc, const char* const* argv) {
 }
 
 std::string CommandLine::usage() const {
-    auto bound = [](::Action action) { return KeyLabel::of(ActionTable::row(action).defaultKey); };
+    auto bound = [](::Action action) {
+        return KeyLabel::spelled(KeyLabel::of(ActionTable::row(action).defaultKey));
+    };
     // The key column is as wide as the options'.
     auto key = [](const std::string& name, const char* what) {
         return "  " + name + std::string(name.size() < 12 ? 12 - name.size() : 1, ' ') + what +
                "\n";
     };
     return "Usage: " + program +
-           " [--mute] [--fps N] [--help] [--version]\n"
+           " [--mute] [--fps N] [--fullscreen] [--help] [--version]\n"
            "A side-scrolling underwater game: steer a submarine over the sea floor,\n"
            "collect coins and fuel, keep clear of mines and the torpedo.\n"
            "\n"
            "Options:\n"
-           "  --mute      start with sound off for this run\n"
-           "  --fps N     passes (window updates) a second, 30 to 1000, or 0 or max\n"
-           "              for no cap (default 60, or fps=N in settings.ini)\n"
-           "  -h, --help  show this help and exit\n"
-           "  --version   show the version and exit\n"
+           "  --mute        start with sound off for this run\n"
+           "  --fps N       passes (window updates) a second, 30 to 1000, or 0 or\n"
+           "                max for no cap (default 60, or fps=N in settings.ini)\n"
+           "  --fullscreen  start fullscreen for this run\n"
+           "  -h, --help    show this help and exit\n"
+           "  --version     show the version and exit\n"
            "\n"
            "Keys:\n" +
            key("arrows", "steer the submarine") +
@@ -85,7 +91,9 @@ std::string CommandLine::usage() const {
            key(bound(::Action::Help), "help page, and back to the menu") +
            key(bound(::Action::Restart), "restart after a run") +
            key(bound(::Action::Menu), "back to the menu after a run") +
-           key(bound(::Action::Sound), "sound on and off") + key(bound(::Action::Quit), "quit");
+           key(bound(::Action::Sound), "sound on and off") +
+           key(bound(::Action::Fullscreen), "fullscreen and back (also Alt+Enter)") +
+           key(bound(::Action::Quit), "quit");
 }
 
 std::string CommandLine::version() const {
@@ -94,7 +102,7 @@ std::string CommandLine::version() const {
 
 std::string CommandLine::errorText() const {
     return program + ": " + error + "\nUsage: " + program +
-           " [--mute] [--fps N] [--help] [--version]\n";
+           " [--mute] [--fps N] [--fullscreen] [--help] [--version]\n";
 }
 
 int CommandLine::print(std::FILE* stream, const std::string& text, std::FILE* errors) const {

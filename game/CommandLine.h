@@ -29,6 +29,8 @@ class CommandLine {
     // Passes a second from --fps (LoopSettings::unset when not given; 0 is
     // no cap).
     int passRate = -1;
+    // Start fullscreen, whatever the settings file says.
+    bool fullscreen = false;
     std::string program = "fathomdrift";
     std::string error;
 };

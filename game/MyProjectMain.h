@@ -127,6 +127,8 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     // Sound: opened at set-up, closed at clean-up; S turns it on and off.
     void setUpSound();
     void toggleSound();
+    // Fullscreen and back; the choice is kept in the settings file.
+    void toggleFullscreen();
 
     // What the page, main and the tools read.
     GameState getState() const { return state; }
@@ -141,6 +143,9 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     void setFontPath(std::string path) { fontPath = std::move(path); }
     // Silent for this run only; the remembered choice stays as it is.
     void muteForThisRun() { muteThisRun = true; }
+    // Fullscreen when forThisRun (the command line) or the settings file
+    // says so; before start, after the highscore path.
+    void chooseScreen(bool forThisRun);
     // In place of the mixer; tests listen to what the game plays.
     void setSoundPlayer(std::unique_ptr<ISoundPlayer> player) { soundPlayer = std::move(player); }
 
@@ -211,6 +216,7 @@ class MyProjectMain : public BaseEngine, public IGameContext, public IRunEffects
     Controls controls{inputMap};
     PadDevice pad;
     PendingSave keySave{"Key settings", &BaseEngine::ticks};
+    PendingSave screenSave{"Screen setting", &BaseEngine::ticks};
     // Where the keys panel goes back to.
     GameState keysReturn = GameState::Menu;
 };

@@ -5,6 +5,7 @@
 #include "ActionTable.h"
 #include "KeyLabel.h"
 #include "KeysDialogBox.h"
+#include "ScreenSettings.h"
 #include "SettingsFile.h"
 #include "SoundSettings.h"
 #include "Submarine.h"
@@ -20,6 +21,7 @@ void MyProjectMain::setUpControls() {
 
 void MyProjectMain::tendControls() {
     keySave.retry(false);
+    screenSave.retry(false);
     const Uint32 now = static_cast<Uint32>(getCurrentTime());
     // SDL 1.2 finds a pad plugged in later only by starting its joystick
     // again, which drops the pad in use: only in the menu, and only
@@ -28,6 +30,21 @@ void MyProjectMain::tendControls() {
         pad.watch(now);
     else if (state == GameState::Menu)
         pad.lookAgain(now);
+}
+
+void MyProjectMain::chooseScreen(bool forThisRun) {
+    setFullscreen(forThisRun ||
+                  ScreenSettings::readFullscreen(SoundSettings::pathBeside(highscorePath)));
+}
+
+void MyProjectMain::toggleFullscreen() {
+    setFullscreen(!isFullscreen());
+    const std::string path = SoundSettings::pathBeside(highscorePath);
+    if (path.empty())
+        return;
+    screenSave.save(path, [path, on = isFullscreen()](int waitMs, std::string& why) {
+        return ScreenSettings::saveFullscreen(path, on, waitMs, why);
+    });
 }
 
 std::string MyProjectMain::keyLabel(Action action) {

@@ -58,6 +58,14 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 void MyProjectMain::onKeyPressed(int key) {
     // A stopped clock's screen is drawn again after any input.
     keySinceStep = true;
+    // Alt+Enter: fullscreen and back, whatever the bindings (not while the
+    // keys panel waits for a key).
+    // Alt is read from the key table: the page has no modifier state.
+    const bool alt = keyState(SDLK_LALT) || keyState(SDLK_RALT);
+    if (key == SDLK_RETURN && alt && !(state == GameState::Keys && keysDialog->capturing)) {
+        onAction(Action::Fullscreen);
+        return;
+    }
     // On the keys panel a key is a new binding, or Escape going back.
     if (state == GameState::Keys && (keysDialog->capturing || key == SDLK_ESCAPE ||
                                      key == SDLK_RETURN || !inputMap.actionOfKey(key))) {
@@ -88,6 +96,8 @@ void MyProjectMain::onAction(Action action) {
         setExitCode(0);
     if (action == Action::Sound)
         toggleSound();
+    if (action == Action::Fullscreen)
+        toggleFullscreen();
     switch (state) {
     case GameState::Menu:
         onMenuAction(action);

@@ -34,6 +34,7 @@ void MyProjectMain::keepRecordsAtExit() {
         writeRecordIfBeaten();
     recordSave.finish();
     settingSave.finish();
+    screenSave.finish();
 }
 
 void MyProjectMain::writeHighscore(int distance, int points, const char* time) {

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
         game.setWindowUpdateObserver(
             [log = updateLog.get()](int count, const SDL_Rect*) { log->updated(count); });
 
+    game.chooseScreen(options.fullscreen);
     Random::seed(static_cast<unsigned>(std::time(nullptr)));
     int code = game.start(config::window::caption, config::window::width, config::window::height,
                           game.getFontPath().c_str(), config::fontSize::normal);

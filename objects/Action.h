@@ -14,7 +14,8 @@ enum class Action : int {
     Restart = 8,
     Sound = 9,
     Quit = 10,
-    Keys = 11, // the keys panel
+    Keys = 11,       // the keys panel
+    Fullscreen = 12, // fullscreen and back to the window
 };
 
-inline constexpr int actionCount = 12;
+inline constexpr int actionCount = 13;

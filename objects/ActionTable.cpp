@@ -24,6 +24,7 @@ const ActionTable::Row table[actionCount] = {
     {Action::Sound, "sound", "Sound on and off", keys::sound, 2, 2},
     {Action::Quit, "quit", "Quit", keys::quit, -1, -1},
     {Action::Keys, "keys", "Keys panel", keys::keysPanel, -1, -1},
+    {Action::Fullscreen, "fullscreen", "Fullscreen", keys::fullscreen, -1, -1},
 };
 } // namespace
 

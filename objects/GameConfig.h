@@ -59,6 +59,8 @@ inline constexpr int down = SDLK_DOWN;
 inline constexpr int right = SDLK_RIGHT;
 inline constexpr int left = SDLK_LEFT;
 inline constexpr int keysPanel = SDLK_k;
+// Alt+Enter toggles fullscreen too, whatever this is bound to.
+inline constexpr int fullscreen = SDLK_F11;
 } // namespace keys
 
 // Game pads: how far a stick must lean (of its full travel) before it steers.

@@ -71,6 +71,18 @@ std::string KeyLabel::of(int key) {
     return shown;
 }
 
+std::string KeyLabel::spelled(const std::string& label) {
+    if (label.empty() || label.size() > 3 ||
+        label.find_first_not_of("0123456789") != std::string::npos)
+        return label;
+    const int key = std::stoi(label);
+    if (key < SDLK_F1 || key > SDLK_F15)
+        return label;
+    std::string spelledOut = "F";
+    spelledOut += std::to_string(key - SDLK_F1 + 1);
+    return spelledOut;
+}
+
 std::string KeyLabel::name(int key) {
     if (printable(key) || (key >= SDLK_a && key <= SDLK_z))
         return std::string(1, static_cast<char>(key));

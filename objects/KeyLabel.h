@@ -10,6 +10,10 @@ class KeyLabel {
     // for the arrows; the key's name for other named keys ("Return"), its
     // code in digits for anything else.
     static std::string of(int key);
+    // A label from of, with the function keys' digits spelled as on the
+    // keyboard ("F11"), for the lists of actions where their codes would
+    // mean nothing to a player.
+    static std::string spelled(const std::string& label);
     // SDL 1.2's name of a key ("f", "up", "left shift", "f1"), kept in the
     // settings file; empty for keys without one.
     static std::string name(int key);

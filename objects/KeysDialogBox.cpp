@@ -2,11 +2,13 @@
 
 #include "ActionTable.h"
 #include "GameConfig.h"
+#include "KeyLabel.h"
 
 namespace fontSize = config::fontSize;
 
 Action KeysDialogBox::actionAt(int row) {
-    // Quit (10) stays on Escape; Keys (11) comes after it in the table.
+    // Quit (10) stays on Escape; Keys (11) and Fullscreen (12) come after it
+    // in the table.
     const int index = row < static_cast<int>(Action::Quit) ? row : row + 1;
     return static_cast<Action>(index);
 }
@@ -19,12 +21,13 @@ void KeysDialogBox::draw() {
     drawLabel(centredX("KEYS", fontSize::title), y + 20, "KEYS", fontSize::title);
     for (int row = 0; row < rowCount; ++row) {
         const Action action = actionAt(row);
-        const int rowY = y + 90 + row * 22;
+        const int rowY = y + 90 + row * 20;
         const bool chosen = row == selected;
         if (chosen)
             drawLabel(x + 40, rowY, ">", fontSize::body);
         drawLabel(x + 70, rowY, ActionTable::row(action).title, fontSize::body);
-        const std::string key = chosen && capturing ? "?" : ActionTable::label(engine, action);
+        const std::string key =
+            chosen && capturing ? "?" : KeyLabel::spelled(ActionTable::label(engine, action));
         drawLabel(x + 360, rowY, key.c_str(), fontSize::body);
     }
     if (!message.empty())

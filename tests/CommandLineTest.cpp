@@ -33,6 +33,7 @@ TEST(CommandLine, EachArgumentAsksForItsAction) {
     } rows[] = {
         {{}, Action::Play, false, ""},
         {{"--mute"}, Action::Play, true, ""},
+        {{"--fullscreen", "--mute"}, Action::Play, true, ""},
         {{"--mute", "--mute"}, Action::Play, true, ""},
         {{"--help"}, Action::Help, false, ""},
         {{"-h"}, Action::Help, false, ""},
@@ -56,14 +57,18 @@ TEST(CommandLine, EachArgumentAsksForItsAction) {
         EXPECT_EQ(line.action, row.action) << shown;
         EXPECT_EQ(line.mute, row.mute) << shown;
         EXPECT_EQ(line.error, row.error) << shown;
+        EXPECT_EQ(line.fullscreen,
+                  row.arguments.size() > 0 && std::string(row.arguments[0]) == "--fullscreen")
+            << shown;
     }
 }
 
 TEST(CommandLine, TextsNameTheProgramTheOptionsAndTheKeys) {
     CommandLine line = parsed({"--what"});
     EXPECT_EQ(line.program, "fathomdrift");
-    EXPECT_EQ(line.errorText(), "fathomdrift: unknown option '--what'\n"
-                                "Usage: fathomdrift [--mute] [--fps N] [--help] [--version]\n");
+    EXPECT_EQ(line.errorText(),
+              "fathomdrift: unknown option '--what'\n"
+              "Usage: fathomdrift [--mute] [--fps N] [--fullscreen] [--help] [--version]\n");
     EXPECT_TRUE(
         std::regex_match(line.version(), std::regex("fathomdrift [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << line.version();
@@ -142,6 +147,7 @@ TEST(CommandLine, HelpListsTheBoundKeysInItsFixedLayout) {
                              "  R           restart after a run\n"
                              "  M           back to the menu after a run\n"
                              "  S           sound on and off\n"
+                             "  F11         fullscreen and back (also Alt+Enter)\n"
                              "  Escape      quit\n";
     ASSERT_GE(usage.size(), keys.size());
     EXPECT_EQ(usage.substr(usage.size() - keys.size()), keys);
@@ -155,6 +161,11 @@ TEST(KeyLabel, NamesKeysAsThePlayerSeesThem) {
                  {SDLK_ESCAPE, "Escape"}, {SDLK_UP, "UP"}, {SDLK_LEFT, "LEFT"}, {SDLK_F1, "282"}};
     for (const auto& c : cases)
         EXPECT_EQ(KeyLabel::of(c.key), c.label) << c.key;
+    // Lists of actions spell function keys; other labels pass unchanged.
+    EXPECT_EQ(KeyLabel::spelled(KeyLabel::of(SDLK_F11)), "F11");
+    EXPECT_EQ(KeyLabel::spelled(KeyLabel::of(SDLK_F1)), "F1");
+    EXPECT_EQ(KeyLabel::spelled("7"), "7");
+    EXPECT_EQ(KeyLabel::spelled(KeyLabel::of(SDLK_KP5)), KeyLabel::of(SDLK_KP5));
 }
 
 TEST(CommandLine, AFailedWriteIsReportedWithItsOwnExitCode) {

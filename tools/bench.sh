@@ -13,7 +13,7 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFATHOMDRIFT_BENCH=ON \
   -DFATHOMDRIFT_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --target GameBench TerrainBench fathomdrift -j2
+cmake --build "$build" --target GameBench TerrainBench PresentBench fathomdrift -j2
 
 cd "$build"
 # The sessions' scratch records stay below the build tree, gone at the end.
@@ -26,6 +26,7 @@ export SDL_VIDEODRIVER=dummy
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ./bench/TerrainBench --benchmark_min_time=0.2 "$@"
 ./bench/GameBench --benchmark_min_time=0.3 "$@"
+./bench/PresentBench
 # The real game in Xvfb: its share of a core in the menu, playing and
 # paused, and its window updates while playing.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then

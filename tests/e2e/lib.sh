@@ -81,6 +81,8 @@ e2e_x_shot() {
 
 # Starts Xvfb on a display the server picks itself (-displayfd), so parallel
 # runs never collide; exports DISPLAY. Waits up to $1 seconds (default E2E_DEADLINE).
+# The screen is 1280x1024 at 24 bits unless E2E_SCREEN names another
+# (e.g. E2E_SCREEN=1024x600x24).
 e2e_start_xvfb() {
     local timeout=${1:-$E2E_DEADLINE}
     e2e_require_tools
@@ -90,7 +92,7 @@ e2e_start_xvfb() {
     # -noreset: the server otherwise resets whenever its last client leaves
     # and drops connections made meanwhile (SDL probes the display with a
     # connection of its own just before opening it for good).
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br -noreset \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp -br -noreset \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local waited=0 number=""
@@ -117,6 +119,7 @@ e2e_start_xvfb() {
 
 # Starts the game binary in the current directory (the build directory, so
 # that ../resources/ resolves), on the X server; output goes to files.
+# Arguments after the binary are the game's.
 e2e_start_game() {
     local bin=$1
     [ -x "$bin" ] || e2e_fail "not an executable: $bin"
@@ -124,7 +127,7 @@ e2e_start_game() {
     local suppressions
     suppressions="$(dirname "${BASH_SOURCE[0]}")/lsan-suppressions.txt"
     SDL_VIDEODRIVER=x11 LSAN_OPTIONS="suppressions=$(realpath "$suppressions")${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-        "$bin" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+        "$bin" "${@:2}" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
     E2E_GAME_PID=$!
 }
 
