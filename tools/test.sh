@@ -20,6 +20,11 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 test_jobs="${FATHOMDRIFT_TEST_JOBS:-$((jobs * 2))}"
+# The compiler cache is shared by every clone of the tree, wherever it lies:
+# paths below the root are hashed as relative ones, and the folder a build
+# runs in is left out (only the debug information's folder names differ).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 started=$SECONDS
 stamp() { printf '== [%ds] %s\n' $((SECONDS - started)) "$*"; }
 
