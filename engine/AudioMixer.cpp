@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "AlsaSilence.h"
+#include "AudioProbeQuiet.h"
 #include "DataFile.h"
 #include "SoundBound.h"
 
@@ -30,7 +30,7 @@ bool AudioMixer::open(int rate, int channelsOut, int bufferFrames, int mixChanne
     if (opened)
         return true;
     // SDL's probing of the sound drivers says nothing but this one line.
-    AlsaSilence alsaQuiet;
+    AudioProbeQuiet probeQuiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         std::fprintf(stderr, "Sound off: no audio device: %s\n", SDL_GetError());
         return false;

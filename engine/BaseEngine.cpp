@@ -18,12 +18,7 @@
 #include "SurfaceDeleter.h"
 #include "TextCache.h"
 #include "WindowLossWatch.h"
-
-// Last: the window-manager record pulls in Xlib, whose Font type would
-// clash with the engine's.
-#define Font X11Font
-#include <SDL_syswm.h>
-#undef Font
+#include "WindowSystem.h"
 
 namespace {
 
@@ -125,7 +120,7 @@ int BaseEngine::start(const char* caption, int w, int h, const char* fontPath, i
     width = w;
     height = h;
     // No parachute: SDL's would run SDL_Quit inside a signal handler, which
-    // can deadlock on Xlib's lock; signals are the SignalWatch's.
+    // can deadlock on the window system's lock; signals are the SignalWatch's.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
         return 1;
@@ -228,22 +223,7 @@ void BaseEngine::mapPointer(SDL_Event& event) const {
 // Moves the window to the work area's top-left corner, size unchanged; nothing
 // happens where the window system gives no information (dummy driver).
 void BaseEngine::placeWindow() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) <= 0)
-        return;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
-        return;
-    // The managed window is the one a window manager positions.
-    Window window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
-    if (info.info.x11.lock_func)
-        info.info.x11.lock_func();
-    XMoveWindow(info.info.x11.display, window, windowX, windowY);
-    XFlush(info.info.x11.display);
-    if (info.info.x11.unlock_func)
-        info.info.x11.unlock_func();
-#endif
+    WindowSystem::placeWindow(windowX, windowY);
 }
 
 int BaseEngine::run() {

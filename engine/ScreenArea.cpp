@@ -1,61 +1,22 @@
 #include "ScreenArea.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#endif
+#include "WindowSystem.h"
 
 bool ScreenArea::query(ScreenArea& area) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    char driver[32] = "";
-    // SDL must be started; any other driver has no X screen to ask about.
-    if (!SDL_VideoDriverName(driver, sizeof driver) || std::strcmp(driver, "x11") != 0)
+    WindowSystem::Desktop desktop;
+    if (!WindowSystem::desktop(desktop))
         return false;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const int screen = DefaultScreen(display);
-    area.screenWidth = DisplayWidth(display, screen);
-    area.screenHeight = DisplayHeight(display, screen);
-    area.x = 0;
-    area.y = 0;
-    area.width = area.screenWidth;
-    area.height = area.screenHeight;
-    area.managed = false;
-    Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
-    if (workArea != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, RootWindow(display, screen), workArea, 0, 4, False,
-                               XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-            data && format == 32 && count >= 4) {
-            // Format 32 properties arrive as longs.
-            const long* v = reinterpret_cast<const long*>(data);
-            if (v[2] > 0 && v[3] > 0) {
-                area.x = static_cast<int>(v[0]);
-                area.y = static_cast<int>(v[1]);
-                area.width = static_cast<int>(v[2]);
-                area.height = static_cast<int>(v[3]);
-                area.managed = true;
-            }
-        }
-        if (data)
-            XFree(data);
-    }
-    XCloseDisplay(display);
+    area.x = desktop.x;
+    area.y = desktop.y;
+    area.width = desktop.width;
+    area.height = desktop.height;
+    area.managed = desktop.managed;
+    area.screenWidth = desktop.screenWidth;
+    area.screenHeight = desktop.screenHeight;
     return true;
-#else
-    (void)area;
-    return false;
-#endif
 }
 
 void ScreenArea::windowSize(int fieldWidth, int fieldHeight, int& w, int& h) const {

@@ -15,7 +15,7 @@ class ScreenArea {
     int screenWidth = 0;
     int screenHeight = 0;
 
-    // Asks the X server; false where there is none (another video driver).
+    // Asks the window system; false where there is none (another video driver).
     static bool query(ScreenArea& area);
     // The window's size for a playfield of this size: the largest
     // whole-number scale that fits the area, or a scale below 1 where not

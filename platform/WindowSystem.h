@@ -1,0 +1,29 @@
+#pragma once
+
+// What the engine asks of the window system beneath SDL, which SDL 1.2 does
+// not cover. Each platform implements it once, so the engine names no window
+// system of its own.
+class WindowSystem {
+  public:
+    // The desktop the window opens on.
+    struct Desktop {
+        // The whole screen, the desktop's own resolution.
+        int screenWidth = 0;
+        int screenHeight = 0;
+        // Where windows may go: the work area a window manager announces,
+        // else the whole screen.
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        // A window manager announces the work area and frames the windows.
+        bool managed = false;
+    };
+
+    // False where there is no desktop to ask (another video driver); SDL's
+    // video must be started.
+    static bool desktop(Desktop& found);
+    // Moves SDL's open window to (x, y), its size unchanged; nothing where
+    // the window system gives no hold on it.
+    static void placeWindow(int x, int y);
+};
