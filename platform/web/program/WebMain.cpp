@@ -1,0 +1,81 @@
+// The program of the page: the same game as the desktop's, one pass of its
+// main loop per browser frame.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "DataFolder.h"
+#include "GameConfig.h"
+#include "MyProjectMain.h"
+#include "Random.h"
+#include "WebAudio.h"
+#include "WebBench.h"
+#include "WebTestExports.h"
+
+namespace {
+
+// The page's files: the pictures, font and sounds packed with it, and the
+// player's record and settings, kept in the browser's storage.
+constexpr const char* kDataFolder = "/data/";
+constexpr const char* kRecord = "/save/highscore.log";
+
+std::unique_ptr<MyProjectMain> game;
+double lastFrame = 0;
+
+void endGame() {
+    game.reset();
+    WebTestExports::follow(nullptr);
+}
+
+bool startGame() {
+    game = std::make_unique<MyProjectMain>();
+    WebTestExports::follow(game.get());
+    game->setFontPath(DataFolder::file(config::files::font));
+    game->setHighscorePath(kRecord);
+    Random::seed(static_cast<unsigned>(std::time(nullptr)));
+    const int code =
+        game->start(config::window::caption, config::window::width, config::window::height,
+                    game->getFontPath().c_str(), config::fontSize::normal);
+    return code == 0 && !game->hasSetupFailed();
+}
+
+void onFrame() {
+    if (!game)
+        return;
+    const double began = emscripten_get_now();
+    // What the desktop's audio thread does meanwhile: the sound's glides
+    // move on by the time that has passed.
+    if (lastFrame)
+        WebAudio::advance(began - lastFrame);
+    lastFrame = began;
+    WebBench::beforePass(*game);
+    game->runPass();
+    WebBench::afterPass(*game);
+    if (game->getExitCode() == -1)
+        return;
+    // Escape quits on the desktop; a page cannot close itself, so the game
+    // ends as it would there (a record made mid-run is kept) and starts
+    // again at the menu.
+    game->shutDown();
+    endGame();
+    if (!startGame()) {
+        endGame();
+        emscripten_cancel_main_loop();
+    }
+}
+
+} // namespace
+
+int main() {
+    DataFolder::use(kDataFolder);
+    if (!startGame()) {
+        std::fprintf(stderr, "fathomdrift: the game could not start\n");
+        return 1;
+    }
+    // The browser's frame rate; main returns and the loop goes on.
+    emscripten_set_main_loop(onFrame, 0, 0);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "WebTestExports.h"
+
+#include <emscripten.h>
+
+#include "MyProjectMain.h"
+#include "Submarine.h"
+
+namespace {
+
+MyProjectMain* game = nullptr;
+
+// The scene's submarine, through the game's scene slots.
+const Submarine* submarine() {
+    return game ? static_cast<const Submarine*>(game->getSceneObject(SceneSlot::Submarine))
+                : nullptr;
+}
+
+} // namespace
+
+void WebTestExports::follow(MyProjectMain* followed) {
+    game = followed;
+}
+
+extern "C" {
+
+// For the browser test: what the game holds, read without changing it.
+EMSCRIPTEN_KEEPALIVE int fd_state() {
+    return game ? static_cast<int>(game->getState()) : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE int fd_highscore() {
+    return game ? game->getRun().highscore : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE double fd_submarine_x() {
+    return game && submarine() ? submarine()->x : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE double fd_submarine_y() {
+    return game && submarine() ? submarine()->y : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE double fd_distance() {
+    return game ? game->getRun().distance : -1;
+}
+
+} // extern "C"
