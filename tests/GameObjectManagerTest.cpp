@@ -50,11 +50,11 @@ class GameObjectManagerTest : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_EQ(0, session->startResult);
-        inside(game()).state = GameState::Menu;
+        inside(game()).flow.setState(GameState::Menu);
     }
 
     static MyProjectMain& game() { return session->game; }
-    static Terrain& ground() { return *inside(game()).nearTerrain; }
+    static Terrain& ground() { return *inside(game()).scene.nearTerrain(); }
 
     // Highest ground (smallest row) within the six points around chunk index i.
     static int topNear(int i) {
@@ -88,7 +88,7 @@ TEST_F(GameObjectManagerTest, StartsAndResetsEmptyWithoutATorpedo) {
     EXPECT_EQ(nullptr, m.nextList[0]);
     EXPECT_EQ(nullptr, m.torpedo);
 
-    inside(game()).state = GameState::Playing;
+    inside(game()).flow.setState(GameState::Playing);
     m.onNotify(&ground());
     m.onNotify(&ground());
     m.ensureTorpedo();
@@ -250,7 +250,7 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
 
 TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
     GameObjectManager m(&game(), 50);
-    inside(game()).state = GameState::Playing;
+    inside(game()).flow.setState(GameState::Playing);
     m.onNotify(&ground());
     m.onNotify(&ground());
     m.ensureTorpedo();
@@ -262,7 +262,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
     const size_t retired = m.retired.size();
     for (GameState state :
          {GameState::Menu, GameState::GameOver, GameState::Paused, GameState::Help}) {
-        inside(game()).state = state;
+        inside(game()).flow.setState(state);
         m.onNotify(&ground());
         EXPECT_EQ(current, m.currentList);
         EXPECT_EQ(next, m.nextList);
@@ -279,7 +279,7 @@ TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOne
     auto* old = m.own(std::make_unique<CountingItem>(&game(), &deletions));
     m.currentList[0] = old;
     m.currentCount = 2;
-    inside(game()).state = GameState::Playing;
+    inside(game()).flow.setState(GameState::Playing);
     m.onNotify(&ground());
     const auto firstBatch = m.nextList;
     const int firstCount = m.nextCount;
@@ -304,7 +304,7 @@ TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOne
 }
 
 TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent) {
-    Submarine* sub = inside(game()).submarine;
+    Submarine* sub = inside(game()).scene.submarine();
     struct Case {
         double x;
         bool visible, kept;
@@ -347,7 +347,7 @@ bool listed(MyProjectMain& game, DisplayableObject* o) {
 }
 
 void expectListMatchesManager(MyProjectMain& game) {
-    GameObjectManager& m = *inside(game).gameObjectManager;
+    GameObjectManager& m = *inside(game).scene.items();
     EXPECT_TRUE(m.retired.empty());
     int items = 0;
     for (int k = 0; k < m.currentCount; ++k)
@@ -377,25 +377,25 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     GameSession s(21);
     ASSERT_EQ(0, s.startResult);
     MyProjectMain& game = s.game;
-    GameObjectManager& m = *inside(game).gameObjectManager;
+    GameObjectManager& m = *inside(game).scene.items();
 
     // In the menu the sea floor moves on without spawning anything.
-    inside(game).nearTerrain->offset = -1270.0;
+    inside(game).scene.nearTerrain()->offset = -1270.0;
     s.pass();
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
 
     s.tap(config::keys::play);
-    ASSERT_EQ(GameState::Playing, inside(game).state);
+    ASSERT_EQ(GameState::Playing, inside(game).flow.state());
     s.passes(12); // 10 more pixels of sea floor: the first batch
     EXPECT_GE(m.nextCount, 9);
     expectListMatchesManager(game);
 
     for (int round = 0; round < 3; ++round) {
         const auto next = m.nextList;
-        inside(game).nearTerrain->offset = -1270.0;
+        inside(game).scene.nearTerrain()->offset = -1270.0;
         s.pass();
-        ASSERT_EQ(GameState::Playing, inside(game).state);
+        ASSERT_EQ(GameState::Playing, inside(game).flow.state());
         EXPECT_EQ(next, m.currentList);
         expectListMatchesManager(game);
     }
@@ -409,16 +409,16 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     EXPECT_NE(spent, m.torpedo);
     EXPECT_TRUE(listed(game, spent));
     ASSERT_EQ(1u, m.retired.size());
-    inside(game).nearTerrain->offset = -1270.0;
+    inside(game).scene.nearTerrain()->offset = -1270.0;
     s.pass();
     EXPECT_FALSE(listed(game, spent)); // compared by address only
     expectListMatchesManager(game);
 
     // Back to the menu after a run: everything is cleared.
-    game.endRun(RunEnding::Crashed);
+    inside(game).rules.endRun(RunEnding::Crashed);
     s.pass();
     s.tap(config::keys::menu);
-    ASSERT_EQ(GameState::Menu, inside(game).state);
+    ASSERT_EQ(GameState::Menu, inside(game).flow.state());
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
     EXPECT_EQ(nullptr, m.torpedo);

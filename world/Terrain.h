@@ -27,6 +27,8 @@ class Terrain : public DisplayableObject, public IObservable {
     void cruiseAt(double pixelsPerSecond);
     // Scrolls at its cruising speed, or stands still.
     void scroll(bool moving);
+    // Where the current chunk stands, as a run begins.
+    void placeAt(double chunkOffset) { offset = chunkOffset; }
     bool createChunkSurface(SDL_Surface*& surface);
     void drawChunk(SDL_Surface* surface, const double* y);
 
