@@ -85,6 +85,7 @@ void Scene::build(BaseEngine& engine, const RunModel& run) {
                                                     panel::colour));
 
     near->attach(manager.get());
+    manager->wire(near, sub);
 }
 
 std::vector<DisplayableObject*> Scene::listFor(GameState state) const {

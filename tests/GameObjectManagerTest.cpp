@@ -78,6 +78,7 @@ GameSession* GameObjectManagerTest::session = nullptr;
 
 TEST_F(GameObjectManagerTest, StartsAndResetsEmptyWithoutATorpedo) {
     GameObjectManager m(&game(), 50);
+    m.wire(&ground(), inside(game()).scene.submarine());
     EXPECT_EQ(&game(), m.game);
     EXPECT_EQ(50, m.capacity);
     EXPECT_EQ(0, m.currentCount);
@@ -112,6 +113,7 @@ TEST_F(GameObjectManagerTest, EveryBatchHasThreeMinesAndFiveCoinsInTheirSlots) {
         std::vector<GameObject*> list;
         int count = -1;
         GameObjectManager m(&game(), 50);
+        m.wire(&ground(), inside(game()).scene.submarine());
         m.spawnBatch(list, count);
         ASSERT_EQ(50u, list.size());
         const int n = count - 1;
@@ -196,6 +198,7 @@ TEST_F(GameObjectManagerTest, FirstSlotsTakeTheirDrawsInOrder) {
         std::vector<GameObject*> list;
         int count = 0;
         GameObjectManager m(&game(), 50);
+        m.wire(&ground(), inside(game()).scene.submarine());
         m.spawnBatch(list, count);
         // Mine: x, y, then its kind; coin: x, y.
         EXPECT_DOUBLE_EQ(1260 + r[0] % 40, list[0]->x) << seed;
@@ -216,6 +219,7 @@ TEST_F(GameObjectManagerTest, GroundAboveTheSurfaceStillGivesFullDepthRanges) {
             std::vector<GameObject*> list;
             int count = 0;
             GameObjectManager m(&game(), 50);
+            m.wire(&ground(), inside(game()).scene.submarine());
             m.spawnBatch(list, count);
             ASSERT_GE(count, 9) << row;
             for (int k = 0; k < count - 1; ++k) {
@@ -233,6 +237,7 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
     newGround(9);
     for (int capacity : {1, 2, 4, 11}) {
         GameObjectManager m(&game(), capacity);
+        m.wire(&ground(), inside(game()).scene.submarine());
         Random::seed(4);
         std::vector<GameObject*> list;
         int count = 0;
@@ -250,6 +255,7 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
 
 TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
     GameObjectManager m(&game(), 50);
+    m.wire(&ground(), inside(game()).scene.submarine());
     inside(game()).flow.setState(GameState::Playing);
     m.onNotify(&ground());
     m.onNotify(&ground());
@@ -275,6 +281,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
 
 TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOneLater) {
     GameObjectManager m(&game(), 50);
+    m.wire(&ground(), inside(game()).scene.submarine());
     int deletions = 0;
     auto* old = m.own(std::make_unique<CountingItem>(&game(), &deletions));
     m.currentList[0] = old;
@@ -315,6 +322,7 @@ TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent)
                  {500.0, false, false}};
     for (const Case& c : cases) {
         GameObjectManager m(&game(), 50);
+        m.wire(&ground(), inside(game()).scene.submarine());
         m.ensureTorpedo();
         Torpedo* first = m.torpedo;
         ASSERT_NE(nullptr, first);
