@@ -41,7 +41,7 @@ int MyProjectMain::setUpGame() {
     createObjects();
     rebuildObjectList();
     records.loadBest();
-    rules.run().highscore = records.best();
+    rules.showHighscore(records.best());
     prepareBackground();
     sound.open(SoundSettings::readSoundOn(records.settingsPath()));
     // Bindings, the pad's dead zone and the pad, from the settings file.
@@ -49,7 +49,7 @@ int MyProjectMain::setUpGame() {
     inputMap.load(settings);
     controls.loadDeadZone(settings);
     if (Submarine* submarine = scene.submarine())
-        submarine->controls = &controls;
+        submarine->steerBy(&controls);
     pad.open();
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
@@ -141,7 +141,7 @@ int MyProjectMain::createObjects() {
     // The list goes first, so it never holds a freed object.
     destroyObjects();
     // A new scene starts from a run of nothing, as a new bar did.
-    rules.run() = RunModel{};
+    rules.clearFigures();
     scene.build(*this, rules.run());
     return 0;
 }

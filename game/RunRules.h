@@ -24,6 +24,10 @@ class RunRules : public IRunEffects {
     const RunModel& run() const { return model; }
     int nextMilestone() const { return milestone; }
     void setNextMilestone(int metres) { milestone = metres; }
+    // A new scene.s figures: no run at all, no highscore shown.
+    void clearFigures() { model = RunModel{}; }
+    // The highscore shown before any run beats it: the best on record.
+    void showHighscore(int best) { model.highscore = best; }
     // A new run's figures: nothing gone, gained or played; the highscore stays.
     void resetFigures();
 

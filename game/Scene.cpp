@@ -53,13 +53,13 @@ void Scene::build(BaseEngine& engine, const RunModel& run) {
                                         terrain::farColour));
     far->initialise();
     far->cruiseAt(speed::farTerrain);
-    far->paintOverPasses = true;
+    far->paintOverLaterPasses();
 
     near = own(std::make_unique<Terrain>(&engine, engine.getWidth(), terrain::nearHeight,
                                          terrain::nearColour));
     near->initialise();
     near->cruiseAt(speed::nearTerrain);
-    near->paintOverPasses = true;
+    near->paintOverLaterPasses();
     // Drawn later in every pass, over the far layer.
     far->setCover(near);
 

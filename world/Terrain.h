@@ -38,6 +38,8 @@ class Terrain : public DisplayableObject, public IObservable {
     // becomes current, and before a collision test reads them (through
     // finishChunkUnder). Without it each chunk is drawn at once.
     bool paintOverPasses = false;
+    // Paints each new chunk over later passes from now on.
+    void paintOverLaterPasses() { paintOverPasses = true; }
     bool chunkPending() const { return painter.busy(); }
     // Completes the next chunk's pixels now.
     void finishChunk();
