@@ -4,7 +4,7 @@
 
 #include "GameClock.h"
 
-TEST(GameClock, StoppedItReadsTheTimeItStoppedAtAndStartsAgainFromThere) {
+TEST(GameClockAlone, StoppedItReadsTheTimeItStoppedAtAndStartsAgainFromThere) {
     GameClock clock;
     EXPECT_EQ(clock.read(5000), 5000);
     clock.freeze(5000);
@@ -20,7 +20,7 @@ TEST(GameClock, StoppedItReadsTheTimeItStoppedAtAndStartsAgainFromThere) {
     EXPECT_EQ(clock.frozenAt(), 0);
 }
 
-TEST(GameClock, ReadsAcrossTheWrapOfTheTickCount) {
+TEST(GameClockAlone, ReadsAcrossTheWrapOfTheTickCount) {
     GameClock clock;
     const int nearWrap = static_cast<int>(0xFFFFFF00u);
     clock.freeze(nearWrap);
@@ -29,7 +29,7 @@ TEST(GameClock, ReadsAcrossTheWrapOfTheTickCount) {
     EXPECT_EQ(static_cast<Uint32>(clock.read(afterWrap)), 0xFFFFFF00u + 0xC0u);
 }
 
-TEST(GameClock, PassesPlayTheGapLessTheGamesOwnTimeAndNoStall) {
+TEST(GameClockAlone, PassesPlayTheGapLessTheGamesOwnTimeAndNoStall) {
     struct Case {
         const char* what;
         int gap;
@@ -59,7 +59,7 @@ TEST(GameClock, PassesPlayTheGapLessTheGamesOwnTimeAndNoStall) {
     }
 }
 
-TEST(GameClock, AStoppedClockPlaysNothing) {
+TEST(GameClockAlone, AStoppedClockPlaysNothing) {
     GameClock clock;
     clock.pass(1000, 0, 250);
     clock.freeze(1000);
