@@ -101,9 +101,9 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
     }
     MyProjectMain& g = s.game;
     Counter regenerations;
-    inside(g).nearTerrain->attach(&regenerations);
+    inside(g).scene.nearTerrain()->attach(&regenerations);
     Counter farRegenerations;
-    inside(g).farTerrain->attach(&farRegenerations);
+    inside(g).scene.farTerrain()->attach(&farRegenerations);
     int rects = 0;
     g.setWindowUpdateObserver([&](int count, const SDL_Rect*) { rects = count; });
 
@@ -133,13 +133,13 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
             else
                 harness::pushKeyUp(it->second.second);
         }
-        if (inside(g).state == GameState::GameOver && restartUntil < pass) {
+        if (inside(g).flow.state() == GameState::GameOver && restartUntil < pass) {
             harness::pushKeyDown('r');
             restartUntil = pass + 1;
         } else if (pass == restartUntil) {
             harness::pushKeyUp('r');
         }
-        GameState before = inside(g).state;
+        GameState before = inside(g).flow.state();
         int regenerationsBefore = regenerations.count;
         int farBefore = farRegenerations.count;
         harness::advance(kPassMs);
@@ -155,7 +155,7 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
         if (countInstructions) {
             CALLGRIND_TOGGLE_COLLECT;
             const bool playing =
-                before == GameState::Playing && inside(g).state == GameState::Playing;
+                before == GameState::Playing && inside(g).flow.state() == GameState::Playing;
             const bool newChunk =
                 regenerations.count != regenerationsBefore || farRegenerations.count != farBefore;
             if (playing && regenerations.count != regenerationsBefore)
@@ -173,7 +173,7 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
         getrusage(RUSAGE_THREAD, &usageAfter);
         figures->baseline.push_back(timeBaselineCopy(g, scratch));
         int kind = 0;
-        if (before == GameState::Playing && inside(g).state == GameState::Playing)
+        if (before == GameState::Playing && inside(g).flow.state() == GameState::Playing)
             kind = regenerations.count != regenerationsBefore ? 2 : 1;
         const int listed = static_cast<int>(g.getObjects().size());
         figures->log.push_back({pass, ns, kind, farRegenerations.count - farBefore,
@@ -191,8 +191,8 @@ void scriptedMinute(unsigned seed, PassFigures* figures, bool countInstructions 
         CALLGRIND_DUMP_STATS_AT("baseline");
     }
     g.setWindowUpdateObserver(nullptr);
-    inside(g).farTerrain->detach(&farRegenerations);
-    inside(g).nearTerrain->detach(&regenerations);
+    inside(g).scene.farTerrain()->detach(&farRegenerations);
+    inside(g).scene.nearTerrain()->detach(&regenerations);
     SDL_FreeSurface(scratch);
 }
 
@@ -259,7 +259,7 @@ std::pair<double, double> pairedMedians(const std::function<void()>& ours,
 
 // The near chunk's polygon drawn by the engine against SDL_gfx.
 std::pair<double, double> pairedPolygon(int rounds) {
-    Terrain& t = *inside(session->game).nearTerrain;
+    Terrain& t = *inside(session->game).scene.nearTerrain();
     SDL_Surface* ours = makeChunkLikeSurface();
     SDL_Surface* theirs = makeChunkLikeSurface();
     std::vector<double> xs(t.pointCount), ys(t.pointCount);
@@ -295,7 +295,7 @@ std::pair<double, double> pairedFill(int rounds) {
 }
 
 void BM_DrawPolygonChunk(benchmark::State& state) {
-    Terrain& t = *inside(session->game).nearTerrain;
+    Terrain& t = *inside(session->game).scene.nearTerrain();
     SDL_Surface* target = makeChunkLikeSurface();
     std::vector<double> xs(t.pointCount), ys(t.pointCount);
     for (auto _ : state) {
@@ -309,7 +309,7 @@ void BM_DrawPolygonChunk(benchmark::State& state) {
 BENCHMARK(BM_DrawPolygonChunk)->Unit(benchmark::kMicrosecond);
 
 void BM_GfxFilledPolygonChunk(benchmark::State& state) {
-    Terrain& t = *inside(session->game).nearTerrain;
+    Terrain& t = *inside(session->game).scene.nearTerrain();
     SDL_Surface* target = makeChunkLikeSurface();
     std::vector<Sint16> xs(t.pointCount), ys(t.pointCount);
     for (int i = 0; i < t.pointCount; ++i) {
@@ -330,7 +330,7 @@ BENCHMARK(BM_GfxFilledPolygonChunk)->Unit(benchmark::kMicrosecond);
 // edge just above the highest landscape row: the bounds overlap but no
 // pixels touch, so every sample of the intersection is read.
 void BM_PixelsCollideSubmarineChunk(benchmark::State& state) {
-    Terrain& t = *inside(session->game).nearTerrain;
+    Terrain& t = *inside(session->game).scene.nearTerrain();
     SDL_Surface* sub = Submarine::image.surface;
     SDL_Surface* chunk = t.currentSurface;
     const int chunkY = 350;
@@ -369,7 +369,7 @@ long long monotonicNanos() {
 // whole-screen update.
 int startupChild() {
     MyProjectMain game;
-    inside(game).highscorePath = harness::tempPath("highscore.log");
+    inside(game).records.setPath(harness::tempPath("highscore.log"));
     long long firstWhole = 0;
     game.setWindowUpdateObserver([&](int count, const SDL_Rect* rects) {
         if (!firstWhole && count == 1 && rects[0].w == game.getWidth() &&

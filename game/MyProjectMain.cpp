@@ -1,81 +1,203 @@
-// The game: construction, set-up and teardown, and the stoppable clock.
-// Its other concerns live beside it: MyProjectMainScene.cpp (the scene,
-// its pictures and the object list), MyProjectMainKeys.cpp (states and
-// keys), MyProjectMainStep.cpp (the run's step, collisions and what
-// touching does), MyProjectMainRecord.cpp (the record and the sound setting).
 #include "MyProjectMain.h"
 
-#include "GameConfig.h"
+#include <SDL_ttf.h>
+
+#include "ClassPictures.h"
 #include "GameObjectManager.h"
+#include "ImageSurface.h"
+#include "InputEvent.h"
+#include "ScreenSettings.h"
+#include "SettingsFile.h"
+#include "SoundSettings.h"
+#include "StallBound.h"
 #include "StatusBar.h"
+#include "Submarine.h"
 #include "WindowLossWatch.h"
 
-MyProjectMain::MyProjectMain() : BaseEngine(config::window::maxObjects) {
-    clockFrozen = false;
-    frozenTime = 0;
-    clockOffset = 0;
-    state = GameState::Menu;
-    bestPoints = 0;
+MyProjectMain::MyProjectMain()
+    : BaseEngine(config::window::maxObjects),
+      flow(*this,
+           GameFlow::Host{[this] { return getCurrentTime(); },
+                          [this](bool whole) { requestRedraw(whole); }, [this] { setExitCode(0); },
+                          [this] { rebuildObjectList(); }},
+           scene, rules, clock, records, sound, inputMap) {
+    rules.onEnding([this](RunEnding ending) { flow.endRun(ending); });
 }
 
 MyProjectMain::~MyProjectMain() {
     WindowLossWatch::onConnectionLost(nullptr);
-    releaseScene();
+    // The list goes first, so it never holds a freed object.
+    destroyObjects();
+    scene.release();
 }
 
 int MyProjectMain::setUpGame() {
-    if (!loadClassImages()) {
+    // Every class picture up front, so no object is ever sized from a
+    // missing one.
+    if (!ClassPictures::loadAll()) {
         setupFailed = true;
         return 1;
     }
     createObjects();
     rebuildObjectList();
-    int distance = 0;
-    std::string time;
-    if (!highscorePath.empty())
-        readHighscore(distance, bestPoints, time);
-    // A negative record is a damaged one: shown as none, so any run beats it.
-    if (bestPoints < 0)
-        bestPoints = 0;
-    runModel.highscore = bestPoints;
+    records.loadBest();
+    rules.showHighscore(records.best());
     prepareBackground();
-    setUpSound();
-    setUpControls();
+    sound.open(SoundSettings::readSoundOn(records.settingsPath()));
+    // Bindings, the pad's dead zone and the pad, from the settings file.
+    const SettingsFile settings = SettingsFile::read(records.settingsPath());
+    inputMap.load(settings);
+    controls.loadDeadZone(settings);
+    if (Submarine* submarine = scene.submarine())
+        submarine->steerBy(&controls);
+    pad.open();
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
     return 0;
 }
 
-// The tick count wraps after 49.7 days and passes the int sign after 24.8,
-// so clock differences are taken modulo 2^32.
 int MyProjectMain::gameTime() {
-    if (clockFrozen)
-        return frozenTime;
-    return static_cast<int>(static_cast<Uint32>(getCurrentTime()) -
-                            static_cast<Uint32>(clockOffset));
-}
-
-void MyProjectMain::freezeClock() {
-    if (clockFrozen)
-        return;
-    frozenTime =
-        static_cast<int>(static_cast<Uint32>(getCurrentTime()) - static_cast<Uint32>(clockOffset));
-    clockFrozen = true;
-}
-
-void MyProjectMain::resumeClock() {
-    if (!clockFrozen)
-        return;
-    clockOffset =
-        static_cast<int>(static_cast<Uint32>(getCurrentTime()) - static_cast<Uint32>(frozenTime));
-    frozenTime = 0;
-    clockFrozen = false;
+    return clock.read(getCurrentTime());
 }
 
 void MyProjectMain::cleanUp() {
     WindowLossWatch::onConnectionLost(nullptr);
     keepRecordsAtExit();
-    // The device closes here, before SDL itself shuts down.
-    sound.attach(nullptr);
-    soundPlayer.reset();
+    sound.close();
+}
+
+void MyProjectMain::keepRecordsAtExit() {
+    // Quitting mid-run keeps a record as a pause would; Paused and GameOver
+    // have saved it already, or left it pending.
+    const bool underWay = flow.state() == GameState::Playing && scene.statusBar();
+    records.keepAtExit(underWay ? &rules.run() : nullptr);
+}
+
+void MyProjectMain::gameStep() {
+    // Saves that met another program's lock; nothing when none is pending.
+    records.retryPending();
+    const Uint32 tick = static_cast<Uint32>(getCurrentTime());
+    // SDL 1.2 finds a pad plugged in later only by starting its joystick
+    // again, which drops the pad in use: only in the menu, and only
+    // without one.
+    if (pad.isOpen())
+        pad.watch(tick);
+    else if (flow.state() == GameState::Menu)
+        pad.lookAgain(tick);
+    // Time the game spent saving since the previous pass (a slow disk) is
+    // neither played nor a stall; a stall (the process stopped, the
+    // machine asleep) is not played either, and pauses a run.
+    const GameClock::Pass pass =
+        clock.pass(getCurrentTime(), records.takeSpentBy(tick), StallBound::fromEnvironment());
+    if (pass.stalled)
+        flow.pauseRun();
+    if (flow.state() == GameState::Playing)
+        rules.playStep(pass.elapsed);
+    if (flow.state() == GameState::Playing && scene.statusBar())
+        sound.director().scored(rules.run().points, records.best());
+    if (scene.items() && scene.submarine())
+        sound.director().step(pass.elapsed, getCurrentTime(), flow.state() == GameState::Playing,
+                              scene.items()->torpedo, scene.submarine()->fuel);
+    updateObjects(pass.elapsed);
+    // A stopped clock (a pause, a run's end) moves nothing: the screen stays
+    // as drawn and the pass costs next to nothing, unless a key came.
+    if (!clock.isFrozen() || pass.elapsed > 0 || keySinceStep)
+        requestRedraw();
+    keySinceStep = false;
+}
+
+void MyProjectMain::onFocusChanged(bool gained, int what) {
+    // A run left alone without the keyboard would go on unsteered.
+    if (!gained && (what & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
+        flow.pauseRun();
+}
+
+void MyProjectMain::onKeyPressed(int key) {
+    // A stopped clock's screen is drawn again after any input.
+    keySinceStep = true;
+    flow.onKey(key);
+}
+
+void MyProjectMain::onInput(const InputEvent& input) {
+    if (input.kind == InputEvent::Kind::PadLost) {
+        // Nothing the pad held stays held, and the run waits for the player.
+        controls.releasePad();
+        flow.pauseRun();
+        keySinceStep = true;
+        return;
+    }
+    // What a pad or a touch presses is drawn as a key is (a release is not).
+    for (Action action : controls.handle(input)) {
+        keySinceStep = true;
+        flow.onAction(action);
+    }
+}
+
+void MyProjectMain::destroyObjects() {
+    setObjects({});
+}
+
+int MyProjectMain::createObjects() {
+    // The list goes first, so it never holds a freed object.
+    destroyObjects();
+    // A new scene starts from a run of nothing, as a new bar did.
+    rules.clearFigures();
+    scene.build(*this, rules.run());
+    return 0;
+}
+
+void MyProjectMain::prepareBackground() {
+    fillRectangle(0, 0, getWidth(), config::scenery::skyHeight, config::scenery::skyColour,
+                  getBackground());
+    ImageSurface sun;
+    if (sun.load(DataFolder::file(config::files::sun).c_str())) {
+        sun.blitTo(getBackground(), 0, 0, getWidth() - sun.surface->w, 0, sun.surface->w,
+                   sun.surface->h);
+        SDL_FreeSurface(sun.surface);
+        sun.surface = nullptr;
+    }
+    if (StatusBar* bar = scene.statusBar())
+        bar->paintBackground();
+    fillRectangle(0, config::scenery::skyHeight, getWidth(), getHeight(),
+                  config::scenery::seaColour, getBackground());
+}
+
+DisplayableObject* MyProjectMain::getSceneObject(SceneSlot slot) {
+    return scene.at(slot);
+}
+
+bool MyProjectMain::isRunUnderWay() const {
+    return flow.state() == GameState::Playing;
+}
+
+IFuelGauge* MyProjectMain::fuelGauge() {
+    return scene.submarine();
+}
+
+void MyProjectMain::rebuildObjectList() {
+    // No scene yet (or any more): nothing to list.
+    if (!scene.isBuilt())
+        return;
+    setObjects(scene.listFor(flow.state()));
+    // What the manager gave up is no longer listed, so it can go now.
+    scene.releaseRetired();
+}
+
+int MyProjectMain::measureTextWidth(const char* text, int pointSize) {
+    Font* font = getFonts().getFont(fontPath.c_str(), pointSize);
+    if (!font || !font->handle || !text)
+        return 0;
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeText(font->handle, text, &w, &h) != 0)
+        return 0;
+    return w;
+}
+
+std::string MyProjectMain::keyLabel(Action action) {
+    return inputMap.label(action);
+}
+
+void MyProjectMain::chooseScreen(bool forThisRun) {
+    setFullscreen(forThisRun || ScreenSettings::readFullscreen(records.settingsPath()));
 }

@@ -9,7 +9,16 @@ class CrashedDialogBox : public DialogBox {
     using DialogBox::DialogBox;
     void draw() override;
 
-    // The finished run; the game sets it.
+    // The finished run's figures and how it ended.
+    void show(const RunModel* finished, const char* ending) {
+        run = finished;
+        title = ending;
+    }
+    void retitle(const char* ending) { title = ending; }
+    const RunModel* shownRun() const { return run; }
+    const char* shownTitle() const { return title; }
+
+  private:
     const RunModel* run = nullptr;
     const char* title = "CRASHED";
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "Action.h"
 #include "DialogBox.h"
@@ -16,6 +17,36 @@ class KeysDialogBox : public DialogBox {
     static constexpr int rowCount = actionCount - 1;
     static Action actionAt(int row);
 
+    // Opened afresh: the first row, no key awaited, nothing said.
+    void open() {
+        selected = 0;
+        capturing = false;
+        message.clear();
+    }
+    // The selection one row up (-1) or down (1), round the ends.
+    void moveSelection(int rows) {
+        selected = ((selected + rows) % rowCount + rowCount) % rowCount;
+        message.clear();
+    }
+    // Waits for the new key of the selected action.
+    void awaitKey() {
+        capturing = true;
+        message.clear();
+    }
+    // Done waiting, with a word on the outcome.
+    void keyTaken(std::string word) {
+        capturing = false;
+        message = std::move(word);
+    }
+    // Still waiting, with a word on why the key was refused.
+    void refuse(std::string word) { message = std::move(word); }
+
+    int selectedRow() const { return selected; }
+    Action selectedAction() const { return actionAt(selected); }
+    bool isCapturing() const { return capturing; }
+    const std::string& said() const { return message; }
+
+  private:
     int selected = 0;
     // Waiting for the new key of the selected action.
     bool capturing = false;

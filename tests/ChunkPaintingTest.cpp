@@ -101,13 +101,13 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
     GameSession s(41);
     ASSERT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
-    inside(g).nearTerrain->paintOverPasses = spread;
-    inside(g).farTerrain->paintOverPasses = spread;
+    inside(g).scene.nearTerrain()->paintOverPasses = spread;
+    inside(g).scene.farTerrain()->paintOverPasses = spread;
     if (!spread)
-        inside(g).farTerrain->setCover(nullptr);
+        inside(g).scene.farTerrain()->setCover(nullptr);
     Counter nearNew, farNew;
-    inside(g).nearTerrain->attach(&nearNew);
-    inside(g).farTerrain->attach(&farNew);
+    inside(g).scene.nearTerrain()->attach(&nearNew);
+    inside(g).scene.farTerrain()->attach(&farNew);
     unsigned long long updates = 0;
     g.setWindowUpdateObserver([&](int count, const SDL_Rect* rects) {
         for (int i = 0; i < count; ++i)
@@ -122,11 +122,11 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
     for (int pass = 0; pass < passCount; ++pass) {
         if (runFrom < 0 && nearNew.calls == 1) {
             runFrom = pass;
-            out.paintingWhenTheRunBegan = inside(g).nearTerrain->chunkPending();
+            out.paintingWhenTheRunBegan = inside(g).scene.nearTerrain()->chunkPending();
             harness::pushKeyDown('p');
         } else if (pass == runFrom + 1) {
             harness::pushKeyUp('p');
-        } else if (runFrom >= 0 && inside(g).state == GameState::GameOver) {
+        } else if (runFrom >= 0 && inside(g).flow.state() == GameState::GameOver) {
             harness::pushKeyDown('r');
         } else if (runFrom >= 0) {
             harness::pushKeyUp('r');
@@ -143,13 +143,15 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
         }
         updates = 0;
         s.pass(passMs);
-        out.frames.push_back({frameHash(g.getScreen()), updates, inside(g).state,
-                              inside(g).run.points, inside(g).run.distance});
-        if (inside(g).nearTerrain->chunkPending() || inside(g).farTerrain->chunkPending())
+        out.frames.push_back({frameHash(g.getScreen()), updates, inside(g).flow.state(),
+                              inside(g).rules.run().points, inside(g).rules.run().distance});
+        if (inside(g).scene.nearTerrain()->chunkPending() ||
+            inside(g).scene.farTerrain()->chunkPending())
             ++out.passesPainting;
-        if (inside(g).farTerrain->cover && inside(g).nearTerrain->opaqueFromRow() < g.getHeight())
+        if (inside(g).scene.farTerrain()->cover &&
+            inside(g).scene.nearTerrain()->opaqueFromRow() < g.getHeight())
             ++out.passesCovered;
-        const bool inView = inside(g).nearTerrain->nextRect.x < g.getWidth();
+        const bool inView = inside(g).scene.nearTerrain()->nextRect.x < g.getWidth();
         if (inView && !nextInView)
             out.firstSights.push_back(copyOf(g.getScreen()));
         nextInView = inView;
@@ -157,8 +159,8 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
     out.nearRegenerations = nearNew.calls;
     out.farRegenerations = farNew.calls;
     g.setWindowUpdateObserver(nullptr);
-    inside(g).nearTerrain->detach(&nearNew);
-    inside(g).farTerrain->detach(&farNew);
+    inside(g).scene.nearTerrain()->detach(&nearNew);
+    inside(g).scene.farTerrain()->detach(&farNew);
 }
 
 TEST(ChunkPainting, EveryFrameIsTheFrameOfChunksDrawnAtOnce) {
@@ -324,12 +326,12 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
         GameSession s(9);
         ASSERT_EQ(s.startResult, 0);
         MyProjectMain& g = s.game;
-        Terrain& ground = *inside(g).nearTerrain;
+        Terrain& ground = *inside(g).scene.nearTerrain();
         ground.paintOverPasses = spread;
         Counter regenerations;
         ground.attach(&regenerations);
         s.tap(config::keys::play);
-        ASSERT_EQ(inside(g).state, GameState::Playing);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
         for (int i = 0; i < 2000 && regenerations.calls == 0; ++i)
             s.pass(16);
         ASSERT_EQ(regenerations.calls, 1);
@@ -337,11 +339,11 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
         const int clearing =
             (400 + ChunkPainter::clearRowsPerStep - 1) / ChunkPainter::clearRowsPerStep;
         s.passes(clearing + 1, 16);
-        ASSERT_EQ(inside(g).state, GameState::Playing);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
         EXPECT_EQ(ground.chunkPending(), spread);
 
         // Wholly over the next chunk's columns, low in its ground.
-        Submarine& sub = *inside(g).submarine;
+        Submarine& sub = *inside(g).scene.submarine();
         const int nextLeft = static_cast<int>(ground.offset + ground.chunkWidth);
         sub.x = nextLeft + 20;
         sub.y = 750 - sub.getImageSurface()->h - 2;
@@ -349,7 +351,7 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
         sub.currentScreenY = sub.getY();
         sub.markRedrawArea();
         s.pass(16);
-        EXPECT_EQ(inside(g).state, GameState::GameOver);
+        EXPECT_EQ(inside(g).flow.state(), GameState::GameOver);
         EXPECT_FALSE(ground.chunkPending());
         ground.detach(&regenerations);
     }

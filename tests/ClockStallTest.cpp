@@ -30,31 +30,31 @@ TEST(Stall, AMinuteBetweenTwoPassesPausesTheRunWithoutPlayingIt) {
     MyProjectMain& g = s.game;
     s.tap(kP);
     s.passes(30);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     // A record on screen that the pause writes, as P does.
-    inside(g).run.points = 4;
+    inside(g).rules.run().points = 4;
     s.pass(16);
-    ASSERT_EQ(inside(g).run.highscore, 4);
+    ASSERT_EQ(inside(g).rules.run().highscore, 4);
     const int clock = g.gameTime();
-    const double distance = inside(g).run.distance;
-    const double playTime = inside(g).run.playTime;
-    const double near = inside(g).nearTerrain->offset;
+    const double distance = inside(g).rules.run().distance;
+    const double playTime = inside(g).rules.run().playTime;
+    const double near = inside(g).scene.nearTerrain()->offset;
 
     s.pass(60000);
-    EXPECT_EQ(inside(g).state, GameState::Paused);
-    EXPECT_TRUE(inside(g).clockFrozen);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Paused);
+    EXPECT_TRUE(inside(g).clock.isFrozen());
     EXPECT_EQ(g.gameTime(), clock);
-    EXPECT_EQ(inside(g).run.distance, distance);
-    EXPECT_EQ(inside(g).run.points, 4);
-    EXPECT_EQ(inside(g).run.playTime, playTime);
-    EXPECT_EQ(inside(g).nearTerrain->offset, near);
+    EXPECT_EQ(inside(g).rules.run().distance, distance);
+    EXPECT_EQ(inside(g).rules.run().points, 4);
+    EXPECT_EQ(inside(g).rules.run().playTime, playTime);
+    EXPECT_EQ(inside(g).scene.nearTerrain()->offset, near);
     EXPECT_NE(readAll(log).find("points=4\n"), std::string::npos);
 
     // P goes on from where the run stopped, without a jump.
     s.tap(kP);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     EXPECT_EQ(g.gameTime(), clock + 16);
-    EXPECT_NEAR(inside(g).run.playTime, playTime + 0.016, 1e-9);
+    EXPECT_NEAR(inside(g).rules.run().playTime, playTime + 0.016, 1e-9);
 }
 
 TEST(Stall, LongPassesUpToTheBoundAreStillPlayed) {
@@ -69,11 +69,12 @@ TEST(Stall, LongPassesUpToTheBoundAreStillPlayed) {
         s.tap(kP);
         s.passes(10);
         const int clock = g.gameTime();
-        const double playTime = inside(g).run.playTime;
+        const double playTime = inside(g).rules.run().playTime;
         s.pass(row.gap);
-        EXPECT_EQ(inside(g).state, row.played ? GameState::Playing : GameState::Paused);
+        EXPECT_EQ(inside(g).flow.state(), row.played ? GameState::Playing : GameState::Paused);
         EXPECT_EQ(g.gameTime(), row.played ? clock + row.gap : clock);
-        EXPECT_NEAR(inside(g).run.playTime, playTime + (row.played ? row.gap / 1000.0 : 0.0), 1e-9);
+        EXPECT_NEAR(inside(g).rules.run().playTime,
+                    playTime + (row.played ? row.gap / 1000.0 : 0.0), 1e-9);
     }
 }
 
@@ -86,16 +87,16 @@ TEST(Stall, OutsideARunTheGapIsSkippedAndTheStateKept) {
             s.tap(104);
         if (state == 2) {
             s.tap(kP);
-            g.endRun(RunEnding::Crashed);
+            inside(g).rules.endRun(RunEnding::Crashed);
             s.pass(0);
         }
-        const GameState before = inside(g).state;
+        const GameState before = inside(g).flow.state();
         const int clock = g.gameTime();
-        const double near = inside(g).nearTerrain->offset;
+        const double near = inside(g).scene.nearTerrain()->offset;
         s.pass(60000);
-        EXPECT_EQ(inside(g).state, before);
+        EXPECT_EQ(inside(g).flow.state(), before);
         EXPECT_EQ(g.gameTime(), clock);
-        EXPECT_EQ(inside(g).nearTerrain->offset, near);
+        EXPECT_EQ(inside(g).scene.nearTerrain()->offset, near);
         s.pass(16);
         EXPECT_EQ(g.gameTime(), before == GameState::GameOver ? clock : clock + 16);
     }
@@ -111,28 +112,28 @@ TEST(TickWrap, ARunPlaysThroughTheSignChangeAndTheWrap) {
         MyProjectMain& g = s.game;
         harness::setTicks(start);
         s.tap(kP);
-        ASSERT_EQ(inside(g).state, GameState::Playing);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
         s.hold(SDLK_UP); // keeps clear of the sea floor
-        const double playTime = inside(g).run.playTime;
+        const double playTime = inside(g).rules.run().playTime;
         const int clock = g.gameTime();
         for (int i = 1; i <= 150; ++i) { // 2.4 s, up to 0.6 s before the change
             ASSERT_TRUE(s.pass(16));
             ASSERT_EQ(g.gameTime(), static_cast<int>(static_cast<Uint32>(clock) + 16u * i));
         }
         s.release(SDLK_UP);
-        ASSERT_EQ(inside(g).state, GameState::Playing);
-        EXPECT_NEAR(inside(g).run.playTime, playTime + 2.4, 1e-9);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
+        EXPECT_NEAR(inside(g).rules.run().playTime, playTime + 2.4, 1e-9);
         s.tap(kP); // paused before the change, resumed after it
-        ASSERT_EQ(inside(g).state, GameState::Paused);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Paused);
         const int paused = g.gameTime();
         s.passes(100, 16);
         EXPECT_EQ(g.gameTime(), paused);
         s.tap(kP);
-        ASSERT_EQ(inside(g).state, GameState::Playing);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
         EXPECT_EQ(g.gameTime(), static_cast<int>(static_cast<Uint32>(paused) + 16u));
-        const double distance = inside(g).run.distance;
+        const double distance = inside(g).rules.run().distance;
         s.passes(200, 16);
-        EXPECT_GT(inside(g).run.distance, distance);
+        EXPECT_GT(inside(g).rules.run().distance, distance);
         // The sign change or the wrap lies behind: modulo 2^32 it is a few seconds back.
         EXPECT_LT(harness::ticks() - (start + 3000u), 10000u);
     }
@@ -162,9 +163,9 @@ TEST(Stall, TheGamesOwnSlowSaveIsNoStall) {
     MyProjectMain& g = s.game;
     s.tap(kP);
     s.passes(10);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     const int clock = g.gameTime();
-    const double playTime = inside(g).run.playTime;
+    const double playTime = inside(g).rules.run().playTime;
 
     slowTicks = harness::ticks() + 16;
     slowCalls = 0;
@@ -176,9 +177,9 @@ TEST(Stall, TheGamesOwnSlowSaveIsNoStall) {
     harness::setTicks(slowTicks);
     harness::useControlledClock();
     s.pass(16);
-    EXPECT_EQ(inside(g).state, GameState::Playing);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Playing);
     EXPECT_EQ(g.gameTime(), clock + 32);
-    EXPECT_NEAR(inside(g).run.playTime, playTime + 0.032, 1e-9);
+    EXPECT_NEAR(inside(g).rules.run().playTime, playTime + 0.032, 1e-9);
     harness::pushKeyUp(config::keys::sound);
     std::filesystem::remove_all(folder);
 }

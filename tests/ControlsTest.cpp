@@ -80,7 +80,7 @@ fs::path freshFolder() {
 }
 
 Submarine& submarineOf(MyProjectMain& g) {
-    return *inside(g).submarine;
+    return *inside(g).scene.submarine();
 }
 
 } // namespace
@@ -101,12 +101,12 @@ TEST(PadButtons, StartBeginsPausesAndResumesARunAndTheOthersDoTheirActions) {
     EXPECT_EQ(g.getState(), GameState::Paused);
     pressButton(s, buttonStart);
     EXPECT_EQ(g.getState(), GameState::Playing);
-    g.endRun(RunEnding::Crashed);
+    inside(g).rules.endRun(RunEnding::Crashed);
     s.passes(2);
     ASSERT_EQ(g.getState(), GameState::GameOver);
     pressButton(s, buttonB);
     EXPECT_EQ(g.getState(), GameState::Playing);
-    g.endRun(RunEnding::Crashed);
+    inside(g).rules.endRun(RunEnding::Crashed);
     s.passes(2);
     pressButton(s, buttonBack);
     EXPECT_EQ(g.getState(), GameState::Menu);
@@ -315,9 +315,10 @@ class KeysPanel : public ::testing::Test {
         ASSERT_EQ(s.game.getState(), GameState::Keys);
         for (int i = 0; i < static_cast<int>(Action::Flare); ++i)
             s.tap(SDLK_DOWN);
-        ASSERT_EQ(KeysDialogBox::actionAt(inside(s.game).keysDialog->selected), Action::Flare);
+        ASSERT_EQ(KeysDialogBox::actionAt(inside(s.game).scene.keysDialog()->selectedRow()),
+                  Action::Flare);
         s.tap(SDLK_RETURN);
-        ASSERT_TRUE(inside(s.game).keysDialog->capturing);
+        ASSERT_TRUE(inside(s.game).scene.keysDialog()->isCapturing());
     }
 };
 
@@ -327,8 +328,8 @@ TEST_F(KeysPanel, AReboundKeyWorksAfterARestartAndTheOldOneNoLonger) {
         writeFile(folder / "settings.ini", "sound=off\nfps=30\n");
         openAndChooseFlare(s);
         s.tap(SDLK_g);
-        EXPECT_FALSE(inside(s.game).keysDialog->capturing);
-        EXPECT_EQ(inside(s.game).keysDialog->message, "Flare is now G");
+        EXPECT_FALSE(inside(s.game).scene.keysDialog()->isCapturing());
+        EXPECT_EQ(inside(s.game).scene.keysDialog()->said(), "Flare is now G");
         s.tap(SDLK_ESCAPE);
         EXPECT_EQ(s.game.getState(), GameState::Menu);
         EXPECT_EQ(s.game.getExitCode(), -1); // Escape on the panel only goes back
@@ -352,13 +353,13 @@ TEST_F(KeysPanel, AKeyInUseIsRefusedWithAWordAndEscapeCancels) {
     GameSession s(1, record);
     openAndChooseFlare(s);
     s.tap(SDLK_p);
-    KeysDialogBox& panel = *inside(s.game).keysDialog;
-    EXPECT_EQ(panel.message, "Refused: P is taken by Play and pause");
-    EXPECT_TRUE(panel.capturing);
+    KeysDialogBox& panel = *inside(s.game).scene.keysDialog();
+    EXPECT_EQ(panel.said(), "Refused: P is taken by Play and pause");
+    EXPECT_TRUE(panel.isCapturing());
     EXPECT_EQ(inside(s.game).inputMap.keyOf(Action::Flare), SDLK_f);
     EXPECT_EQ(inside(s.game).inputMap.keyOf(Action::Play), SDLK_p);
     s.tap(SDLK_ESCAPE);
-    EXPECT_FALSE(panel.capturing);
+    EXPECT_FALSE(panel.isCapturing());
     EXPECT_EQ(s.game.getState(), GameState::Keys);
     EXPECT_EQ(inside(s.game).inputMap.keyOf(Action::Flare), SDLK_f);
     EXPECT_EQ(s.game.getExitCode(), -1);
@@ -378,12 +379,12 @@ TEST_F(KeysPanel, PanelsAndHelpFollowTheBindings) {
         panel->draw();
         return harness::checksum(g.getScreen());
     };
-    const auto withSpace = drawn(inside(g).mainDialog);
-    const auto helpWithW = drawn(inside(g).helpDialog);
+    const auto withSpace = drawn(inside(g).scene.mainDialog());
+    const auto helpWithW = drawn(inside(g).scene.helpDialog());
     inside(g).inputMap.rebind(Action::Play, SDLK_p);
     inside(g).inputMap.rebind(Action::Up, SDLK_UP);
-    EXPECT_NE(drawn(inside(g).mainDialog), withSpace);
-    EXPECT_NE(drawn(inside(g).helpDialog), helpWithW);
+    EXPECT_NE(drawn(inside(g).scene.mainDialog()), withSpace);
+    EXPECT_NE(drawn(inside(g).scene.helpDialog()), helpWithW);
 }
 
 // The settings file names keys as SDL 1.2 does, and reads back every name

@@ -56,10 +56,10 @@ TEST_F(DialogBoxInGame, PanelsAreCentredInTheWindowWithTheirSizesAndFrameColours
         int x, y, w, h;
         Uint32 colour, frame;
     } cases[] = {
-        {inside(game()).mainDialog, 275, 225, 550, 300, 0x21323C, 0x0E161A},
-        {inside(game()).pausedDialog, 275, 225, 550, 300, 0x21323C, 0x0E161A},
-        {inside(game()).crashedDialog, 275, 225, 550, 300, 0xBC0D0D, 0x790D0D},
-        {inside(game()).helpDialog, 225, 165, 650, 420, 0x21323C, 0x0E161A},
+        {inside(game()).scene.mainDialog(), 275, 225, 550, 300, 0x21323C, 0x0E161A},
+        {inside(game()).scene.pausedDialog(), 275, 225, 550, 300, 0x21323C, 0x0E161A},
+        {inside(game()).scene.crashedDialog(), 275, 225, 550, 300, 0xBC0D0D, 0x790D0D},
+        {inside(game()).scene.helpDialog(), 225, 165, 650, 420, 0x21323C, 0x0E161A},
     };
     for (auto& c : cases) {
         ASSERT_NE(c.box, nullptr);
@@ -150,18 +150,18 @@ TEST_F(DialogBoxInGame, DrawBlendsThePanelAtItsPlaceAndUpdateMarksIt) {
 // Each panel's title is centred and its key hints sit 30 pixels in from the
 // panel's sides; nothing is drawn outside the panel.
 TEST_F(DialogBoxInGame, PanelTextsAreLaidOutInsideThePanel) {
-    inside(game()).run.distance = 250;
-    inside(game()).run.points = 3;
-    inside(game()).run.playTime = 75;
+    inside(game()).rules.run().distance = 250;
+    inside(game()).rules.run().points = 3;
+    inside(game()).rules.run().playTime = 75;
     enum Bottom { KeyHints, CentredLine, Nothing };
     const struct {
         DialogBox* box;
         Bottom bottom;
     } cases[] = {
-        {inside(game()).mainDialog, KeyHints},
-        {inside(game()).helpDialog, CentredLine},
-        {inside(game()).pausedDialog, Nothing},
-        {inside(game()).crashedDialog, KeyHints},
+        {inside(game()).scene.mainDialog(), KeyHints},
+        {inside(game()).scene.helpDialog(), CentredLine},
+        {inside(game()).scene.pausedDialog(), Nothing},
+        {inside(game()).scene.crashedDialog(), KeyHints},
     };
     for (auto& c : cases) {
         DialogBox* b = c.box;
@@ -208,15 +208,15 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
         Place place;
         int dx, dy;
     };
-    inside(game()).crashedDialog->title = "OUT OF FUEL";
-    inside(game()).run.distance = 321.3;
-    inside(game()).run.points = 4;
-    inside(game()).run.playTime = 125.7;
+    inside(game()).scene.crashedDialog()->retitle("OUT OF FUEL");
+    inside(game()).rules.run().distance = 321.3;
+    inside(game()).rules.run().points = 4;
+    inside(game()).rules.run().playTime = 125.7;
     const struct {
         DialogBox* box;
         std::vector<Text> texts;
     } panels[] = {
-        {inside(game()).mainDialog,
+        {inside(game()).scene.mainDialog(),
          {{"FATHOMDRIFT", 50, Centred, 0, 20},
           {"An underwater endurance-based submarine game built using", 16, Centred, 0, 100},
           {"C++20 and the SDL 1.2 graphics library", 16, Centred, 0, 122},
@@ -224,7 +224,7 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
           {"Every picture drawn by the game's own generator", 16, Centred, 0, 188},
           {"P = Play", 18, Left, 30, 250},
           {"H = Help", 18, Right, 0, 250}}},
-        {inside(game()).helpDialog,
+        {inside(game()).scene.helpDialog(),
          {{"HELP", 50, Centred, 0, 20},
           {"Controls:", 16, Left, 30, 100},
           {"- Press and hold the UP, DOWN, LEFT and RIGHT arrow keys to control", 16, Left, 70,
@@ -240,9 +240,9 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
           {"- Hitting any part of the terrain will result in a crash", 16, Left, 70, 320},
           {"- Press K to change the keys", 16, Left, 70, 342},
           {"Press 'H' to return to the menu", 18, Centred, 0, 370}}},
-        {inside(game()).pausedDialog,
+        {inside(game()).scene.pausedDialog(),
          {{"PAUSED", 50, Centred, 0, 20}, {"Press 'P' to continue", 18, Centred, 0, 145}}},
-        {inside(game()).crashedDialog,
+        {inside(game()).scene.crashedDialog(),
          {{"OUT OF FUEL", 50, Centred, 0, 20},
           {"Distance:", 18, Left, 200, 100},
           {"321m", 18, Left, 300, 100},
@@ -275,17 +275,17 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
         b->draw();
         EXPECT_EQ(harness::checksum(game().getScreen()), expected);
     }
-    inside(game()).crashedDialog->title = "CRASHED";
+    inside(game()).scene.crashedDialog()->retitle("CRASHED");
 }
 
 TEST_F(DialogBoxInGame, ATitleWiderThanThePanelStartsLeftOfIt) {
-    CrashedDialogBox* b = inside(game()).crashedDialog;
+    CrashedDialogBox* b = inside(game()).scene.crashedDialog();
     const char* wide = "A HEADING FAR TOO WIDE FOR THIS PANEL";
     ASSERT_GT(game().measureTextWidth(wide, 50), b->drawWidth);
-    b->title = wide;
+    b->retitle(wide);
     clearScreen();
     b->draw();
-    b->title = "CRASHED";
+    b->retitle("CRASHED");
     Span title = brightSpan(b->currentScreenY + 20, b->currentScreenY + 90);
     EXPECT_LT(title.left, b->currentScreenX);
     EXPECT_GT(title.right, b->currentScreenX + b->drawWidth);
@@ -294,9 +294,9 @@ TEST_F(DialogBoxInGame, ATitleWiderThanThePanelStartsLeftOfIt) {
 // The game-over figures: each value drawn at its place in the panel, compared
 // with the expected text drawn there directly.
 TEST_F(DialogBoxInGame, GameOverPanelShowsTheRunFigures) {
-    CrashedDialogBox* b = inside(game()).crashedDialog;
-    RunModel& run = inside(game()).run;
-    ASSERT_EQ(b->run, &run);
+    CrashedDialogBox* b = inside(game()).scene.crashedDialog();
+    RunModel& run = inside(game()).rules.run();
+    ASSERT_EQ(b->shownRun(), &run);
     const int x = b->currentScreenX, y = b->currentScreenY;
     Font* font = game().getFonts().getFont(fontPath, 18);
     const struct {

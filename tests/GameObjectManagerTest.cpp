@@ -50,11 +50,11 @@ class GameObjectManagerTest : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_EQ(0, session->startResult);
-        inside(game()).state = GameState::Menu;
+        inside(game()).flow.setState(GameState::Menu);
     }
 
     static MyProjectMain& game() { return session->game; }
-    static Terrain& ground() { return *inside(game()).nearTerrain; }
+    static Terrain& ground() { return *inside(game()).scene.nearTerrain(); }
 
     // Highest ground (smallest row) within the six points around chunk index i.
     static int topNear(int i) {
@@ -78,6 +78,7 @@ GameSession* GameObjectManagerTest::session = nullptr;
 
 TEST_F(GameObjectManagerTest, StartsAndResetsEmptyWithoutATorpedo) {
     GameObjectManager m(&game(), 50);
+    m.wire(&ground(), inside(game()).scene.submarine());
     EXPECT_EQ(&game(), m.game);
     EXPECT_EQ(50, m.capacity);
     EXPECT_EQ(0, m.currentCount);
@@ -88,7 +89,7 @@ TEST_F(GameObjectManagerTest, StartsAndResetsEmptyWithoutATorpedo) {
     EXPECT_EQ(nullptr, m.nextList[0]);
     EXPECT_EQ(nullptr, m.torpedo);
 
-    inside(game()).state = GameState::Playing;
+    inside(game()).flow.setState(GameState::Playing);
     m.onNotify(&ground());
     m.onNotify(&ground());
     m.ensureTorpedo();
@@ -112,6 +113,7 @@ TEST_F(GameObjectManagerTest, EveryBatchHasThreeMinesAndFiveCoinsInTheirSlots) {
         std::vector<GameObject*> list;
         int count = -1;
         GameObjectManager m(&game(), 50);
+        m.wire(&ground(), inside(game()).scene.submarine());
         m.spawnBatch(list, count);
         ASSERT_EQ(50u, list.size());
         const int n = count - 1;
@@ -196,6 +198,7 @@ TEST_F(GameObjectManagerTest, FirstSlotsTakeTheirDrawsInOrder) {
         std::vector<GameObject*> list;
         int count = 0;
         GameObjectManager m(&game(), 50);
+        m.wire(&ground(), inside(game()).scene.submarine());
         m.spawnBatch(list, count);
         // Mine: x, y, then its kind; coin: x, y.
         EXPECT_DOUBLE_EQ(1260 + r[0] % 40, list[0]->x) << seed;
@@ -216,6 +219,7 @@ TEST_F(GameObjectManagerTest, GroundAboveTheSurfaceStillGivesFullDepthRanges) {
             std::vector<GameObject*> list;
             int count = 0;
             GameObjectManager m(&game(), 50);
+            m.wire(&ground(), inside(game()).scene.submarine());
             m.spawnBatch(list, count);
             ASSERT_GE(count, 9) << row;
             for (int k = 0; k < count - 1; ++k) {
@@ -233,6 +237,7 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
     newGround(9);
     for (int capacity : {1, 2, 4, 11}) {
         GameObjectManager m(&game(), capacity);
+        m.wire(&ground(), inside(game()).scene.submarine());
         Random::seed(4);
         std::vector<GameObject*> list;
         int count = 0;
@@ -250,7 +255,8 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
 
 TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
     GameObjectManager m(&game(), 50);
-    inside(game()).state = GameState::Playing;
+    m.wire(&ground(), inside(game()).scene.submarine());
+    inside(game()).flow.setState(GameState::Playing);
     m.onNotify(&ground());
     m.onNotify(&ground());
     m.ensureTorpedo();
@@ -262,7 +268,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
     const size_t retired = m.retired.size();
     for (GameState state :
          {GameState::Menu, GameState::GameOver, GameState::Paused, GameState::Help}) {
-        inside(game()).state = state;
+        inside(game()).flow.setState(state);
         m.onNotify(&ground());
         EXPECT_EQ(current, m.currentList);
         EXPECT_EQ(next, m.nextList);
@@ -275,11 +281,12 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
 
 TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOneLater) {
     GameObjectManager m(&game(), 50);
+    m.wire(&ground(), inside(game()).scene.submarine());
     int deletions = 0;
     auto* old = m.own(std::make_unique<CountingItem>(&game(), &deletions));
     m.currentList[0] = old;
     m.currentCount = 2;
-    inside(game()).state = GameState::Playing;
+    inside(game()).flow.setState(GameState::Playing);
     m.onNotify(&ground());
     const auto firstBatch = m.nextList;
     const int firstCount = m.nextCount;
@@ -304,7 +311,7 @@ TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOne
 }
 
 TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent) {
-    Submarine* sub = inside(game()).submarine;
+    Submarine* sub = inside(game()).scene.submarine();
     struct Case {
         double x;
         bool visible, kept;
@@ -315,6 +322,7 @@ TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent)
                  {500.0, false, false}};
     for (const Case& c : cases) {
         GameObjectManager m(&game(), 50);
+        m.wire(&ground(), inside(game()).scene.submarine());
         m.ensureTorpedo();
         Torpedo* first = m.torpedo;
         ASSERT_NE(nullptr, first);
@@ -347,7 +355,7 @@ bool listed(MyProjectMain& game, DisplayableObject* o) {
 }
 
 void expectListMatchesManager(MyProjectMain& game) {
-    GameObjectManager& m = *inside(game).gameObjectManager;
+    GameObjectManager& m = *inside(game).scene.items();
     EXPECT_TRUE(m.retired.empty());
     int items = 0;
     for (int k = 0; k < m.currentCount; ++k)
@@ -377,25 +385,25 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     GameSession s(21);
     ASSERT_EQ(0, s.startResult);
     MyProjectMain& game = s.game;
-    GameObjectManager& m = *inside(game).gameObjectManager;
+    GameObjectManager& m = *inside(game).scene.items();
 
     // In the menu the sea floor moves on without spawning anything.
-    inside(game).nearTerrain->offset = -1270.0;
+    inside(game).scene.nearTerrain()->offset = -1270.0;
     s.pass();
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
 
     s.tap(config::keys::play);
-    ASSERT_EQ(GameState::Playing, inside(game).state);
+    ASSERT_EQ(GameState::Playing, inside(game).flow.state());
     s.passes(12); // 10 more pixels of sea floor: the first batch
     EXPECT_GE(m.nextCount, 9);
     expectListMatchesManager(game);
 
     for (int round = 0; round < 3; ++round) {
         const auto next = m.nextList;
-        inside(game).nearTerrain->offset = -1270.0;
+        inside(game).scene.nearTerrain()->offset = -1270.0;
         s.pass();
-        ASSERT_EQ(GameState::Playing, inside(game).state);
+        ASSERT_EQ(GameState::Playing, inside(game).flow.state());
         EXPECT_EQ(next, m.currentList);
         expectListMatchesManager(game);
     }
@@ -409,16 +417,16 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     EXPECT_NE(spent, m.torpedo);
     EXPECT_TRUE(listed(game, spent));
     ASSERT_EQ(1u, m.retired.size());
-    inside(game).nearTerrain->offset = -1270.0;
+    inside(game).scene.nearTerrain()->offset = -1270.0;
     s.pass();
     EXPECT_FALSE(listed(game, spent)); // compared by address only
     expectListMatchesManager(game);
 
     // Back to the menu after a run: everything is cleared.
-    game.endRun(RunEnding::Crashed);
+    inside(game).rules.endRun(RunEnding::Crashed);
     s.pass();
     s.tap(config::keys::menu);
-    ASSERT_EQ(GameState::Menu, inside(game).state);
+    ASSERT_EQ(GameState::Menu, inside(game).flow.state());
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
     EXPECT_EQ(nullptr, m.torpedo);

@@ -58,14 +58,14 @@ void enter(GameSession& s, GameState state) {
         break;
     case GameState::GameOver:
         s.tap(kP, 0);
-        s.game.endRun(RunEnding::Crashed);
+        inside(s.game).rules.endRun(RunEnding::Crashed);
         s.pass(0);
         break;
     case GameState::Keys:
         s.tap(kK, 0);
         break;
     }
-    ASSERT_EQ(inside(s.game).state, state);
+    ASSERT_EQ(inside(s.game).flow.state(), state);
 }
 
 // Everything a state fixes: speeds, the submarine's freeze, the clock and
@@ -73,44 +73,46 @@ void enter(GameSession& s, GameState state) {
 void expectStateShape(MyProjectMain& g, GameState state) {
     bool moving = state == GameState::Menu || state == GameState::Playing ||
                   state == GameState::Help || state == GameState::Keys;
-    EXPECT_EQ(inside(g).nearTerrain->speed, moving ? 70.0 : 0.0);
-    EXPECT_EQ(inside(g).farTerrain->speed, moving ? 20.0 : 0.0);
-    EXPECT_EQ(inside(g).waves->speed, moving ? 80.0 : 0.0);
-    EXPECT_EQ(inside(g).submarine->frozen, state != GameState::Playing);
-    EXPECT_EQ(inside(g).clockFrozen, state == GameState::Paused || state == GameState::GameOver);
+    EXPECT_EQ(inside(g).scene.nearTerrain()->speed, moving ? 70.0 : 0.0);
+    EXPECT_EQ(inside(g).scene.farTerrain()->speed, moving ? 20.0 : 0.0);
+    EXPECT_EQ(inside(g).scene.waves()->speed, moving ? 80.0 : 0.0);
+    EXPECT_EQ(inside(g).scene.submarine()->frozen, state != GameState::Playing);
+    EXPECT_EQ(inside(g).clock.isFrozen(),
+              state == GameState::Paused || state == GameState::GameOver);
 
     std::vector<DisplayableObject*> tail;
     switch (state) {
     case GameState::Menu:
-        tail = {inside(g).mainDialog};
+        tail = {inside(g).scene.mainDialog()};
         break;
     case GameState::Playing:
-        tail = {inside(g).submarine, inside(g).submarine->flare};
+        tail = {inside(g).scene.submarine(), inside(g).scene.submarine()->flare};
         break;
     case GameState::GameOver:
-        tail = {inside(g).submarine, inside(g).crashedDialog};
+        tail = {inside(g).scene.submarine(), inside(g).scene.crashedDialog()};
         break;
     case GameState::Paused:
-        tail = {inside(g).submarine, inside(g).pausedDialog};
+        tail = {inside(g).scene.submarine(), inside(g).scene.pausedDialog()};
         break;
     case GameState::Help:
-        tail = {inside(g).helpDialog};
+        tail = {inside(g).scene.helpDialog()};
         break;
     case GameState::Keys:
-        tail = {inside(g).keysDialog};
+        tail = {inside(g).scene.keysDialog()};
         break;
     }
     auto list = listed(g);
     ASSERT_GE(list.size(), tail.size() + 6);
     std::vector<DisplayableObject*> end(list.end() - static_cast<long>(tail.size()) - 3,
                                         list.end());
-    std::vector<DisplayableObject*> expected = {inside(g).nearTerrain, inside(g).waves,
-                                                inside(g).statusBar};
+    std::vector<DisplayableObject*> expected = {
+        inside(g).scene.nearTerrain(), inside(g).scene.waves(), inside(g).scene.statusBar()};
     expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(end, expected);
     std::vector<DisplayableObject*> head(list.begin(), list.begin() + 3);
-    EXPECT_EQ(head, (std::vector<DisplayableObject*>{inside(g).farTerrain, inside(g).shark1,
-                                                     inside(g).shark2}));
+    EXPECT_EQ(head, (std::vector<DisplayableObject*>{inside(g).scene.farTerrain(),
+                                                     inside(g).scene.shark1(),
+                                                     inside(g).scene.shark2()}));
 }
 
 } // namespace
@@ -119,41 +121,43 @@ TEST(GameStartUp, BuildsTheMenuSceneAndHandsOutSceneObjects) {
     GameSession s(3);
     MyProjectMain& g = s.game;
     ASSERT_EQ(s.startResult, 0);
-    EXPECT_FALSE(inside(g).setupFailed);
-    EXPECT_EQ(inside(g).state, GameState::Menu);
-    EXPECT_EQ(listed(g), (std::vector<DisplayableObject*>{inside(g).farTerrain, inside(g).shark1,
-                                                          inside(g).shark2, inside(g).nearTerrain,
-                                                          inside(g).waves, inside(g).statusBar,
-                                                          inside(g).mainDialog}));
-    EXPECT_EQ(inside(g).nearTerrain->layerHeight, 400);
-    EXPECT_EQ(inside(g).farTerrain->layerHeight, 600);
-    EXPECT_EQ(inside(g).nearTerrain->colour, 0xFF28485Du);
-    EXPECT_EQ(inside(g).farTerrain->colour, 0xFF2E6D94u);
-    EXPECT_TRUE(inside(g).nearTerrain->ready);
-    EXPECT_EQ(inside(g).submarine->x, 100.0);
-    EXPECT_EQ(inside(g).submarine->y, 250.0);
-    EXPECT_EQ(inside(g).crashedDialog->run, &inside(g).run);
-    EXPECT_EQ(inside(g).statusBar->shownRun(), &inside(g).run);
-    EXPECT_STREQ(inside(g).crashedDialog->title, "CRASHED");
+    EXPECT_FALSE(g.hasSetupFailed());
+    EXPECT_EQ(inside(g).flow.state(), GameState::Menu);
+    EXPECT_EQ(listed(g),
+              (std::vector<DisplayableObject*>{
+                  inside(g).scene.farTerrain(), inside(g).scene.shark1(), inside(g).scene.shark2(),
+                  inside(g).scene.nearTerrain(), inside(g).scene.waves(),
+                  inside(g).scene.statusBar(), inside(g).scene.mainDialog()}));
+    EXPECT_EQ(inside(g).scene.nearTerrain()->layerHeight, 400);
+    EXPECT_EQ(inside(g).scene.farTerrain()->layerHeight, 600);
+    EXPECT_EQ(inside(g).scene.nearTerrain()->colour, 0xFF28485Du);
+    EXPECT_EQ(inside(g).scene.farTerrain()->colour, 0xFF2E6D94u);
+    EXPECT_TRUE(inside(g).scene.nearTerrain()->ready);
+    EXPECT_EQ(inside(g).scene.submarine()->x, 100.0);
+    EXPECT_EQ(inside(g).scene.submarine()->y, 250.0);
+    EXPECT_EQ(inside(g).scene.crashedDialog()->shownRun(), &inside(g).rules.run());
+    EXPECT_EQ(inside(g).scene.statusBar()->shownRun(), &inside(g).rules.run());
+    EXPECT_STREQ(inside(g).scene.crashedDialog()->shownTitle(), "CRASHED");
     // The manager watches the near layer; the bar watches the submarine.
-    ASSERT_EQ(inside(g).nearTerrain->observers.size(), 1u);
-    EXPECT_EQ(inside(g).nearTerrain->observers[0],
-              static_cast<IObserver*>(inside(g).gameObjectManager));
-    ASSERT_EQ(inside(g).submarine->observers.size(), 1u);
-    EXPECT_EQ(inside(g).submarine->observers[0], static_cast<IObserver*>(inside(g).statusBar));
+    ASSERT_EQ(inside(g).scene.nearTerrain()->observers.size(), 1u);
+    EXPECT_EQ(inside(g).scene.nearTerrain()->observers[0],
+              static_cast<IObserver*>(inside(g).scene.items()));
+    ASSERT_EQ(inside(g).scene.submarine()->observers.size(), 1u);
+    EXPECT_EQ(inside(g).scene.submarine()->observers[0],
+              static_cast<IObserver*>(inside(g).scene.statusBar()));
     // No log: nothing on record.
-    EXPECT_EQ(inside(g).bestPoints, 0);
-    EXPECT_EQ(inside(g).run.highscore, 0);
+    EXPECT_EQ(inside(g).records.best(), 0);
+    EXPECT_EQ(inside(g).rules.run().highscore, 0);
 
     struct {
         int slot;
         DisplayableObject* expected;
-    } slots[] = {{0, inside(g).farTerrain},
+    } slots[] = {{0, inside(g).scene.farTerrain()},
                  {1, nullptr},
-                 {2, inside(g).nearTerrain},
-                 {3, inside(g).submarine},
-                 {4, inside(g).waves},
-                 {5, inside(g).statusBar},
+                 {2, inside(g).scene.nearTerrain()},
+                 {3, inside(g).scene.submarine()},
+                 {4, inside(g).scene.waves()},
+                 {5, inside(g).scene.statusBar()},
                  {-1, nullptr},
                  {6, nullptr},
                  {1000, nullptr}};
@@ -213,7 +217,7 @@ TEST(GameStates, KeyTableInEveryState) {
             enter(s, from);
             s.tap(key, 0);
             GameState to = expectedAfter(from, key);
-            EXPECT_EQ(inside(s.game).state, to);
+            EXPECT_EQ(inside(s.game).flow.state(), to);
             EXPECT_EQ(s.game.getExitCode(), -1);
             expectStateShape(s.game, to);
         }
@@ -227,7 +231,7 @@ TEST(GameStates, EscapeEndsTheLoopInEveryStateWithoutChangingIt) {
         enter(s, from);
         s.tap(kEscape, 0);
         EXPECT_EQ(s.game.getExitCode(), 0);
-        EXPECT_EQ(inside(s.game).state, from);
+        EXPECT_EQ(inside(s.game).flow.state(), from);
     }
 }
 
@@ -236,17 +240,17 @@ TEST(GameStates, HeldPDoesNotTogglePauseAgain) {
     s.tap(kP, 0);
     s.hold(kP);
     s.passes(20);
-    EXPECT_EQ(inside(s.game).state, GameState::Paused);
+    EXPECT_EQ(inside(s.game).flow.state(), GameState::Paused);
     s.release(kP);
     s.passes(3);
-    EXPECT_EQ(inside(s.game).state, GameState::Paused);
+    EXPECT_EQ(inside(s.game).flow.state(), GameState::Paused);
 }
 
 TEST(GameStates, PlayingListOrderPutsItemsAndTorpedoBetweenTheSharksAndTheNearLayer) {
     GameSession s(5);
     MyProjectMain& g = s.game;
     s.tap(kP, 0);
-    GameObjectManager& m = *inside(g).gameObjectManager;
+    GameObjectManager& m = *inside(g).scene.items();
     ASSERT_NE(m.torpedo, nullptr);
     auto* a = m.own(std::make_unique<Coin>(&g, 600, 200));
     auto* b = m.own(std::make_unique<Coin>(&g, 700, 200));
@@ -262,10 +266,12 @@ TEST(GameStates, PlayingListOrderPutsItemsAndTorpedoBetweenTheSharksAndTheNearLa
     inside(g).objectListChanged = 0;
     g.rebuildObjectList();
     EXPECT_EQ(inside(g).objectListChanged, 1);
-    EXPECT_EQ(listed(g), (std::vector<DisplayableObject*>{
-                             inside(g).farTerrain, inside(g).shark1, inside(g).shark2, a, b, c,
-                             m.torpedo, inside(g).nearTerrain, inside(g).waves, inside(g).statusBar,
-                             inside(g).submarine, inside(g).submarine->flare}));
+    EXPECT_EQ(listed(g),
+              (std::vector<DisplayableObject*>{
+                  inside(g).scene.farTerrain(), inside(g).scene.shark1(), inside(g).scene.shark2(),
+                  a, b, c, m.torpedo, inside(g).scene.nearTerrain(), inside(g).scene.waves(),
+                  inside(g).scene.statusBar(), inside(g).scene.submarine(),
+                  inside(g).scene.submarine()->flare}));
 }
 
 TEST(GameClock, MenuAndHelpScrollOnARunningClock) {
@@ -275,15 +281,15 @@ TEST(GameClock, MenuAndHelpScrollOnARunningClock) {
     for (GameState state : {GameState::Menu, GameState::Help}) {
         if (state == GameState::Help)
             s.tap(kH, 0);
-        double near = inside(g).nearTerrain->offset;
-        double far = inside(g).farTerrain->offset;
-        double waves = inside(g).waves->offset;
+        double near = inside(g).scene.nearTerrain()->offset;
+        double far = inside(g).scene.farTerrain()->offset;
+        double waves = inside(g).scene.waves()->offset;
         int before = g.gameTime();
         s.pass(100);
         EXPECT_EQ(g.gameTime(), before + 100);
-        EXPECT_DOUBLE_EQ(inside(g).nearTerrain->offset, near - 7.0);
-        EXPECT_DOUBLE_EQ(inside(g).farTerrain->offset, far - 2.0);
-        EXPECT_NE(inside(g).waves->offset, waves);
+        EXPECT_DOUBLE_EQ(inside(g).scene.nearTerrain()->offset, near - 7.0);
+        EXPECT_DOUBLE_EQ(inside(g).scene.farTerrain()->offset, far - 2.0);
+        EXPECT_NE(inside(g).scene.waves()->offset, waves);
     }
 }
 
@@ -292,39 +298,39 @@ TEST(GameClock, PauseFreezesTheWorldAndResumeGoesOnWithoutAJump) {
     MyProjectMain& g = s.game;
     s.tap(kP);
     s.passes(30);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
 
     harness::pushKeyDown(kP);
     s.pass(16); // the pass of the pause
-    ASSERT_EQ(inside(g).state, GameState::Paused);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Paused);
     const int pausedAt = g.gameTime();
-    EXPECT_EQ(inside(g).lastStepTime, pausedAt);
-    const double playTime = inside(g).run.playTime;
-    const double distance = inside(g).run.distance;
-    const double fuel = inside(g).submarine->fuel;
-    const double near = inside(g).nearTerrain->offset;
-    const double subX = inside(g).submarine->x;
+    EXPECT_EQ(inside(g).clock.lastPass(), pausedAt);
+    const double playTime = inside(g).rules.run().playTime;
+    const double distance = inside(g).rules.run().distance;
+    const double fuel = inside(g).scene.submarine()->fuel;
+    const double near = inside(g).scene.nearTerrain()->offset;
+    const double subX = inside(g).scene.submarine()->x;
     harness::pushKeyUp(kP);
     for (int i = 0; i < 50; ++i) {
         s.pass(100); // five seconds of wall time
         EXPECT_EQ(g.gameTime(), pausedAt);
     }
-    EXPECT_EQ(inside(g).run.playTime, playTime);
-    EXPECT_EQ(inside(g).run.distance, distance);
-    EXPECT_EQ(inside(g).submarine->fuel, fuel);
-    EXPECT_EQ(inside(g).nearTerrain->offset, near);
-    EXPECT_EQ(inside(g).submarine->x, subX);
+    EXPECT_EQ(inside(g).rules.run().playTime, playTime);
+    EXPECT_EQ(inside(g).rules.run().distance, distance);
+    EXPECT_EQ(inside(g).scene.submarine()->fuel, fuel);
+    EXPECT_EQ(inside(g).scene.nearTerrain()->offset, near);
+    EXPECT_EQ(inside(g).scene.submarine()->x, subX);
 
     harness::pushKeyDown(kP);
     s.pass(16); // the pass of the resume
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     EXPECT_EQ(g.gameTime(), pausedAt);
-    EXPECT_EQ(inside(g).lastStepTime, pausedAt);
-    EXPECT_EQ(inside(g).run.playTime, playTime);
+    EXPECT_EQ(inside(g).clock.lastPass(), pausedAt);
+    EXPECT_EQ(inside(g).rules.run().playTime, playTime);
     harness::pushKeyUp(kP);
     s.passes(10, 16);
     EXPECT_EQ(g.gameTime(), pausedAt + 160);
-    EXPECT_NEAR(inside(g).run.playTime, playTime + 0.16, 1e-9);
+    EXPECT_NEAR(inside(g).rules.run().playTime, playTime + 0.16, 1e-9);
 }
 
 TEST(GameClock, FreezeAndResumeKeepTheFirstStop) {
@@ -332,17 +338,17 @@ TEST(GameClock, FreezeAndResumeKeepTheFirstStop) {
     MyProjectMain& g = s.game;
     s.pass(0);
     inside(g).currentTime = 5000;
-    g.freezeClock();
+    inside(g).clock.freeze(inside(g).currentTime);
     inside(g).currentTime = 6000;
-    g.freezeClock(); // already stopped: the first stop wins
-    EXPECT_EQ(g.gameTime(), 5000 - inside(g).clockOffset);
+    inside(g).clock.freeze(inside(g).currentTime); // already stopped: the first stop wins
+    EXPECT_EQ(g.gameTime(), 5000 - inside(g).clock.offset());
     const int held = g.gameTime();
     inside(g).currentTime = 9000;
-    g.resumeClock();
-    EXPECT_FALSE(inside(g).clockFrozen);
-    EXPECT_EQ(inside(g).frozenTime, 0);
+    inside(g).clock.resume(inside(g).currentTime);
+    EXPECT_FALSE(inside(g).clock.isFrozen());
+    EXPECT_EQ(inside(g).clock.frozenAt(), 0);
     EXPECT_EQ(g.gameTime(), held);
-    g.resumeClock(); // running: nothing happens
+    inside(g).clock.resume(inside(g).currentTime); // running: nothing happens
     EXPECT_EQ(g.gameTime(), held);
     inside(g).currentTime = 9250;
     EXPECT_EQ(g.gameTime(), held + 250);
@@ -353,14 +359,14 @@ TEST(GameClock, GameOverStopsTheClockAndRestartResumesItWithoutAJump) {
     MyProjectMain& g = s.game;
     s.tap(kP);
     s.passes(5);
-    g.endRun(RunEnding::Crashed);
+    inside(g).rules.endRun(RunEnding::Crashed);
     s.pass(16);
     const int stoppedAt = g.gameTime();
     s.passes(20, 50);
     EXPECT_EQ(g.gameTime(), stoppedAt);
     harness::pushKeyDown(kR);
     s.pass(16);
-    EXPECT_EQ(inside(g).state, GameState::Playing);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Playing);
     EXPECT_EQ(g.gameTime(), stoppedAt);
     harness::pushKeyUp(kR);
     s.pass(16);
@@ -376,7 +382,7 @@ TEST(GameTeardown, ReleasesTheWholeSceneInEveryState) {
         enter(s, state);
         if (state != GameState::Menu && state != GameState::Help) {
             // Items, a torpedo and a released flare in play.
-            auto& m = *inside(s.game).gameObjectManager;
+            auto& m = *inside(s.game).scene.items();
             m.currentList[0] = m.own(std::make_unique<Coin>(&s.game, 900, 200));
             m.currentList[1] = nullptr;
             m.currentCount = 2;
@@ -393,11 +399,11 @@ TEST(GameTeardown, ObjectsRetiredMidRunAreReleasedAfterTheListDropsThem) {
     s.tap(kP);
     // Several near-layer regenerations retire whole batches.
     s.passes(1200, 16);
-    if (inside(g).state == GameState::Playing)
+    if (inside(g).flow.state() == GameState::Playing)
         s.tap(kP);
     for (auto* object : listed(g))
         EXPECT_NE(object, nullptr);
-    EXPECT_TRUE(inside(g).gameObjectManager->retired.empty());
+    EXPECT_TRUE(inside(g).scene.items()->retired.empty());
 }
 
 // A missing class picture ends start-up in order with exit code 3.

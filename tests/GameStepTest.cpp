@@ -46,17 +46,17 @@ struct Run : ::testing::Test {
 
     void SetUp() override {
         s.tap(kP, 0);
-        ASSERT_EQ(inside(g).state, GameState::Playing);
-        ASSERT_NE(inside(g).gameObjectManager->torpedo, nullptr);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
+        ASSERT_NE(inside(g).scene.items()->torpedo, nullptr);
     }
 
-    Torpedo* torpedo() { return inside(g).gameObjectManager->torpedo; }
-    int subCentreX() { return inside(g).submarine->getX() + Submarine::image.width() / 2; }
-    int subCentreY() { return inside(g).submarine->getY() + Submarine::image.height() / 2; }
+    Torpedo* torpedo() { return inside(g).scene.items()->torpedo; }
+    int subCentreX() { return inside(g).scene.submarine()->getX() + Submarine::image.width() / 2; }
+    int subCentreY() { return inside(g).scene.submarine()->getY() + Submarine::image.height() / 2; }
 
     // Adds an item to the manager's current list (which then owns it).
     template <class T> T* add(int cx, int cy) {
-        auto& m = *inside(g).gameObjectManager;
+        auto& m = *inside(g).scene.items();
         auto* item = m.own(std::make_unique<T>(&g, 0, 0));
         centreOn(item, cx, cy);
         m.currentList[items++] = item;
@@ -74,7 +74,7 @@ struct Run : ::testing::Test {
             return add<Fuel>(cx, cy);
         }
     }
-    std::string title() { return inside(g).crashedDialog->title; }
+    std::string title() { return inside(g).scene.crashedDialog()->shownTitle(); }
 };
 
 enum class Actor { Submarine, Torpedo, SpentTorpedo };
@@ -132,13 +132,13 @@ TEST_F(Run, EveryCollisionOutcome) {
         GameSession s(23);
         MyProjectMain& g = s.game;
         s.tap(kP, 0);
-        Torpedo* torpedo = inside(g).gameObjectManager->torpedo;
+        Torpedo* torpedo = inside(g).scene.items()->torpedo;
         ASSERT_NE(torpedo, nullptr);
-        inside(g).submarine->fuel = 40.0;
-        inside(g).statusBar->showFuel(40.0);
+        inside(g).scene.submarine()->fuel = 40.0;
+        inside(g).scene.statusBar()->showFuel(40.0);
 
-        int cx = inside(g).submarine->getX() + Submarine::image.width() / 2;
-        int cy = inside(g).submarine->getY() + Submarine::image.height() / 2;
+        int cx = inside(g).scene.submarine()->getX() + Submarine::image.width() / 2;
+        int cy = inside(g).scene.submarine()->getY() + Submarine::image.height() / 2;
         if (row.actor != Actor::Submarine) {
             cx = 700;
             cy = 200;
@@ -148,13 +148,13 @@ TEST_F(Run, EveryCollisionOutcome) {
         GameObject* item = nullptr;
         switch (row.kind) {
         case ObjectKind::Mine:
-            item = inside(g).gameObjectManager->own(std::make_unique<NavalMine>(&g, 0, 0));
+            item = inside(g).scene.items()->own(std::make_unique<NavalMine>(&g, 0, 0));
             break;
         case ObjectKind::Coin:
-            item = inside(g).gameObjectManager->own(std::make_unique<Coin>(&g, 0, 0));
+            item = inside(g).scene.items()->own(std::make_unique<Coin>(&g, 0, 0));
             break;
         default:
-            item = inside(g).gameObjectManager->own(std::make_unique<Fuel>(&g, 0, 0));
+            item = inside(g).scene.items()->own(std::make_unique<Fuel>(&g, 0, 0));
             break;
         }
         centreOn(item, cx, cy);
@@ -162,17 +162,17 @@ TEST_F(Run, EveryCollisionOutcome) {
         auto* mine = row.kind == ObjectKind::Mine ? static_cast<NavalMine*>(item) : nullptr;
         if (mine)
             mine->exploding = row.itemExploding;
-        auto& m = *inside(g).gameObjectManager;
+        auto& m = *inside(g).scene.items();
         m.currentList[0] = item;
         m.currentList[1] = nullptr;
         m.currentCount = 2;
 
         s.pass(0);
-        EXPECT_EQ(inside(g).state, row.runEnded ? GameState::GameOver : GameState::Playing);
+        EXPECT_EQ(inside(g).flow.state(), row.runEnded ? GameState::GameOver : GameState::Playing);
         if (row.runEnded) {
-            EXPECT_STREQ(inside(g).crashedDialog->title, "CRASHED");
+            EXPECT_STREQ(inside(g).scene.crashedDialog()->shownTitle(), "CRASHED");
         }
-        EXPECT_EQ(inside(g).run.points, row.points);
+        EXPECT_EQ(inside(g).rules.run().points, row.points);
         EXPECT_EQ(item->visible, row.itemVisibleAfter);
         if (mine) {
             EXPECT_EQ(mine->detonated, row.detonated);
@@ -182,8 +182,8 @@ TEST_F(Run, EveryCollisionOutcome) {
         if (row.actor == Actor::Torpedo) {
             EXPECT_EQ(torpedo->visible, row.torpedoVisibleAfter);
         }
-        EXPECT_EQ(inside(g).submarine->fuel, row.fuelAfter);
-        EXPECT_EQ(inside(g).statusBar->shownFuel(), row.fuelAfter);
+        EXPECT_EQ(inside(g).scene.submarine()->fuel, row.fuelAfter);
+        EXPECT_EQ(inside(g).scene.statusBar()->shownFuel(), row.fuelAfter);
     }
 }
 
@@ -191,10 +191,10 @@ TEST_F(Run, EverythingTouchedInOneStepIsCollected) {
     Coin* a = add<Coin>(subCentreX() - 20, subCentreY());
     Coin* b = add<Coin>(subCentreX() + 20, subCentreY());
     s.pass(0);
-    EXPECT_EQ(inside(g).run.points, 2);
+    EXPECT_EQ(inside(g).rules.run().points, 2);
     EXPECT_FALSE(a->visible);
     EXPECT_FALSE(b->visible);
-    EXPECT_EQ(inside(g).state, GameState::Playing);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Playing);
 }
 
 TEST_F(Run, ACoinAndAMineInOneStepGiveThePointAndEndTheRun) {
@@ -202,17 +202,17 @@ TEST_F(Run, ACoinAndAMineInOneStepGiveThePointAndEndTheRun) {
     // The coin comes after the mine in the list: the walk goes on past the crash.
     Coin* coin = add<Coin>(subCentreX() + 10, subCentreY());
     s.pass(0);
-    EXPECT_EQ(inside(g).state, GameState::GameOver);
+    EXPECT_EQ(inside(g).flow.state(), GameState::GameOver);
     EXPECT_EQ(title(), "CRASHED");
-    EXPECT_EQ(inside(g).run.points, 1);
+    EXPECT_EQ(inside(g).rules.run().points, 1);
     EXPECT_FALSE(coin->visible);
-    EXPECT_TRUE(inside(g).clockFrozen);
+    EXPECT_TRUE(inside(g).clock.isFrozen());
 }
 
 TEST_F(Run, TheTorpedoSinksTheSubmarineAndStaysOnTheGameOverScreen) {
     centreOn(torpedo(), subCentreX(), subCentreY());
     s.pass(0);
-    EXPECT_EQ(inside(g).state, GameState::GameOver);
+    EXPECT_EQ(inside(g).flow.state(), GameState::GameOver);
     EXPECT_EQ(title(), "CRASHED");
     EXPECT_TRUE(torpedo()->visible);
     const auto& list = g.getObjects();
@@ -220,14 +220,14 @@ TEST_F(Run, TheTorpedoSinksTheSubmarineAndStaysOnTheGameOverScreen) {
 }
 
 TEST_F(Run, ATorpedoSpentOnAMineInTheSameStepStillSinksTheSubmarine) {
-    const int right = inside(g).submarine->getX() + Submarine::image.width();
+    const int right = inside(g).scene.submarine()->getX() + Submarine::image.width();
     // Torpedo's tail over the submarine's bow, its nose in a mine clear of the submarine.
     centreOn(torpedo(), right - 10 + Torpedo::image.width() / 2, subCentreY());
     NavalMine* mine = add<NavalMine>(right + 6 + NavalMine::mineImage.width() / 2, subCentreY());
     s.pass(0);
     EXPECT_TRUE(mine->detonated);
     EXPECT_FALSE(torpedo()->visible);
-    EXPECT_EQ(inside(g).state, GameState::GameOver);
+    EXPECT_EQ(inside(g).flow.state(), GameState::GameOver);
     EXPECT_EQ(title(), "CRASHED");
 }
 
@@ -240,30 +240,30 @@ TEST_F(Run, SeaFloorContactOnEitherChunk) {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            inside(g2).nearTerrain->offset = offset;
-            inside(g2).submarine->setPosition(500, 750 - Submarine::image.height());
+            inside(g2).scene.nearTerrain()->offset = offset;
+            inside(g2).scene.submarine()->setPosition(500, 750 - Submarine::image.height());
             s2.pass(0);
-            EXPECT_EQ(inside(g2).state, GameState::GameOver);
-            EXPECT_STREQ(inside(g2).crashedDialog->title, "CRASHED");
+            EXPECT_EQ(inside(g2).flow.state(), GameState::GameOver);
+            EXPECT_STREQ(inside(g2).scene.crashedDialog()->shownTitle(), "CRASHED");
         }
         {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            inside(g2).nearTerrain->offset = offset;
-            Torpedo* t = inside(g2).gameObjectManager->torpedo;
+            inside(g2).scene.nearTerrain()->offset = offset;
+            Torpedo* t = inside(g2).scene.items()->torpedo;
             centreOn(t, 500, 740);
             s2.pass(0);
             EXPECT_FALSE(t->visible);
-            EXPECT_EQ(inside(g2).state, GameState::Playing);
+            EXPECT_EQ(inside(g2).flow.state(), GameState::Playing);
         }
         {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            inside(g2).nearTerrain->offset = offset;
+            inside(g2).scene.nearTerrain()->offset = offset;
             s2.tap(kF, 0);
-            Flare* flare = inside(g2).submarine->flare;
+            Flare* flare = inside(g2).scene.submarine()->flare;
             ASSERT_TRUE(flare->sinking);
             flare->x = 500;
             flare->y = 735;
@@ -279,19 +279,19 @@ TEST_F(Run, SeaFloorContactOnEitherChunk) {
 
 TEST_F(Run, AFlareInOpenWaterKeepsSinking) {
     s.tap(kF, 0);
-    Flare* flare = inside(g).submarine->flare;
+    Flare* flare = inside(g).scene.submarine()->flare;
     s.passes(5, 16);
     EXPECT_TRUE(flare->sinking);
     EXPECT_GT(flare->y, 250.0 + Submarine::image.height());
 }
 
 TEST_F(Run, AnEmptyTankWinsOverACrashInTheSameStep) {
-    inside(g).submarine->setPosition(500, 750 - Submarine::image.height());
-    inside(g).submarine->fuel = 0.5;
+    inside(g).scene.submarine()->setPosition(500, 750 - Submarine::image.height());
+    inside(g).scene.submarine()->fuel = 0.5;
     s.pass(0);
-    EXPECT_EQ(inside(g).state, GameState::GameOver);
+    EXPECT_EQ(inside(g).flow.state(), GameState::GameOver);
     EXPECT_EQ(title(), "OUT OF FUEL");
-    EXPECT_TRUE(inside(g).clockFrozen);
+    EXPECT_TRUE(inside(g).clock.isFrozen());
 }
 
 TEST(FuelLimit, TheRunEndsAtOneUnitOrLess) {
@@ -303,21 +303,21 @@ TEST(FuelLimit, TheRunEndsAtOneUnitOrLess) {
         SCOPED_TRACE(row.fuel);
         GameSession s(2);
         s.tap(kP, 0);
-        inside(s.game).submarine->fuel = row.fuel;
+        inside(s.game).scene.submarine()->fuel = row.fuel;
         s.pass(0);
-        EXPECT_EQ(inside(s.game).state, row.ends ? GameState::GameOver : GameState::Playing);
+        EXPECT_EQ(inside(s.game).flow.state(), row.ends ? GameState::GameOver : GameState::Playing);
         if (row.ends) {
-            EXPECT_STREQ(inside(s.game).crashedDialog->title, "OUT OF FUEL");
+            EXPECT_STREQ(inside(s.game).scene.crashedDialog()->shownTitle(), "OUT OF FUEL");
         }
     }
 }
 
 TEST_F(Run, DistanceAndPlayTimeFollowTheGameClock) {
     s.passes(10, 100);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     // At rest: 70 x 70 x 0.00276190476 metres per second.
-    EXPECT_NEAR(inside(g).run.distance, 70.0 * 70.0 * 0.00276190476, 1e-9);
-    EXPECT_NEAR(inside(g).run.playTime, 1.0, 1e-12);
+    EXPECT_NEAR(inside(g).rules.run().distance, 70.0 * 70.0 * 0.00276190476, 1e-9);
+    EXPECT_NEAR(inside(g).rules.run().playTime, 1.0, 1e-12);
 }
 
 TEST(Milestones, EveryMilestoneReachedGivesOnePoint) {
@@ -339,43 +339,43 @@ TEST(Milestones, EveryMilestoneReachedGivesOnePoint) {
         SCOPED_TRACE(row.distance);
         GameSession s(2);
         s.tap(kP, 0);
-        inside(s.game).run.distance = row.distance;
-        inside(s.game).nextMilestone = row.milestone;
+        inside(s.game).rules.run().distance = row.distance;
+        inside(s.game).rules.setNextMilestone(row.milestone);
         s.pass(16);
-        EXPECT_EQ(inside(s.game).run.points, row.points);
-        EXPECT_EQ(inside(s.game).nextMilestone, row.nextMilestone);
+        EXPECT_EQ(inside(s.game).rules.run().points, row.points);
+        EXPECT_EQ(inside(s.game).rules.nextMilestone(), row.nextMilestone);
     }
 }
 
 TEST_F(Run, PointsAfterALongStepStillCome) {
-    inside(g).run.distance = 199.9;
+    inside(g).rules.run().distance = 199.9;
     s.pass(16);
-    EXPECT_EQ(inside(g).run.points, 2);
-    inside(g).run.distance = 299.9;
+    EXPECT_EQ(inside(g).rules.run().points, 2);
+    inside(g).rules.run().distance = 299.9;
     s.pass(16);
-    EXPECT_EQ(inside(g).run.points, 3);
-    EXPECT_EQ(inside(g).nextMilestone, 400);
+    EXPECT_EQ(inside(g).rules.run().points, 3);
+    EXPECT_EQ(inside(g).rules.nextMilestone(), 400);
 }
 
 TEST_F(Run, TheShownHighscoreFollowsThePointsOneStepLater) {
-    inside(g).run.highscore = 3;
+    inside(g).rules.run().highscore = 3;
     add<Coin>(subCentreX(), subCentreY());
-    inside(g).run.points = 3;
+    inside(g).rules.run().points = 3;
     s.pass(0);
-    EXPECT_EQ(inside(g).run.points, 4);
-    EXPECT_EQ(inside(g).run.highscore, 3);
+    EXPECT_EQ(inside(g).rules.run().points, 4);
+    EXPECT_EQ(inside(g).rules.run().highscore, 3);
     s.pass(0);
-    EXPECT_EQ(inside(g).run.highscore, 4);
+    EXPECT_EQ(inside(g).rules.run().highscore, 4);
 
     // A negative record compares as a huge unsigned value: never beaten.
-    inside(g).run.highscore = -2;
+    inside(g).rules.run().highscore = -2;
     s.pass(0);
-    EXPECT_EQ(inside(g).run.highscore, -2);
+    EXPECT_EQ(inside(g).rules.run().highscore, -2);
 }
 
 TEST_F(Run, TheTorpedoTurnsBackToTheSubmarineAfterPassingTheFlare) {
     s.tap(kF, 0);
-    Flare* flare = inside(g).submarine->flare;
+    Flare* flare = inside(g).scene.submarine()->flare;
     ASSERT_EQ(torpedo()->target, flare);
     // Listed, in open water above the submarine, its nose past the flare.
     g.rebuildObjectList();
@@ -384,25 +384,25 @@ TEST_F(Run, TheTorpedoTurnsBackToTheSubmarineAfterPassingTheFlare) {
     EXPECT_EQ(torpedo()->target, flare);
     EXPECT_TRUE(torpedo()->targetPassed);
     s.pass(16);
-    EXPECT_EQ(torpedo()->target, inside(g).submarine);
+    EXPECT_EQ(torpedo()->target, inside(g).scene.submarine());
 }
 
 TEST_F(Run, NothingRunsWhileTheClockIsStopped) {
     add<Coin>(subCentreX(), subCentreY());
     s.tap(kP, 16); // paused
-    const double distance = inside(g).run.distance;
+    const double distance = inside(g).rules.run().distance;
     s.passes(10, 100);
-    EXPECT_EQ(inside(g).run.distance, distance);
-    EXPECT_EQ(inside(g).run.points, 0); // no collisions either
+    EXPECT_EQ(inside(g).rules.run().distance, distance);
+    EXPECT_EQ(inside(g).rules.run().points, 0); // no collisions either
 }
 
 TEST_F(Run, AFuelCanFillsTheTankAndTellsTheStatusBarAtOnce) {
-    inside(g).submarine->fuel = 12.0;
-    inside(g).statusBar->showFuel(12.0);
+    inside(g).scene.submarine()->fuel = 12.0;
+    inside(g).scene.statusBar()->showFuel(12.0);
     Fuel* can = add<Fuel>(subCentreX(), subCentreY());
     // Straight through the outcome, before the submarine's own update reports.
-    EXPECT_FALSE(g.submarineTouches(inside(g).submarine, can));
-    EXPECT_EQ(inside(g).submarine->fuel, 100.0);
-    EXPECT_EQ(inside(g).statusBar->shownFuel(), 100.0);
+    EXPECT_FALSE(inside(g).rules.submarineTouches(inside(g).scene.submarine(), can));
+    EXPECT_EQ(inside(g).scene.submarine()->fuel, 100.0);
+    EXPECT_EQ(inside(g).scene.statusBar()->shownFuel(), 100.0);
     EXPECT_FALSE(can->visible);
 }

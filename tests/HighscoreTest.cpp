@@ -72,13 +72,13 @@ TEST(HighscoreReader, ReadsWhatTheRulesAllow) {
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
         MyProjectMain game;
-        inside(game).highscorePath = harness::tempPath("reader.log");
+        inside(game).records.setPath(harness::tempPath("reader.log"));
         if (row.content)
-            writeFile(inside(game).highscorePath, row.content);
+            writeFile(inside(game).records.path(), row.content);
         int distance = unchanged;
         int points = unchanged;
         std::string time = "keep";
-        game.readHighscore(distance, points, time);
+        inside(game).records.readHighscore(distance, points, time);
         EXPECT_EQ(distance, row.distance);
         EXPECT_EQ(points, row.points);
         EXPECT_EQ(time, row.time);
@@ -88,25 +88,25 @@ TEST(HighscoreReader, ReadsWhatTheRulesAllow) {
 TEST(HighscoreWriter, WritesFourLinesThatReadBack) {
     namespace fs = std::filesystem;
     MyProjectMain game;
-    inside(game).highscorePath = harness::tempPath("writer.log");
-    writeFile(inside(game).highscorePath,
+    inside(game).records.setPath(harness::tempPath("writer.log"));
+    writeFile(inside(game).records.path(),
               "old content that is longer than the new log\n\n\n\n\n\n");
-    game.writeHighscore(815, 12, "01:05");
-    EXPECT_EQ(readFile(inside(game).highscorePath), log(815, 12, "01:05"));
+    inside(game).records.writeHighscore(815, 12, "01:05");
+    EXPECT_EQ(readFile(inside(game).records.path()), log(815, 12, "01:05"));
 
     // The same points again: the later figures replace the earlier.
-    game.writeHighscore(-3, 12, "100:00");
-    EXPECT_EQ(readFile(inside(game).highscorePath), log(-3, 12, "100:00"));
+    inside(game).records.writeHighscore(-3, 12, "100:00");
+    EXPECT_EQ(readFile(inside(game).records.path()), log(-3, 12, "100:00"));
     int distance = 0;
     int points = 9;
     std::string time;
-    game.readHighscore(distance, points, time);
+    inside(game).records.readHighscore(distance, points, time);
     EXPECT_EQ(distance, -3);
     EXPECT_EQ(points, 12);
     EXPECT_EQ(time, "100:00");
     // Nothing but the log is left beside it.
-    for (auto& entry : fs::directory_iterator(fs::path(inside(game).highscorePath).parent_path()))
-        EXPECT_EQ(entry.path().string().find(inside(game).highscorePath + "."), std::string::npos)
+    for (auto& entry : fs::directory_iterator(fs::path(inside(game).records.path()).parent_path()))
+        EXPECT_EQ(entry.path().string().find(inside(game).records.path() + "."), std::string::npos)
             << entry.path();
 }
 
@@ -127,10 +127,10 @@ TEST(HighscoreWriter, TheHigherRecordOnFileIsKept) {
     for (auto& row : rows) {
         SCOPED_TRACE(row.onFile);
         MyProjectMain game;
-        inside(game).highscorePath = harness::tempPath("shared.log");
-        writeFile(inside(game).highscorePath, row.onFile);
-        game.writeHighscore(7, row.points, "00:07");
-        EXPECT_EQ(readFile(inside(game).highscorePath),
+        inside(game).records.setPath(harness::tempPath("shared.log"));
+        writeFile(inside(game).records.path(), row.onFile);
+        inside(game).records.writeHighscore(7, row.points, "00:07");
+        EXPECT_EQ(readFile(inside(game).records.path()),
                   row.written ? log(7, row.points, "00:07") : row.onFile);
     }
 }
@@ -139,24 +139,24 @@ TEST(HighscoreWriter, PlantedNamesAndOddPlaces) {
     namespace fs = std::filesystem;
     // The old fixed temporary name taken by a directory does not stop a save.
     MyProjectMain game;
-    inside(game).highscorePath = harness::tempPath("kept.log");
-    writeFile(inside(game).highscorePath, log(10, 2, "00:30"));
-    fs::create_directory(inside(game).highscorePath + ".tmp");
-    game.writeHighscore(500, 9, "02:00");
-    EXPECT_EQ(readFile(inside(game).highscorePath), log(500, 9, "02:00"));
-    EXPECT_TRUE(fs::is_directory(inside(game).highscorePath + ".tmp"));
+    inside(game).records.setPath(harness::tempPath("kept.log"));
+    writeFile(inside(game).records.path(), log(10, 2, "00:30"));
+    fs::create_directory(inside(game).records.path() + ".tmp");
+    inside(game).records.writeHighscore(500, 9, "02:00");
+    EXPECT_EQ(readFile(inside(game).records.path()), log(500, 9, "02:00"));
+    EXPECT_TRUE(fs::is_directory(inside(game).records.path() + ".tmp"));
 
     // A log that is a directory is left alone.
-    inside(game).highscorePath = harness::tempPath("adirectory.log");
-    fs::create_directory(inside(game).highscorePath);
-    game.writeHighscore(500, 9, "02:00");
-    EXPECT_TRUE(fs::is_directory(inside(game).highscorePath));
-    EXPECT_TRUE(fs::is_empty(inside(game).highscorePath));
+    inside(game).records.setPath(harness::tempPath("adirectory.log"));
+    fs::create_directory(inside(game).records.path());
+    inside(game).records.writeHighscore(500, 9, "02:00");
+    EXPECT_TRUE(fs::is_directory(inside(game).records.path()));
+    EXPECT_TRUE(fs::is_empty(inside(game).records.path()));
 
     // No such directory: nothing is written, and nothing breaks.
-    inside(game).highscorePath = harness::tempPath("none") + "/missing/highscore.log";
-    game.writeHighscore(500, 9, "02:00");
-    EXPECT_FALSE(fs::exists(inside(game).highscorePath));
+    inside(game).records.setPath(harness::tempPath("none") + "/missing/highscore.log");
+    inside(game).records.writeHighscore(500, 9, "02:00");
+    EXPECT_FALSE(fs::exists(inside(game).records.path()));
 }
 
 TEST(HighscoreStartUp, TheBestPointsComeFromTheLog) {
@@ -172,8 +172,8 @@ TEST(HighscoreStartUp, TheBestPointsComeFromTheLog) {
         if (row.content)
             writeFile(path, row.content);
         GameSession s(1, path);
-        EXPECT_EQ(inside(s.game).bestPoints, row.expected);
-        EXPECT_EQ(inside(s.game).run.highscore, row.expected);
+        EXPECT_EQ(inside(s.game).records.best(), row.expected);
+        EXPECT_EQ(inside(s.game).rules.run().highscore, row.expected);
     }
 }
 
@@ -186,30 +186,30 @@ struct RecordRun : ::testing::Test {
     void SetUp() override {
         writeFile(path, before);
         s = new GameSession(31, path);
-        ASSERT_EQ(inside(s->game).bestPoints, 2);
+        ASSERT_EQ(inside(s->game).records.best(), 2);
         s->tap(kP, 0);
-        ASSERT_EQ(inside(s->game).state, GameState::Playing);
+        ASSERT_EQ(inside(s->game).flow.state(), GameState::Playing);
     }
     void TearDown() override { delete s; }
 
     MyProjectMain& g() { return s->game; }
     void setRun(int points, double distance, double playTime) {
-        inside(g()).run.points = points;
-        inside(g()).run.distance = distance;
-        inside(g()).run.playTime = playTime;
-        inside(g()).nextMilestone = 100000;
+        inside(g()).rules.run().points = points;
+        inside(g()).rules.run().distance = distance;
+        inside(g()).rules.run().playTime = playTime;
+        inside(g()).rules.setNextMilestone(100000);
         s->pass(0); // the shown highscore follows the points
     }
     void putOnSubmarine(GameObject* item) {
         SDL_Surface* p = item->getImageSurface();
-        int cx = inside(g()).submarine->getX() + Submarine::image.width() / 2;
-        int cy = inside(g()).submarine->getY() + Submarine::image.height() / 2;
+        int cx = inside(g()).scene.submarine()->getX() + Submarine::image.width() / 2;
+        int cy = inside(g()).scene.submarine()->getY() + Submarine::image.height() / 2;
         item->x = cx - p->w / 2 - (item->getX() - static_cast<int>(item->x));
         item->y = cy - p->h / 2 - (item->getY() - static_cast<int>(item->y));
         item->currentScreenX = item->previousScreenX = static_cast<int>(item->x);
         item->currentScreenY = item->previousScreenY = static_cast<int>(item->y);
         item->markRedrawArea();
-        auto& m = *inside(g()).gameObjectManager;
+        auto& m = *inside(g()).scene.items();
         int n = m.currentCount > 0 ? m.currentCount - 1 : 0;
         m.currentList[n] = item;
         m.currentList[n + 1] = nullptr;
@@ -219,10 +219,10 @@ struct RecordRun : ::testing::Test {
 
 TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
     setRun(3, 815.9, 65.7);
-    ASSERT_EQ(inside(g()).run.highscore, 3);
+    ASSERT_EQ(inside(g()).rules.run().highscore, 3);
     s->tap(kP, 0);
     EXPECT_EQ(readFile(path), log(815, 3, "01:05"));
-    EXPECT_EQ(inside(g()).bestPoints, 2); // raised only when the next run begins
+    EXPECT_EQ(inside(g()).records.best(), 2); // raised only when the next run begins
 
     // A second pause of the same run writes the later figures again.
     s->tap(kP, 0);
@@ -232,12 +232,12 @@ TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
 
     // And so does the end of the run.
     s->tap(kP, 0);
-    inside(g()).run.playTime = 125.7;
-    g().endRun(RunEnding::Crashed);
+    inside(g()).rules.run().playTime = 125.7;
+    inside(g()).rules.endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), log(1200, 4, "02:05"));
 
     s->tap(kR, 0);
-    EXPECT_EQ(inside(g()).bestPoints, 4);
+    EXPECT_EQ(inside(g()).records.best(), 4);
 }
 
 TEST_F(RecordRun, ATieIsNoRecord) {
@@ -245,22 +245,22 @@ TEST_F(RecordRun, ATieIsNoRecord) {
     s->tap(kP, 0);
     EXPECT_EQ(readFile(path), before);
     s->tap(kP, 0);
-    g().endRun(RunEnding::Crashed);
+    inside(g()).rules.endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), before);
     s->tap(kM, 0);
-    EXPECT_EQ(inside(g()).bestPoints, 2);
+    EXPECT_EQ(inside(g()).records.best(), 2);
 }
 
 TEST_F(RecordRun, ARecordMadeByTheFinalPointIsKept) {
     setRun(2, 300.0, 30.0);
-    ASSERT_EQ(inside(g()).run.highscore, 2);
+    ASSERT_EQ(inside(g()).rules.run().highscore, 2);
     // The third point and the crash come in the same step.
-    putOnSubmarine(inside(g()).gameObjectManager->own(std::make_unique<NavalMine>(&g(), 0, 0)));
-    putOnSubmarine(inside(g()).gameObjectManager->own(std::make_unique<Coin>(&g(), 0, 0)));
+    putOnSubmarine(inside(g()).scene.items()->own(std::make_unique<NavalMine>(&g(), 0, 0)));
+    putOnSubmarine(inside(g()).scene.items()->own(std::make_unique<Coin>(&g(), 0, 0)));
     s->pass(0);
-    ASSERT_EQ(inside(g()).state, GameState::GameOver);
-    EXPECT_EQ(inside(g()).run.points, 3);
-    EXPECT_EQ(inside(g()).run.highscore, 3);
+    ASSERT_EQ(inside(g()).flow.state(), GameState::GameOver);
+    EXPECT_EQ(inside(g()).rules.run().points, 3);
+    EXPECT_EQ(inside(g()).rules.run().highscore, 3);
     EXPECT_EQ(readFile(path), log(300, 3, "00:30"));
 }
 
@@ -277,12 +277,12 @@ TEST(HighscoreRecord, ANegativeRecordCountsAsNone) {
     std::string path = harness::tempPath("negative.log");
     writeFile(path, "[HIGHSCORE]\ndistance=9\npoints=-5\ntime=00:09\n");
     GameSession s(3, path);
-    EXPECT_EQ(inside(s.game).bestPoints, 0);
-    EXPECT_EQ(inside(s.game).run.highscore, 0);
+    EXPECT_EQ(inside(s.game).records.best(), 0);
+    EXPECT_EQ(inside(s.game).rules.run().highscore, 0);
     s.tap(kP, 0);
-    inside(s.game).run.points = 1;
+    inside(s.game).rules.run().points = 1;
     s.pass(0);
-    EXPECT_EQ(inside(s.game).run.highscore, 1);
+    EXPECT_EQ(inside(s.game).rules.run().highscore, 1);
     s.tap(kP, 0);
     EXPECT_EQ(readFile(path), log(0, 1, "00:00"));
 }
@@ -291,7 +291,7 @@ TEST(HighscoreRecord, TheFirstRecordCreatesTheLog) {
     std::string path = harness::tempPath("first.log");
     GameSession s(3, path);
     s.tap(kP, 0);
-    inside(s.game).run.points = 1;
+    inside(s.game).rules.run().points = 1;
     s.pass(0);
     s.tap(kP, 0);
     EXPECT_EQ(readFile(path), log(0, 1, "00:00"));

@@ -35,9 +35,9 @@ struct FinishedRun : ::testing::Test {
     void SetUp() override {
         s.tap(kP);
         s.passes(20);
-        ASSERT_EQ(inside(g).state, GameState::Playing);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
         s.tap(kF);
-        auto& m = *inside(g).gameObjectManager;
+        auto& m = *inside(g).scene.items();
         coin = m.own(std::make_unique<Coin>(&g, 900, 200));
         m.currentList[0] = coin;
         m.currentList[1] = nullptr;
@@ -45,41 +45,41 @@ struct FinishedRun : ::testing::Test {
         torpedo = m.torpedo;
         ASSERT_NE(torpedo, nullptr);
         g.rebuildObjectList();
-        inside(g).run.points = 4;
-        inside(g).run.highscore = 4;
-        inside(g).run.distance = 321.5;
-        inside(g).run.playTime = 40.2;
-        inside(g).nextMilestone = 400;
-        inside(g).submarine->fuel = 30.0;
-        inside(g).submarine->setPosition(500, 600);
-        inside(g).submarine->velocityX = 33.0;
-        inside(g).submarine->velocityY = -12.0;
-        inside(g).nearTerrain->offset = -500.0;
-        g.endRun(RunEnding::OutOfFuel);
+        inside(g).rules.run().points = 4;
+        inside(g).rules.run().highscore = 4;
+        inside(g).rules.run().distance = 321.5;
+        inside(g).rules.run().playTime = 40.2;
+        inside(g).rules.setNextMilestone(400);
+        inside(g).scene.submarine()->fuel = 30.0;
+        inside(g).scene.submarine()->setPosition(500, 600);
+        inside(g).scene.submarine()->velocityX = 33.0;
+        inside(g).scene.submarine()->velocityY = -12.0;
+        inside(g).scene.nearTerrain()->offset = -500.0;
+        inside(g).rules.endRun(RunEnding::OutOfFuel);
         s.passes(5, 100);
-        ASSERT_EQ(inside(g).state, GameState::GameOver);
-        ASSERT_TRUE(inside(g).submarine->flare->visible);
+        ASSERT_EQ(inside(g).flow.state(), GameState::GameOver);
+        ASSERT_TRUE(inside(g).scene.submarine()->flare->visible);
     }
 
     void expectRunValuesReset() {
-        EXPECT_EQ(inside(g).run.distance, 0.0);
-        EXPECT_EQ(inside(g).run.points, 0);
-        EXPECT_EQ(inside(g).run.playTime, 0.0);
-        EXPECT_EQ(inside(g).nextMilestone, 100);
-        EXPECT_EQ(inside(g).submarine->fuel, 100.0);
-        EXPECT_EQ(inside(g).statusBar->shownFuel(), 100.0); // the bar was told
-        EXPECT_EQ(inside(g).run.highscore, 4);              // kept
-        EXPECT_EQ(inside(g).bestPoints, 4);                 // taken over from the shown highscore
+        EXPECT_EQ(inside(g).rules.run().distance, 0.0);
+        EXPECT_EQ(inside(g).rules.run().points, 0);
+        EXPECT_EQ(inside(g).rules.run().playTime, 0.0);
+        EXPECT_EQ(inside(g).rules.nextMilestone(), 100);
+        EXPECT_EQ(inside(g).scene.submarine()->fuel, 100.0);
+        EXPECT_EQ(inside(g).scene.statusBar()->shownFuel(), 100.0); // the bar was told
+        EXPECT_EQ(inside(g).rules.run().highscore, 4);              // kept
+        EXPECT_EQ(inside(g).records.best(), 4); // taken over from the shown highscore
     }
 
     void expectRunObjectsCleared() {
-        auto& m = *inside(g).gameObjectManager;
+        auto& m = *inside(g).scene.items();
         EXPECT_EQ(m.currentCount, 0);
         EXPECT_EQ(m.nextCount, 0);
         EXPECT_FALSE(isListed(g, coin));
         EXPECT_FALSE(isListed(g, torpedo));
         EXPECT_TRUE(m.retired.empty());
-        Flare* flare = inside(g).submarine->flare;
+        Flare* flare = inside(g).scene.submarine()->flare;
         EXPECT_FALSE(flare->visible);
         EXPECT_FALSE(flare->sinking);
         EXPECT_EQ(flare->burnTime, 0);
@@ -92,55 +92,55 @@ struct FinishedRun : ::testing::Test {
 TEST_F(FinishedRun, RestartBeginsAFreshRunFromTheStart) {
     harness::pushKeyDown(kR);
     s.pass(0);
-    EXPECT_EQ(inside(g).state, GameState::Playing);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Playing);
     expectRunValuesReset();
     expectRunObjectsCleared();
     // A new torpedo, made this pass, after the submarine (the old one chased the flare).
-    ASSERT_NE(inside(g).gameObjectManager->torpedo, nullptr);
-    EXPECT_EQ(inside(g).gameObjectManager->torpedo->target, inside(g).submarine);
-    EXPECT_LE(inside(g).gameObjectManager->torpedo->x, -100.0);
-    EXPECT_EQ(inside(g).submarine->x, 100.0);
-    EXPECT_EQ(inside(g).submarine->y, 250.0);
-    EXPECT_EQ(inside(g).submarine->velocityX, 0.0);
-    EXPECT_EQ(inside(g).submarine->velocityY, 0.0);
-    EXPECT_EQ(inside(g).nearTerrain->offset, -1260.0);
-    EXPECT_FALSE(inside(g).clockFrozen);
-    EXPECT_EQ(inside(g).crashedDialog->title, std::string("OUT OF FUEL"));
+    ASSERT_NE(inside(g).scene.items()->torpedo, nullptr);
+    EXPECT_EQ(inside(g).scene.items()->torpedo->target, inside(g).scene.submarine());
+    EXPECT_LE(inside(g).scene.items()->torpedo->x, -100.0);
+    EXPECT_EQ(inside(g).scene.submarine()->x, 100.0);
+    EXPECT_EQ(inside(g).scene.submarine()->y, 250.0);
+    EXPECT_EQ(inside(g).scene.submarine()->velocityX, 0.0);
+    EXPECT_EQ(inside(g).scene.submarine()->velocityY, 0.0);
+    EXPECT_EQ(inside(g).scene.nearTerrain()->offset, -1260.0);
+    EXPECT_FALSE(inside(g).clock.isFrozen());
+    EXPECT_EQ(inside(g).scene.crashedDialog()->shownTitle(), std::string("OUT OF FUEL"));
 }
 
 TEST_F(FinishedRun, BackToMenuClearsTheRunButLeavesTheSubmarineWhereItWas) {
     harness::pushKeyDown(kM);
     s.pass(0);
-    EXPECT_EQ(inside(g).state, GameState::Menu);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Menu);
     expectRunValuesReset();
     expectRunObjectsCleared();
-    EXPECT_EQ(inside(g).gameObjectManager->torpedo, nullptr);
-    EXPECT_EQ(inside(g).submarine->x, 500.0);
-    EXPECT_EQ(inside(g).submarine->y, 600.0);
-    EXPECT_EQ(inside(g).submarine->velocityX, 33.0);
-    EXPECT_FALSE(inside(g).clockFrozen);
-    EXPECT_FALSE(isListed(g, inside(g).submarine));
+    EXPECT_EQ(inside(g).scene.items()->torpedo, nullptr);
+    EXPECT_EQ(inside(g).scene.submarine()->x, 500.0);
+    EXPECT_EQ(inside(g).scene.submarine()->y, 600.0);
+    EXPECT_EQ(inside(g).scene.submarine()->velocityX, 33.0);
+    EXPECT_FALSE(inside(g).clock.isFrozen());
+    EXPECT_FALSE(isListed(g, inside(g).scene.submarine()));
     // The scenery scrolls again.
-    double near = inside(g).nearTerrain->offset;
+    double near = inside(g).scene.nearTerrain()->offset;
     harness::pushKeyUp(kM);
     s.pass(100);
-    EXPECT_DOUBLE_EQ(inside(g).nearTerrain->offset, near - 7.0);
+    EXPECT_DOUBLE_EQ(inside(g).scene.nearTerrain()->offset, near - 7.0);
 
     // The next run puts the submarine back at rest at its start.
     s.tap(kP, 0);
-    EXPECT_EQ(inside(g).state, GameState::Playing);
-    EXPECT_EQ(inside(g).submarine->x, 100.0);
-    EXPECT_EQ(inside(g).submarine->y, 250.0);
-    EXPECT_EQ(inside(g).submarine->velocityX, 0.0);
-    EXPECT_EQ(inside(g).submarine->velocityY, 0.0);
-    EXPECT_EQ(inside(g).nearTerrain->offset, -1260.0);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Playing);
+    EXPECT_EQ(inside(g).scene.submarine()->x, 100.0);
+    EXPECT_EQ(inside(g).scene.submarine()->y, 250.0);
+    EXPECT_EQ(inside(g).scene.submarine()->velocityX, 0.0);
+    EXPECT_EQ(inside(g).scene.submarine()->velocityY, 0.0);
+    EXPECT_EQ(inside(g).scene.nearTerrain()->offset, -1260.0);
 }
 
 TEST(BeginRun, FirstItemsAppearAfterAShortScroll) {
     GameSession s(4);
     MyProjectMain& g = s.game;
     s.tap(kP, 0);
-    auto& m = *inside(g).gameObjectManager;
+    auto& m = *inside(g).scene.items();
     EXPECT_EQ(m.nextCount, 0);
     s.passes(15, 16); // 240 ms: the near layer scrolls past its last 10 pixels
     EXPECT_GT(m.nextCount, 1);
@@ -152,10 +152,10 @@ TEST(BeginRun, ArrowsSteerOnlyWhilePlaying) {
     MyProjectMain& g = s.game;
     s.hold(SDLK_DOWN);
     s.passes(10);
-    EXPECT_EQ(inside(g).submarine->y, 250.0);
+    EXPECT_EQ(inside(g).scene.submarine()->y, 250.0);
     s.tap(kP);
     s.passes(10);
-    EXPECT_GT(inside(g).submarine->y, 250.0);
+    EXPECT_GT(inside(g).scene.submarine()->y, 250.0);
     s.release(SDLK_DOWN);
     s.pass();
 }
@@ -164,14 +164,14 @@ TEST(Flare, ReleasedBelowTheSubmarineAndDivertsTheTorpedo) {
     GameSession s(8);
     MyProjectMain& g = s.game;
     s.tap(kP, 0);
-    inside(g).submarine->setPosition(300, 400);
-    inside(g).submarine->x = 300.7;
-    inside(g).submarine->y = 400.6;
-    Torpedo* torpedo = inside(g).gameObjectManager->torpedo;
+    inside(g).scene.submarine()->setPosition(300, 400);
+    inside(g).scene.submarine()->x = 300.7;
+    inside(g).scene.submarine()->y = 400.6;
+    Torpedo* torpedo = inside(g).scene.items()->torpedo;
     ASSERT_NE(torpedo, nullptr);
     torpedo->targetPassed = true;
     s.tap(kF, 0);
-    Flare* flare = inside(g).submarine->flare;
+    Flare* flare = inside(g).scene.submarine()->flare;
     const int subHeight = Submarine::image.height();
     ASSERT_GT(subHeight, 0);
     EXPECT_TRUE(flare->visible);
@@ -188,7 +188,7 @@ TEST(Flare, ReleasedBelowTheSubmarineAndDivertsTheTorpedo) {
 TEST(Flare, OnlyOneFlareAtATimeAndOnlyWhilePlaying) {
     GameSession s(8);
     MyProjectMain& g = s.game;
-    Flare* flare = inside(g).submarine->flare;
+    Flare* flare = inside(g).scene.submarine()->flare;
     s.tap(kF, 0); // menu: nothing
     EXPECT_FALSE(flare->visible);
 
@@ -197,7 +197,7 @@ TEST(Flare, OnlyOneFlareAtATimeAndOnlyWhilePlaying) {
     ASSERT_TRUE(flare->visible);
     const double x = flare->x;
     const double y = flare->y;
-    inside(g).submarine->setPosition(600, 300);
+    inside(g).scene.submarine()->setPosition(600, 300);
     s.tap(kF, 0); // still out: ignored
     EXPECT_EQ(flare->x, x);
     EXPECT_EQ(flare->y, y);
@@ -217,10 +217,10 @@ TEST(Flare, WithoutATorpedoNothingIsDivertedAndTheNextTorpedoAimsAtTheSubmarine)
     GameSession s(8);
     MyProjectMain& g = s.game;
     g.onKeyPressed(kP); // straight into a run, before any step made a torpedo
-    ASSERT_EQ(inside(g).gameObjectManager->torpedo, nullptr);
+    ASSERT_EQ(inside(g).scene.items()->torpedo, nullptr);
     g.onKeyPressed(kF);
-    EXPECT_TRUE(inside(g).submarine->flare->visible);
+    EXPECT_TRUE(inside(g).scene.submarine()->flare->visible);
     s.pass(0);
-    ASSERT_NE(inside(g).gameObjectManager->torpedo, nullptr);
-    EXPECT_EQ(inside(g).gameObjectManager->torpedo->target, inside(g).submarine);
+    ASSERT_NE(inside(g).scene.items()->torpedo, nullptr);
+    EXPECT_EQ(inside(g).scene.items()->torpedo->target, inside(g).scene.submarine());
 }

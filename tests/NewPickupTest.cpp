@@ -58,9 +58,9 @@ TEST(NewPickup, AClassAndATableRowMakeAPickupThatIsSpawnedDrawnAndCollected) {
     MyProjectMain& game = s.game;
 
     s.tap(config::keys::play);
-    ASSERT_EQ(GameState::Playing, inside(game).state);
+    ASSERT_EQ(GameState::Playing, inside(game).flow.state());
     s.passes(12); // the first batch
-    Pearl* pearl = firstPearl(*inside(game).gameObjectManager);
+    Pearl* pearl = firstPearl(*inside(game).scene.items());
     ASSERT_NE(pearl, nullptr) << "no pearl in the batch";
 
     // Drawn once on screen: brought in at once rather than after a long
@@ -68,7 +68,7 @@ TEST(NewPickup, AClassAndATableRowMakeAPickupThatIsSpawnedDrawnAndCollected) {
     pearl->x = 600.0;
     pearl->currentScreenX = 600;
     s.pass(0);
-    ASSERT_EQ(GameState::Playing, inside(game).state);
+    ASSERT_EQ(GameState::Playing, inside(game).flow.state());
     ASSERT_TRUE(listed(game, pearl));
     const int x = pearl->getX();
     const int y = pearl->getY();
@@ -81,12 +81,12 @@ TEST(NewPickup, AClassAndATableRowMakeAPickupThatIsSpawnedDrawnAndCollected) {
     EXPECT_GT(drawn, Pearl::image.width() * Pearl::image.height() / 4);
 
     // Touched by the submarine: its own effect, then it is gone.
-    const int points = inside(game).run.points;
+    const int points = inside(game).rules.run().points;
     const int coins = s.sounds->plays(Sound::Coin);
-    inside(game).submarine->setPosition(x, y);
+    inside(game).scene.submarine()->setPosition(x, y);
     s.pass(0);
     EXPECT_FALSE(pearl->visible);
-    EXPECT_EQ(inside(game).run.points, points + 5);
+    EXPECT_EQ(inside(game).rules.run().points, points + 5);
     EXPECT_EQ(s.sounds->plays(Sound::Coin), coins + 1);
 }
 

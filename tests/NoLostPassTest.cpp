@@ -22,16 +22,15 @@ constexpr double kChunk = config::terrain::chunkWidthD;
 // Records, when the near layer has made a chunk, where each new item lies
 // on it (its x from the chunk's left edge).
 struct SpawnWatch : IObserver {
-    GameObjectManager*& manager;
-    Terrain*& ground;
+    const Scene& scene;
     std::map<GameObject*, double> placeOnChunk;
     int chunks = 0;
-    SpawnWatch(GameObjectManager*& manager, Terrain*& ground) : manager(manager), ground(ground) {}
+    explicit SpawnWatch(const Scene& scene) : scene(scene) {}
     void onNotify(IObservable*) override {
         ++chunks;
-        for (GameObject* item : manager->nextList)
+        for (GameObject* item : scene.items()->nextList)
             if (item)
-                placeOnChunk[item] = item->x - (ground->offset + kChunk);
+                placeOnChunk[item] = item->x - (scene.nearTerrain()->offset + kChunk);
     }
 };
 
@@ -41,23 +40,23 @@ TEST(NoLostPass, ItemsKeepTheirPlaceOnTheSeaFloorOverTwentyNewChunks) {
     GameSession s(5);
     MyProjectMain& g = s.game;
     GameProbe probe = inside(g);
-    SpawnWatch watch(probe.gameObjectManager, probe.nearTerrain);
-    probe.nearTerrain->attach(&watch);
+    SpawnWatch watch(probe.scene);
+    probe.scene.nearTerrain()->attach(&watch);
     s.tap(kP);
     int checked = 0;
     double worst = 0.0;
     while (watch.chunks < 20) {
         // A run that ended starts again; its items are new ones.
-        if (inside(g).state != GameState::Playing) {
+        if (inside(g).flow.state() != GameState::Playing) {
             watch.placeOnChunk.clear();
             s.tap(kRestart);
-            ASSERT_EQ(inside(g).state, GameState::Playing);
+            ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
             continue;
         }
         // Kept in fuel, so that runs last long enough to see chunks go by.
-        probe.submarine->fuel = config::submarine::fullTank;
+        probe.scene.submarine()->fuel = config::submarine::fullTank;
         s.pass(16);
-        GameObjectManager& m = *probe.gameObjectManager;
+        GameObjectManager& m = *probe.scene.items();
         auto check = [&](const std::vector<GameObject*>& list, double chunkLeft) {
             for (GameObject* item : list) {
                 auto placed = item ? watch.placeOnChunk.find(item) : watch.placeOnChunk.end();
@@ -68,12 +67,12 @@ TEST(NoLostPass, ItemsKeepTheirPlaceOnTheSeaFloorOverTwentyNewChunks) {
                 ++checked;
             }
         };
-        if (inside(g).state != GameState::Playing)
+        if (inside(g).flow.state() != GameState::Playing)
             continue;
-        check(m.nextList, probe.nearTerrain->offset + kChunk);
-        check(m.currentList, probe.nearTerrain->offset);
+        check(m.nextList, probe.scene.nearTerrain()->offset + kChunk);
+        check(m.currentList, probe.scene.nearTerrain()->offset);
     }
-    probe.nearTerrain->detach(&watch);
+    probe.scene.nearTerrain()->detach(&watch);
     EXPECT_GT(checked, 1000);
     // Less than a pixel off, at any pass of any item's life.
     EXPECT_LT(worst, 1.0);

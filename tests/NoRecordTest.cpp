@@ -34,9 +34,9 @@ TEST(NoRecord, ARecordRunWritesNothing) {
     harness::drainEvents();
     Random::seed(5);
     MyProjectMain game;
-    inside(game).highscorePath.clear();
+    game.setHighscorePath("");
     ASSERT_EQ(game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20), 0);
-    EXPECT_EQ(inside(game).bestPoints, 0);
+    EXPECT_EQ(inside(game).records.best(), 0);
 
     // Run from an empty folder: a write to a path built from "" would land here.
     const fs::path previous = fs::current_path();
@@ -45,19 +45,19 @@ TEST(NoRecord, ARecordRunWritesNothing) {
     fs::current_path(empty);
 
     tap(game, kP);
-    ASSERT_EQ(inside(game).state, GameState::Playing);
-    inside(game).run.points = 5;
-    inside(game).run.distance = 600;
-    inside(game).nextMilestone = 100000;
+    ASSERT_EQ(inside(game).flow.state(), GameState::Playing);
+    inside(game).rules.run().points = 5;
+    inside(game).rules.run().distance = 600;
+    inside(game).rules.setNextMilestone(100000);
     harness::advance(16);
     game.runPass();
-    ASSERT_EQ(inside(game).run.highscore, 5);
+    ASSERT_EQ(inside(game).rules.run().highscore, 5);
     tap(game, kP);
-    EXPECT_EQ(inside(game).state, GameState::Paused);
+    EXPECT_EQ(inside(game).flow.state(), GameState::Paused);
     tap(game, kP);
-    game.endRun(RunEnding::Crashed);
+    inside(game).rules.endRun(RunEnding::Crashed);
     tap(game, kR);
-    EXPECT_EQ(inside(game).state, GameState::Playing);
+    EXPECT_EQ(inside(game).flow.state(), GameState::Playing);
 
     fs::current_path(previous);
     EXPECT_TRUE(fs::is_empty(empty));

@@ -68,7 +68,7 @@ TEST(PacedLoop, AKeyPressedDuringASleepIsHandledAtOnce) {
             harness::pushKeyDown(kP);
             pressedAt = now;
         }
-        if (pressedAt && !playingAt && inside(g).state == GameState::Playing)
+        if (pressedAt && !playingAt && inside(g).flow.state() == GameState::Playing)
             playingAt = now;
     };
     paced.runFor(400);
@@ -82,21 +82,21 @@ TEST(PacedLoop, AStallBetweenPassesStillPausesTheRun) {
     PacedGame paced;
     MyProjectMain& g = paced.game;
     paced.session.tap(kP);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     double playTimeBefore = -1;
     bool stalled = false;
     paced.during = [&](Uint32 now) {
         if (!stalled && now >= 1400) {
-            playTimeBefore = inside(g).run.playTime;
+            playTimeBefore = inside(g).rules.run().playTime;
             harness::advance(1500);
             stalled = true;
         }
     };
     paced.runFor(2500);
     ASSERT_TRUE(stalled);
-    EXPECT_EQ(inside(g).state, GameState::Paused);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Paused);
     // The stalled second and a half was not played.
-    EXPECT_LT(inside(g).run.playTime, playTimeBefore + 0.05);
+    EXPECT_LT(inside(g).rules.run().playTime, playTimeBefore + 0.05);
 }
 
 TEST(PacedLoop, LosingTheFocusDuringASleepPausesTheRunAtOnce) {
@@ -110,7 +110,7 @@ TEST(PacedLoop, LosingTheFocusDuringASleepPausesTheRunAtOnce) {
             harness::pushFocus(false, SDL_APPINPUTFOCUS);
             lostAt = now;
         }
-        if (lostAt && !pausedAt && inside(g).state == GameState::Paused)
+        if (lostAt && !pausedAt && inside(g).flow.state() == GameState::Paused)
             pausedAt = now;
     };
     paced.runFor(500);
@@ -126,7 +126,7 @@ TEST(PacedLoop, AStoppedClockDrawsNothingUntilAKeyComes) {
     s.tap(kP);
     s.passes(20);
     s.tap(kP);
-    ASSERT_EQ(inside(g).state, GameState::Paused);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Paused);
     s.pass();
     updates = 0;
     s.passes(60);
@@ -138,7 +138,7 @@ TEST(PacedLoop, AStoppedClockDrawsNothingUntilAKeyComes) {
     s.tap(config::keys::sound);
     updates = 0;
     s.tap(kP);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     s.passes(10);
     EXPECT_EQ(updates, 12);
 }

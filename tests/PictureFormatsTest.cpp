@@ -158,16 +158,17 @@ TEST(PictureFormats, TheGamePlaysOnPicturesOfEveryFormat) {
                 fs::path here = fs::current_path();
                 fs::current_path(base / "run");
                 GameSession s(5, (base / "highscore.log").string());
-                if (s.startResult != 0 || inside(s.game).setupFailed) {
+                if (s.startResult != 0 || s.game.hasSetupFailed()) {
                     code = 10;
                 } else {
                     s.tap(kP);
-                    code = inside(s.game).state == GameState::Playing ? 0 : 11;
+                    code = inside(s.game).flow.state() == GameState::Playing ? 0 : 11;
                     s.hold(SDLK_DOWN);
-                    for (int i = 0; i < 1500 && inside(s.game).state == GameState::Playing; ++i)
+                    for (int i = 0; i < 1500 && inside(s.game).flow.state() == GameState::Playing;
+                         ++i)
                         s.pass(16);
                     s.release(SDLK_DOWN);
-                    if (!onePixel && inside(s.game).state != GameState::GameOver)
+                    if (!onePixel && inside(s.game).flow.state() != GameState::GameOver)
                         code = 12;
                     s.tap(kR);
                     s.passes(600, 16);

@@ -40,17 +40,17 @@ std::unique_ptr<GameSession> sessionIn(const std::string& path, GameState state,
         s->tap(kH, 0);
     } else if (state != GameState::Menu) {
         s->tap(kP, 0);
-        inside(g).run.points = points;
-        inside(g).run.distance = 815.9;
-        inside(g).run.playTime = 65.7;
-        inside(g).nextMilestone = 100000;
+        inside(g).rules.run().points = points;
+        inside(g).rules.run().distance = 815.9;
+        inside(g).rules.run().playTime = 65.7;
+        inside(g).rules.setNextMilestone(100000);
         s->pass(0);
         if (state == GameState::Paused)
             s->tap(kP, 0);
         else if (state == GameState::GameOver)
-            g.endRun(RunEnding::Crashed);
+            inside(g).rules.endRun(RunEnding::Crashed);
     }
-    EXPECT_EQ(inside(g).state, state);
+    EXPECT_EQ(inside(g).flow.state(), state);
     return s;
 }
 
@@ -102,7 +102,7 @@ TEST(QuitMidRun, TheRecordIsKeptExactlyWhenTheRunBeatsIt) {
             EXPECT_TRUE(s->pass(0));
             EXPECT_EQ(s->game.getExitCode(), 0);
         }
-        EXPECT_EQ(inside(s->game).state, row.state);
+        EXPECT_EQ(inside(s->game).flow.state(), row.state);
         // Nothing is written before the program shuts down.
         if (row.logRemovedFirst)
             EXPECT_FALSE(std::filesystem::exists(path));
@@ -132,26 +132,26 @@ TEST(FocusLoss, PausesARunAsPWouldAndOnlyPResumesIt) {
         MyProjectMain& g = s->game;
         harness::pushFocus(false, row.what);
         s->pass(16);
-        ASSERT_EQ(inside(g).state, GameState::Paused);
-        EXPECT_TRUE(inside(g).clockFrozen);
-        EXPECT_TRUE(inside(g).submarine->frozen);
-        EXPECT_EQ(listed(g).back(), inside(g).pausedDialog);
+        ASSERT_EQ(inside(g).flow.state(), GameState::Paused);
+        EXPECT_TRUE(inside(g).clock.isFrozen());
+        EXPECT_TRUE(inside(g).scene.submarine()->frozen);
+        EXPECT_EQ(listed(g).back(), inside(g).scene.pausedDialog());
         EXPECT_EQ(readFile(path), log(815, 3, "01:05"));
 
         // The world stands still, and getting the focus back changes nothing.
         const int pausedAt = g.gameTime();
-        const double playTime = inside(g).run.playTime;
+        const double playTime = inside(g).rules.run().playTime;
         harness::pushFocus(true, row.what);
         s->passes(20, 100);
-        EXPECT_EQ(inside(g).state, GameState::Paused);
+        EXPECT_EQ(inside(g).flow.state(), GameState::Paused);
         EXPECT_EQ(g.gameTime(), pausedAt);
-        EXPECT_EQ(inside(g).run.playTime, playTime);
+        EXPECT_EQ(inside(g).rules.run().playTime, playTime);
 
         // P goes on from where the run stopped.
         s->tap(kP, 16);
-        EXPECT_EQ(inside(g).state, GameState::Playing);
+        EXPECT_EQ(inside(g).flow.state(), GameState::Playing);
         EXPECT_EQ(g.gameTime(), pausedAt + 16);
-        EXPECT_FALSE(inside(g).clockFrozen);
+        EXPECT_FALSE(inside(g).clock.isFrozen());
     }
 }
 
@@ -177,13 +177,13 @@ TEST(FocusLoss, ChangesNothingOutsideARunOrForThePointerAlone) {
         MyProjectMain& g = s->game;
         // A pause, wrongly made again, would write the record anew.
         std::filesystem::remove(path);
-        const bool frozen = inside(g).clockFrozen;
+        const bool frozen = inside(g).clock.isFrozen();
         const auto list = listed(g);
         const int before = g.gameTime();
         harness::pushFocus(row.gained, row.what);
         s->pass(16);
-        EXPECT_EQ(inside(g).state, row.state);
-        EXPECT_EQ(inside(g).clockFrozen, frozen);
+        EXPECT_EQ(inside(g).flow.state(), row.state);
+        EXPECT_EQ(inside(g).clock.isFrozen(), frozen);
         EXPECT_EQ(g.gameTime(), frozen ? before : before + 16);
         EXPECT_EQ(listed(g), list);
         EXPECT_FALSE(std::filesystem::exists(path));

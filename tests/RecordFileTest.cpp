@@ -156,14 +156,14 @@ ChildResult runChild(const std::function<int()>& body, int limitMs) {
 // points read, then tries to save a record of 5 points.
 int readThenSave(const std::string& path) {
     MyProjectMain game;
-    inside(game).highscorePath = path;
+    inside(game).records.setPath(path);
     int distance = kUntouched;
     int points = kUntouched;
     std::string time = "untouched";
-    game.readHighscore(distance, points, time);
+    inside(game).records.readHighscore(distance, points, time);
     std::printf("%d\n", points);
     std::fflush(stdout);
-    game.writeHighscore(100, 5, "00:42");
+    inside(game).records.writeHighscore(100, 5, "00:42");
     return 0;
 }
 
@@ -297,8 +297,8 @@ TEST(RecordFileFaults, LinksAreHandledSafely) {
     // Also one named like the save's own temporary files.
     fs::create_symlink(victim, path + ".tmp.AbCdEf");
     MyProjectMain game;
-    inside(game).highscorePath = path;
-    game.writeHighscore(20, 2, "00:20");
+    inside(game).records.setPath(path);
+    inside(game).records.writeHighscore(20, 2, "00:20");
     EXPECT_EQ(readFile(victim), "precious\n");
     EXPECT_EQ(readFile(path), log(20, 2, "00:20"));
     EXPECT_TRUE(fs::is_symlink(path + ".tmp"));
@@ -325,13 +325,13 @@ TEST(RecordFileFaults, LinksAreHandledSafely) {
         std::string link = dir + "/" + row.link;
         std::string target = *row.target ? row.target : dir + "/" + row.file;
         fs::create_symlink(target, link);
-        inside(game).highscorePath = link;
+        inside(game).records.setPath(link);
         int distance = 0;
         int points = 0;
         std::string time;
-        game.readHighscore(distance, points, time);
+        inside(game).records.readHighscore(distance, points, time);
         EXPECT_EQ(points, std::string(row.file) == "records/new" ? 0 : 1);
-        game.writeHighscore(30, 3, "00:30");
+        inside(game).records.writeHighscore(30, 3, "00:30");
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link).string(), target);
         EXPECT_EQ(readFile(dir + "/" + row.file), log(30, 3, "00:30"));
@@ -351,8 +351,8 @@ TEST(RecordFileFaults, AFailedSaveIsReportedAndKeepsTheRecord) {
             rlimit limit{16, 16};
             setrlimit(RLIMIT_FSIZE, &limit);
             MyProjectMain game;
-            inside(game).highscorePath = path;
-            game.writeHighscore(500, 9, "02:00");
+            inside(game).records.setPath(path);
+            inside(game).records.writeHighscore(500, 9, "02:00");
             return 0;
         },
         kHangDeadlineMs);
@@ -366,8 +366,8 @@ TEST(RecordFileFaults, AFailedSaveIsReportedAndKeepsTheRecord) {
     r = runChild(
         [&] {
             MyProjectMain game;
-            inside(game).highscorePath = missing;
-            game.writeHighscore(500, 9, "02:00");
+            inside(game).records.setPath(missing);
+            inside(game).records.writeHighscore(500, 9, "02:00");
             return 0;
         },
         kHangDeadlineMs);
@@ -385,8 +385,8 @@ TEST(RecordFileFaults, ALockHeldElsewhereIsNotWaitedForLong) {
     ChildResult r = runChild(
         [&] {
             MyProjectMain game;
-            inside(game).highscorePath = path;
-            game.writeHighscore(500, 9, "02:00");
+            inside(game).records.setPath(path);
+            inside(game).records.writeHighscore(500, 9, "02:00");
             return 0;
         },
         kHangDeadlineMs);
@@ -405,8 +405,8 @@ TEST(RecordFileFaults, LeftoversOfAKilledSaveAreCleared) {
     writeFile(path + ".tmp.keepme1", "not ours: the name is longer");
     writeFile(dir + "/other.log.tmp.x1Y2z3", "not ours: another file's");
     MyProjectMain game;
-    inside(game).highscorePath = path;
-    game.writeHighscore(1, 1, "00:01");
+    inside(game).records.setPath(path);
+    inside(game).records.writeHighscore(1, 1, "00:01");
     EXPECT_EQ(entries(dir), (std::set<std::string>{"highscore.log", "highscore.log.tmp.keepme1",
                                                    "other.log.tmp.x1Y2z3"}));
 }
@@ -448,11 +448,11 @@ TEST(RecordFileFaults, TwoGamesSharingTheLogNeverLoseTheHigherRecord) {
     auto writer = [&](int step) {
         return spawn([&, step] {
             MyProjectMain game;
-            inside(game).highscorePath = path;
+            inside(game).records.setPath(path);
             // A game saves seconds apart; a short pause between saves lets
             // the other writer's polling find the lock free.
             for (int i = 1; i <= kWrites; ++i) {
-                game.writeHighscore(i, i * step, "00:01");
+                inside(game).records.writeHighscore(i, i * step, "00:01");
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             return 0;

@@ -83,7 +83,7 @@ Outcome replay() {
     EXPECT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
     Counter regenerations;
-    inside(g).nearTerrain->attach(&regenerations);
+    inside(g).scene.nearTerrain()->attach(&regenerations);
     auto events = timeline();
     for (int pass = 0; pass < kPasses; ++pass) {
         auto range = events.equal_range(pass);
@@ -95,12 +95,17 @@ Outcome replay() {
         }
         s.pass(kPassMs);
     }
-    inside(g).nearTerrain->detach(&regenerations);
-    return {inside(g).state,           inside(g).run.distance,
-            inside(g).run.points,      inside(g).run.playTime,
-            inside(g).submarine->fuel, inside(g).run.highscore,
-            inside(g).submarine->x,    inside(g).submarine->y,
-            regenerations.count,       harness::checksum(g.getScreen())};
+    inside(g).scene.nearTerrain()->detach(&regenerations);
+    return {inside(g).flow.state(),
+            inside(g).rules.run().distance,
+            inside(g).rules.run().points,
+            inside(g).rules.run().playTime,
+            inside(g).scene.submarine()->fuel,
+            inside(g).rules.run().highscore,
+            inside(g).scene.submarine()->x,
+            inside(g).scene.submarine()->y,
+            regenerations.count,
+            harness::checksum(g.getScreen())};
 }
 
 } // namespace

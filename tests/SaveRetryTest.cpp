@@ -62,10 +62,10 @@ void playToARecord(GameSession& s) {
     MyProjectMain& g = s.game;
     s.pass(0);
     s.tap(kP, 0);
-    inside(g).run.points = 3;
-    inside(g).run.distance = 815.9;
-    inside(g).run.playTime = 65.7;
-    inside(g).nextMilestone = 100000;
+    inside(g).rules.run().points = 3;
+    inside(g).rules.run().distance = 815.9;
+    inside(g).rules.run().playTime = 65.7;
+    inside(g).rules.setNextMilestone(100000);
     s.pass(0);
 }
 
@@ -93,23 +93,23 @@ TEST(SaveRetry, ALockHeldElsewhereHoldsUpNoPass) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 5; ++i)
         s.tap(kS);
-    EXPECT_TRUE(inside(g).sound.isMuted());
+    EXPECT_TRUE(inside(g).sound.director().isMuted());
     s.tap(kP); // the pause's record meets the lock too
-    ASSERT_EQ(inside(g).state, GameState::Paused);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Paused);
     s.tap(kP);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     const int clock = g.gameTime();
     updates = 0;
     for (int i = 0; i < 30; ++i)
         ASSERT_TRUE(s.pass(16));
-    EXPECT_EQ(inside(g).state, GameState::Playing);
+    EXPECT_EQ(inside(g).flow.state(), GameState::Playing);
     EXPECT_EQ(g.gameTime(), clock + 30 * 16);
     EXPECT_EQ(updates, 30);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(fs::exists(settings));
     EXPECT_EQ(readFile(path), kBefore);
-    EXPECT_TRUE(inside(g).recordSave.pending());
-    EXPECT_TRUE(inside(g).settingSave.pending());
+    EXPECT_TRUE(inside(g).records.recordSave().pending());
+    EXPECT_TRUE(inside(g).records.settingSave().pending());
 
     lock.release();
     testing::internal::CaptureStderr();
@@ -118,8 +118,8 @@ TEST(SaveRetry, ALockHeldElsewhereHoldsUpNoPass) {
     EXPECT_EQ(readFile(settings), "sound=off\n");
     // The figures of the pause, a few metres on from where the run was set.
     EXPECT_NE(readFile(path).find("\npoints=3\n"), std::string::npos) << readFile(path);
-    EXPECT_FALSE(inside(g).recordSave.pending());
-    EXPECT_FALSE(inside(g).settingSave.pending());
+    EXPECT_FALSE(inside(g).records.recordSave().pending());
+    EXPECT_FALSE(inside(g).records.settingSave().pending());
 }
 
 // A record whose save failed is tried again when the game ends, from every
@@ -156,11 +156,11 @@ TEST(SaveRetry, AFailedSaveLandsWhenThePlayerQuits) {
         if (row.quitFrom == GameState::Paused)
             s->tap(kP, 0);
         else
-            g.endRun(RunEnding::Crashed);
+            inside(g).rules.endRun(RunEnding::Crashed);
         for (int key : row.quitKeys)
             if (key)
                 s->tap(key, 0);
-        ASSERT_EQ(inside(g).state, row.quitFrom);
+        ASSERT_EQ(inside(g).flow.state(), row.quitFrom);
         const std::string told = testing::internal::GetCapturedStderr();
         if (row.fault == Fault::Lock) {
             EXPECT_EQ(told, "");
@@ -168,7 +168,7 @@ TEST(SaveRetry, AFailedSaveLandsWhenThePlayerQuits) {
         } else {
             EXPECT_EQ(told, "Highscore not saved to " + path + ": No such file or directory\n");
         }
-        EXPECT_TRUE(inside(g).recordSave.pending());
+        EXPECT_TRUE(inside(g).records.recordSave().pending());
 
         // Escape in the very pass the fault goes, so that only the end tries again.
         harness::pushKeyDown(kEscape);
@@ -197,7 +197,7 @@ TEST(SaveRetry, QuittingWaitsForTheLockOnlySoLong) {
     HeldLock lock(folder);
     ASSERT_TRUE(lock.held);
     s->tap(kP, 0);
-    ASSERT_EQ(inside(s->game).state, GameState::Paused);
+    ASSERT_EQ(inside(s->game).flow.state(), GameState::Paused);
     testing::internal::CaptureStderr();
     s.reset();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -19,8 +19,8 @@ TEST(SceneOwnership, DestroyObjectsThroughTheEngineLeavesTheSceneAlive) {
     ASSERT_EQ(s.startResult, 0);
     s.tap(kP);
     s.passes(12); // the first batch of items is listed too
-    ASSERT_EQ(inside(s.game).state, GameState::Playing);
-    ASSERT_GT(inside(s.game).gameObjectManager->nextCount, 1);
+    ASSERT_EQ(inside(s.game).flow.state(), GameState::Playing);
+    ASSERT_GT(inside(s.game).scene.items()->nextCount, 1);
 
     BaseEngine& engine = s.game;
     engine.destroyObjects();

@@ -130,7 +130,7 @@ TEST_F(ScreenMode, FullscreenAndBackKeepsThePlayfield) {
 TEST(ScreenKeys, F11AndAltEnterToggleFullscreenKeptInTheSettingsFile) {
     GameSession s;
     ASSERT_EQ(s.startResult, 0);
-    const std::string settings = SoundSettings::pathBeside(GameProbe(s.game).highscorePath);
+    const std::string settings = SoundSettings::pathBeside(s.game.getHighscorePath());
     s.passes(3);
     s.tap(SDLK_p);
     ASSERT_EQ(s.game.getState(), GameState::Playing);

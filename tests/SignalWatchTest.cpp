@@ -66,19 +66,19 @@ TEST(Signals, EachEndsTheLoopInOrderAndKeepsTheRecord) {
         s->pass(0);
         if (row.state == GameState::Playing) {
             s->tap(kP, 0);
-            inside(g).run.points = 3;
-            inside(g).run.distance = 815.9;
-            inside(g).run.playTime = 65.7;
-            inside(g).nextMilestone = 100000;
+            inside(g).rules.run().points = 3;
+            inside(g).rules.run().distance = 815.9;
+            inside(g).rules.run().playTime = 65.7;
+            inside(g).rules.setNextMilestone(100000);
             ASSERT_TRUE(s->pass(0));
         }
-        ASSERT_EQ(inside(g).state, row.state);
+        ASSERT_EQ(inside(g).flow.state(), row.state);
         ASSERT_EQ(raise(row.number), 0);
         EXPECT_EQ(SignalWatch::caught(), row.number);
         EXPECT_EQ(SignalWatch::exitCode(), 128 + row.number);
         // The loop ends at the next pass, nothing written yet; the shutdown keeps the record.
         EXPECT_FALSE(s->pass(16));
-        EXPECT_EQ(inside(g).state, row.state);
+        EXPECT_EQ(inside(g).flow.state(), row.state);
         EXPECT_EQ(readFile(path), before);
         s.reset();
         EXPECT_EQ(readFile(path), row.state == GameState::Playing ? log(815, 3, "01:05") : before);

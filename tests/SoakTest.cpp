@@ -217,7 +217,7 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
 
     // Ownership: each item is held in exactly one place by the manager, and
     // no scene object is among them.
-    GameObjectManager& m = *inside(g).gameObjectManager;
+    GameObjectManager& m = *inside(g).scene.items();
     std::map<const void*, std::string> owner;
     auto own = [&](const void* p, const std::string& where) {
         if (!p)
@@ -234,10 +234,12 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
     for (const auto& item : m.retired)
         own(item.get(), "retired");
     const std::vector<DisplayableObject*> scene = {
-        inside(g).farTerrain,       inside(g).nearTerrain,  inside(g).submarine,
-        inside(g).submarine->flare, inside(g).waves,        inside(g).shark1,
-        inside(g).shark2,           inside(g).statusBar,    inside(g).mainDialog,
-        inside(g).crashedDialog,    inside(g).pausedDialog, inside(g).helpDialog};
+        inside(g).scene.farTerrain(),   inside(g).scene.nearTerrain(),
+        inside(g).scene.submarine(),    inside(g).scene.submarine()->flare,
+        inside(g).scene.waves(),        inside(g).scene.shark1(),
+        inside(g).scene.shark2(),       inside(g).scene.statusBar(),
+        inside(g).scene.mainDialog(),   inside(g).scene.crashedDialog(),
+        inside(g).scene.pausedDialog(), inside(g).scene.helpDialog()};
     for (DisplayableObject* s : scene)
         if (owner.count(s))
             out << "scene object held by the manager's " << owner[s] << "; ";
@@ -261,10 +263,11 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
                 << ") outside the window; ";
 
     // The clock stands exactly in Paused and GameOver.
-    bool stopped = inside(g).state == GameState::Paused || inside(g).state == GameState::GameOver;
-    if (inside(g).clockFrozen != stopped)
-        out << "clock " << (inside(g).clockFrozen ? "stopped" : "running") << " in state "
-            << static_cast<int>(inside(g).state) << "; ";
+    bool stopped = inside(g).flow.state() == GameState::Paused ||
+                   inside(g).flow.state() == GameState::GameOver;
+    if (inside(g).clock.isFrozen() != stopped)
+        out << "clock " << (inside(g).clock.isFrozen() ? "stopped" : "running") << " in state "
+            << static_cast<int>(inside(g).flow.state()) << "; ";
     if (g.getExitCode() != -1)
         out << "exit code set without Escape; ";
     return out.str();
@@ -282,10 +285,10 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
     GameSession s(seed, logPath);
     ASSERT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
-    ASSERT_FALSE(inside(g).setupFailed);
+    ASSERT_FALSE(g.hasSetupFailed());
     // The record on file is the one the game starts from.
-    ASSERT_EQ(inside(g).bestPoints, logPoints);
-    ASSERT_EQ(inside(g).run.highscore, logPoints);
+    ASSERT_EQ(inside(g).records.best(), logPoints);
+    ASSERT_EQ(inside(g).rules.run().highscore, logPoints);
 
     std::vector<SDL_Rect> rects;
     g.setWindowUpdateObserver(
@@ -294,33 +297,34 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
     ++totals.sessions;
     long long played = 0;
     long pass = 0;
-    int highscore = inside(g).run.highscore;
+    int highscore = inside(g).rules.run().highscore;
     while (played < sessionMs) {
-        GameState before = inside(g).state;
-        totals.presses += monkey.act(inside(g).state, pass);
+        GameState before = inside(g).flow.state();
+        totals.presses += monkey.act(inside(g).flow.state(), pass);
         int ms = monkey.passLength();
         rects.clear();
         ASSERT_TRUE(s.pass(ms)) << "the loop ended without a quit event";
         played += ms;
         ++pass;
         ++totals.passes;
-        ++totals.passesIn[inside(g).state];
+        ++totals.passesIn[inside(g).flow.state()];
 
         std::string found = problems(g, rects);
         ASSERT_EQ(found, "") << "session " << totals.sessions << ", pass " << pass;
 
-        if (inside(g).state != before) {
-            if (inside(g).state == GameState::Playing && before == GameState::Menu)
+        if (inside(g).flow.state() != before) {
+            if (inside(g).flow.state() == GameState::Playing && before == GameState::Menu)
                 ++totals.runs;
-            if (inside(g).state == GameState::Playing && before == GameState::GameOver) {
+            if (inside(g).flow.state() == GameState::Playing && before == GameState::GameOver) {
                 ++totals.runs;
                 ++totals.restarts;
             }
-            if (inside(g).state == GameState::Menu && before == GameState::GameOver)
+            if (inside(g).flow.state() == GameState::Menu && before == GameState::GameOver)
                 ++totals.backToMenu;
-            if (inside(g).state == GameState::GameOver) {
-                std::string title =
-                    inside(g).crashedDialog->title ? inside(g).crashedDialog->title : "";
+            if (inside(g).flow.state() == GameState::GameOver) {
+                std::string title = inside(g).scene.crashedDialog()->shownTitle()
+                                        ? inside(g).scene.crashedDialog()->shownTitle()
+                                        : "";
                 if (title == "OUT OF FUEL")
                     ++totals.outOfFuel;
                 else
@@ -328,13 +332,14 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
             }
         }
         // The shown record only ever rises within a session.
-        ASSERT_GE(static_cast<unsigned>(inside(g).run.highscore), static_cast<unsigned>(highscore))
+        ASSERT_GE(static_cast<unsigned>(inside(g).rules.run().highscore),
+                  static_cast<unsigned>(highscore))
             << "session " << totals.sessions << ", pass " << pass;
-        highscore = inside(g).run.highscore;
+        highscore = inside(g).rules.run().highscore;
 
         // Whenever the log changes it is whole, and the record never falls.
-        if (inside(g).state != before &&
-            (inside(g).state == GameState::Paused || inside(g).state == GameState::GameOver)) {
+        if (inside(g).flow.state() != before && (inside(g).flow.state() == GameState::Paused ||
+                                                 inside(g).flow.state() == GameState::GameOver)) {
             bool present = false;
             int points = 0;
             ASSERT_TRUE(readWholeLog(logPath, present, points, why)) << why;

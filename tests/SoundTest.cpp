@@ -81,8 +81,8 @@ struct QuietRun {
     void begin() {
         s.tap(kP);
         s.passes(2);
-        ASSERT_EQ(inside(g).state, GameState::Playing);
-        auto& m = *inside(g).gameObjectManager;
+        ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
+        auto& m = *inside(g).scene.items();
         for (auto* list : {&m.currentList, &m.nextList})
             for (GameObject* item : *list)
                 if (item)
@@ -90,12 +90,12 @@ struct QuietRun {
         ASSERT_NE(torpedo(), nullptr);
     }
 
-    Torpedo* torpedo() { return inside(g).gameObjectManager->torpedo; }
-    int subCentreX() { return inside(g).submarine->getX() + Submarine::image.width() / 2; }
-    int subCentreY() { return inside(g).submarine->getY() + Submarine::image.height() / 2; }
+    Torpedo* torpedo() { return inside(g).scene.items()->torpedo; }
+    int subCentreX() { return inside(g).scene.submarine()->getX() + Submarine::image.width() / 2; }
+    int subCentreY() { return inside(g).scene.submarine()->getY() + Submarine::image.height() / 2; }
 
     template <class T> T* add(int cx, int cy) {
-        auto& m = *inside(g).gameObjectManager;
+        auto& m = *inside(g).scene.items();
         auto* item = m.own(std::make_unique<T>(&g, 0, 0));
         centreOn(item, cx, cy);
         m.currentList[0] = item;
@@ -120,7 +120,8 @@ TEST(SoundEvents, EachEventAsksForItsSoundOnce) {
     const Case cases[] = {
         {"coin", [](QuietRun& t) { t.add<Coin>(t.subCentreX(), t.subCentreY()); }, Sound::Coin},
         {"fuel can", [](QuietRun& t) { t.add<Fuel>(t.subCentreX(), t.subCentreY()); }, Sound::Fuel},
-        {"milestone", [](QuietRun& t) { inside(t.g).run.distance = 100.0; }, Sound::Milestone},
+        {"milestone", [](QuietRun& t) { inside(t.g).rules.run().distance = 100.0; },
+         Sound::Milestone},
         {"flare", [](QuietRun& t) { t.s.tap(kF, 0); }, Sound::Flare},
         {"mine hit by the torpedo",
          [](QuietRun& t) {
@@ -131,7 +132,8 @@ TEST(SoundEvents, EachEventAsksForItsSoundOnce) {
          Sound::MineBoom},
         {"crash", [](QuietRun& t) { t.add<NavalMine>(t.subCentreX(), t.subCentreY()); },
          Sound::Crash},
-        {"running dry", [](QuietRun& t) { inside(t.g).submarine->fuel = 0.5; }, Sound::OutOfFuel},
+        {"running dry", [](QuietRun& t) { inside(t.g).scene.submarine()->fuel = 0.5; },
+         Sound::OutOfFuel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,14 +154,14 @@ TEST_F(SoundRun, TheTorpedoPingsFasterAsItClosesInAndStopsWhenItHits) {
     centreOn(t, subCentreX() - 450, subCentreY());
     std::vector<int> pingTimes;
     int time = 0;
-    for (int i = 0; i < 1000 && inside(g).state == GameState::Playing; ++i) {
+    for (int i = 0; i < 1000 && inside(g).flow.state() == GameState::Playing; ++i) {
         int before = sounds.plays(Sound::Ping);
         s.pass(20);
         time += 20;
         if (sounds.plays(Sound::Ping) > before)
             pingTimes.push_back(time);
     }
-    ASSERT_EQ(inside(g).state, GameState::GameOver);
+    ASSERT_EQ(inside(g).flow.state(), GameState::GameOver);
     EXPECT_EQ(sounds.plays(Sound::Crash), 1);
     ASSERT_GE(pingTimes.size(), 5u);
     std::vector<int> gaps;
@@ -183,13 +185,13 @@ TEST_F(SoundRun, WhileAFlareIsTheTargetThePingTurnsSlowInAnotherVoice) {
     int pings = sounds.plays(Sound::Ping);
     // Aimed somewhere new: a ping at once, in the decoy's voice.
     s.tap(kF, 0);
-    ASSERT_EQ(t->target, inside(g).submarine->flare);
+    ASSERT_EQ(t->target, inside(g).scene.submarine()->flare);
     EXPECT_EQ(sounds.plays(Sound::DecoyPing), 1);
     // While it chases the flare: no quickening, and not the warning's voice.
     std::vector<int> decoyTimes{0};
     int time = 0;
     int pingsBefore = pings;
-    for (int i = 0; i < 1000 && t->target == inside(g).submarine->flare; ++i) {
+    for (int i = 0; i < 1000 && t->target == inside(g).scene.submarine()->flare; ++i) {
         int before = sounds.plays(Sound::DecoyPing);
         pingsBefore = sounds.plays(Sound::Ping);
         s.pass(20);
@@ -203,7 +205,7 @@ TEST_F(SoundRun, WhileAFlareIsTheTargetThePingTurnsSlowInAnotherVoice) {
         EXPECT_GE(decoyTimes[i] - decoyTimes[i - 1], config::sound::decoyPing) << "gap " << i;
     // Past the flare it turns on the submarine again, and the warning
     // sounds at once in that very pass.
-    ASSERT_EQ(t->target, inside(g).submarine);
+    ASSERT_EQ(t->target, inside(g).scene.submarine());
     EXPECT_EQ(sounds.plays(Sound::Ping), pings + 1);
 }
 
@@ -222,9 +224,9 @@ TEST(SoundRecord, TheStingSoundsOnceInARunThatPassesTheRecordAndNeverOtherwise) 
         SCOPED_TRACE(row.name);
         QuietRun run;
         run.begin();
-        inside(run.g).bestPoints = row.record;
+        inside(run.g).records.setBest(row.record);
         for (int points : row.points) {
-            inside(run.g).run.points = points;
+            inside(run.g).rules.run().points = points;
             run.s.pass(0);
         }
         EXPECT_EQ(run.sounds.plays(Sound::RecordSting), row.stings);
@@ -232,16 +234,16 @@ TEST(SoundRecord, TheStingSoundsOnceInARunThatPassesTheRecordAndNeverOtherwise) 
     // Every run starts over: a restart that passes the record again hears it again.
     QuietRun run;
     run.begin();
-    inside(run.g).bestPoints = 2;
-    inside(run.g).run.points = 3;
+    inside(run.g).records.setBest(2);
+    inside(run.g).rules.run().points = 3;
     run.s.pass(0);
     run.add<NavalMine>(run.subCentreX(), run.subCentreY());
     run.s.pass(0);
-    ASSERT_EQ(inside(run.g).state, GameState::GameOver);
+    ASSERT_EQ(inside(run.g).flow.state(), GameState::GameOver);
     run.s.tap(kR);
-    ASSERT_EQ(inside(run.g).state, GameState::Playing);
-    inside(run.g).bestPoints = 2;
-    inside(run.g).run.points = 3;
+    ASSERT_EQ(inside(run.g).flow.state(), GameState::Playing);
+    inside(run.g).records.setBest(2);
+    inside(run.g).rules.run().points = 3;
     run.s.pass(0);
     EXPECT_EQ(run.sounds.plays(Sound::RecordSting), 2);
 }
@@ -255,8 +257,8 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
     } rows[] = {
         {"crash", [](QuietRun& t) { t.add<NavalMine>(t.subCentreX(), t.subCentreY()); },
          Sound::Crash, config::sound::phraseAfterCrash},
-        {"running dry", [](QuietRun& t) { inside(t.g).submarine->fuel = 0.5; }, Sound::OutOfFuel,
-         config::sound::phraseAfterOutOfFuel},
+        {"running dry", [](QuietRun& t) { inside(t.g).scene.submarine()->fuel = 0.5; },
+         Sound::OutOfFuel, config::sound::phraseAfterOutOfFuel},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -264,7 +266,7 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
         run.begin();
         row.end(run);
         run.s.pass(0);
-        ASSERT_EQ(inside(run.g).state, GameState::GameOver);
+        ASSERT_EQ(inside(run.g).flow.state(), GameState::GameOver);
         ASSERT_EQ(run.sounds.plays(row.ending), 1);
         // The game clock stands still on this screen; the real one runs.
         run.s.passes(row.phraseAfter / 50 - 1, 50);
@@ -287,7 +289,7 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
     run.add<NavalMine>(run.subCentreX(), run.subCentreY());
     run.s.pass(0);
     run.s.tap(kR);
-    ASSERT_EQ(inside(run.g).state, GameState::Playing);
+    ASSERT_EQ(inside(run.g).flow.state(), GameState::Playing);
     run.s.passes(100, 20);
     EXPECT_EQ(run.sounds.plays(Sound::GameOverPhrase), 0);
     EXPECT_EQ(loopState(run.sounds, Sound::MenuBed), Loop::Stopped);
@@ -295,14 +297,14 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
 
 TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
     const Sound runLoops[] = {Sound::RunBed, Sound::FuelLow};
-    inside(g).submarine->fuel = 15.0;
+    inside(g).scene.submarine()->fuel = 15.0;
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::RunBed), Loop::Running);
     EXPECT_EQ(loopState(sounds, Sound::MenuBed), Loop::Stopped);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Running);
 
     s.tap(kP);
-    ASSERT_EQ(inside(g).state, GameState::Paused);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Paused);
     for (Sound sound : runLoops)
         EXPECT_EQ(loopState(sounds, sound), Loop::Paused);
     EXPECT_GE(sounds.count(Request::Pause, Sound::Ping), 1);
@@ -310,7 +312,7 @@ TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
     EXPECT_EQ(sounds.plays(Sound::PauseBlip), 1);
 
     s.tap(kP);
-    ASSERT_EQ(inside(g).state, GameState::Playing);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
     for (Sound sound : runLoops)
         EXPECT_EQ(loopState(sounds, sound), Loop::Running);
     EXPECT_GE(sounds.count(Request::Resume, Sound::Ping), 1);
@@ -318,13 +320,13 @@ TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
 
     add<NavalMine>(subCentreX(), subCentreY());
     s.pass(0);
-    ASSERT_EQ(inside(g).state, GameState::GameOver);
+    ASSERT_EQ(inside(g).flow.state(), GameState::GameOver);
     for (Sound sound : runLoops)
         EXPECT_EQ(loopState(sounds, sound), Loop::Stopped);
     EXPECT_GE(sounds.count(Request::Stop, Sound::Flare), 1);
 
     s.tap(kM);
-    ASSERT_EQ(inside(g).state, GameState::Menu);
+    ASSERT_EQ(inside(g).flow.state(), GameState::Menu);
     EXPECT_EQ(loopState(sounds, Sound::MenuBed), Loop::Running);
     EXPECT_EQ(loopState(sounds, Sound::RunBed), Loop::Stopped);
     s.tap(kH);
@@ -335,16 +337,16 @@ TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
 }
 
 TEST_F(SoundRun, TheFuelWarningRunsOnlyWhileTheGaugeIsUnderAFifth) {
-    inside(g).submarine->fuel = 20.5;
+    inside(g).scene.submarine()->fuel = 20.5;
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Stopped);
-    inside(g).submarine->fuel = 19.5;
+    inside(g).scene.submarine()->fuel = 19.5;
     s.passes(10, 0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Running);
     EXPECT_EQ(sounds.count(Request::Loop, Sound::FuelLow), 1);
     add<Fuel>(subCentreX(), subCentreY());
     s.pass(0);
-    EXPECT_EQ(inside(g).submarine->fuel, 100.0);
+    EXPECT_EQ(inside(g).scene.submarine()->fuel, 100.0);
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Stopped);
 }
@@ -365,12 +367,12 @@ TEST(SoundSetting, STogglesInEveryStateAndIsRememberedAcrossRestarts) {
         EXPECT_TRUE(s.sounds->muted);
         EXPECT_EQ(fileText(), "sound=off\n");
         s.tap(kP);
-        ASSERT_EQ(inside(s.game).state, GameState::Playing);
+        ASSERT_EQ(inside(s.game).flow.state(), GameState::Playing);
         s.tap(kS);
         EXPECT_FALSE(s.sounds->muted);
         EXPECT_EQ(fileText(), "sound=on\n");
         s.tap(kP);
-        ASSERT_EQ(inside(s.game).state, GameState::Paused);
+        ASSERT_EQ(inside(s.game).flow.state(), GameState::Paused);
         s.tap(kS);
         EXPECT_TRUE(s.sounds->muted);
         EXPECT_FALSE(std::filesystem::exists(settings + ".tmp"));

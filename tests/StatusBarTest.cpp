@@ -204,32 +204,32 @@ TEST(StatusBarInGame, TakesFuelFromTheSubmarineWhateverTheSubject) {
     GameSession session;
     ASSERT_EQ(session.startResult, 0);
     MyProjectMain& game = session.game;
-    ASSERT_NE(inside(game).statusBar, nullptr);
-    ASSERT_NE(inside(game).submarine, nullptr);
+    ASSERT_NE(inside(game).scene.statusBar(), nullptr);
+    ASSERT_NE(inside(game).scene.submarine(), nullptr);
     EXPECT_EQ(static_cast<IGameContext*>(&game), IGameContext::of(&game));
-    EXPECT_EQ(static_cast<IFuelGauge*>(inside(game).submarine), game.fuelGauge());
+    EXPECT_EQ(static_cast<IFuelGauge*>(inside(game).scene.submarine()), game.fuelGauge());
 
     struct OtherSubject : IObservable {};
     OtherSubject other;
-    inside(game).submarine->fuel = 37.5;
-    inside(game).statusBar->onNotify(&other);
-    EXPECT_DOUBLE_EQ(inside(game).statusBar->shownFuel(), 37.5);
-    inside(game).submarine->fuel = 12.25;
-    inside(game).statusBar->onNotify(nullptr);
-    EXPECT_DOUBLE_EQ(inside(game).statusBar->shownFuel(), 12.25);
+    inside(game).scene.submarine()->fuel = 37.5;
+    inside(game).scene.statusBar()->onNotify(&other);
+    EXPECT_DOUBLE_EQ(inside(game).scene.statusBar()->shownFuel(), 37.5);
+    inside(game).scene.submarine()->fuel = 12.25;
+    inside(game).scene.statusBar()->onNotify(nullptr);
+    EXPECT_DOUBLE_EQ(inside(game).scene.statusBar()->shownFuel(), 12.25);
 
     // The game's bar is attached to the submarine already.
-    inside(game).submarine->fuel = 64.0;
-    inside(game).submarine->notifyObservers();
-    EXPECT_DOUBLE_EQ(inside(game).statusBar->shownFuel(), 64.0);
+    inside(game).scene.submarine()->fuel = 64.0;
+    inside(game).scene.submarine()->notifyObservers();
+    EXPECT_DOUBLE_EQ(inside(game).scene.statusBar()->shownFuel(), 64.0);
 
     // A new bar attaches itself on request.
     StatusBar second(&game);
     second.observeSubmarine();
-    inside(game).submarine->fuel = 81.0;
-    inside(game).submarine->notifyObservers();
+    inside(game).scene.submarine()->fuel = 81.0;
+    inside(game).scene.submarine()->notifyObservers();
     EXPECT_DOUBLE_EQ(second.shownFuel(), 81.0);
-    inside(game).submarine->detach(&second);
+    inside(game).scene.submarine()->detach(&second);
 }
 
 } // namespace

@@ -332,11 +332,11 @@ TEST_F(SubmarineTest, DrawsItsPictureOneInFromItsPositionWhileVisible) {
 TEST(SubmarineInGameTest, SteersFromKeyEventsAndTheStatusBarFollowsItsFuel) {
     GameSession s(3);
     ASSERT_EQ(0, s.startResult);
-    Submarine* sub = inside(s.game).submarine;
+    Submarine* sub = inside(s.game).scene.submarine();
     ASSERT_NE(nullptr, sub);
     EXPECT_TRUE(sub->frozen);
     s.tap(SDLK_p);
-    ASSERT_EQ(GameState::Playing, inside(s.game).state);
+    ASSERT_EQ(GameState::Playing, inside(s.game).flow.state());
     EXPECT_FALSE(sub->frozen);
 
     s.hold(SDLK_RIGHT);
@@ -345,14 +345,14 @@ TEST(SubmarineInGameTest, SteersFromKeyEventsAndTheStatusBarFollowsItsFuel) {
     EXPECT_GT(sub->velocityX, 0.0);
     EXPECT_LT(sub->velocityY, 0.0);
     EXPECT_LT(sub->fuel, 100.0);
-    EXPECT_DOUBLE_EQ(sub->fuel, inside(s.game).statusBar->shownFuel());
+    EXPECT_DOUBLE_EQ(sub->fuel, inside(s.game).scene.statusBar()->shownFuel());
     s.release(SDLK_RIGHT);
     s.release(SDLK_UP);
     s.pass();
 
     // Paused: frozen, nothing burns.
     s.tap(SDLK_p);
-    ASSERT_EQ(GameState::Paused, inside(s.game).state);
+    ASSERT_EQ(GameState::Paused, inside(s.game).flow.state());
     const double fuel = sub->fuel;
     const double x = sub->x;
     s.passes(5);

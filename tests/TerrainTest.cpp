@@ -477,33 +477,34 @@ TEST(TerrainInGame, NotifiesObserversThenAsksForOneListRebuild) {
     GameSession session(3);
     ASSERT_EQ(session.startResult, 0);
     MyProjectMain& game = session.game;
-    ASSERT_NE(inside(game).nearTerrain, nullptr);
-    ASSERT_TRUE(inside(game).nearTerrain->ready);
-    ASSERT_EQ(inside(game).nearTerrain->observers.size(), 1u) << "the item manager";
+    ASSERT_NE(inside(game).scene.nearTerrain(), nullptr);
+    ASSERT_TRUE(inside(game).scene.nearTerrain()->ready);
+    ASSERT_EQ(inside(game).scene.nearTerrain()->observers.size(), 1u) << "the item manager";
 
     RebuildProbe probe(game);
-    inside(game).nearTerrain->attach(&probe);
+    inside(game).scene.nearTerrain()->attach(&probe);
     inside(game).objectListChanged = 0;
-    inside(game).nearTerrain->offset = -1270.0;
-    inside(game).nearTerrain->update(16);
+    inside(game).scene.nearTerrain()->offset = -1270.0;
+    inside(game).scene.nearTerrain()->update(16);
     EXPECT_EQ(probe.calls, 1);
     EXPECT_EQ(probe.listChangedAtNotify, 0);
     EXPECT_EQ(inside(game).objectListChanged, 1);
-    inside(game).nearTerrain->detach(&probe);
+    inside(game).scene.nearTerrain()->detach(&probe);
 
     // The far layer has nobody to tell but still asks for the rebuild.
-    ASSERT_TRUE(inside(game).farTerrain->observers.empty());
+    ASSERT_TRUE(inside(game).scene.farTerrain()->observers.empty());
     inside(game).objectListChanged = 0;
-    inside(game).farTerrain->offset = -1270.0;
-    inside(game).farTerrain->update(16);
+    inside(game).scene.farTerrain()->offset = -1270.0;
+    inside(game).scene.farTerrain()->update(16);
     EXPECT_EQ(inside(game).objectListChanged, 1);
-    EXPECT_DOUBLE_EQ(inside(game).farTerrain->offset, -16 * inside(game).farTerrain->speed / 1000);
+    EXPECT_DOUBLE_EQ(inside(game).scene.farTerrain()->offset,
+                     -16 * inside(game).scene.farTerrain()->speed / 1000);
 }
 
 TEST(TerrainInGame, TheMenuLoopMovesOnToANewChunkOnceTheFirstHasPassed) {
     GameSession session(5);
     ASSERT_EQ(session.startResult, 0);
-    Terrain& near = *inside(session.game).nearTerrain;
+    Terrain& near = *inside(session.game).scene.nearTerrain();
     RebuildProbe probe(session.game);
     near.attach(&probe);
     // 1260 pixels at 70 pixels per second, 7 pixels per 100 ms pass.
@@ -519,16 +520,16 @@ TEST(TerrainInGame, ALayerThatLosesItsSurfacesDuringARunIsHarmless) {
     GameSession session(7);
     ASSERT_EQ(session.startResult, 0);
     session.tap(SDLK_p);
-    ASSERT_EQ(inside(session.game).state, GameState::Playing);
+    ASSERT_EQ(inside(session.game).flow.state(), GameState::Playing);
     Terrain::failChunkSurfaces = 1;
     session.passes(40, 16);
     Terrain::failChunkSurfaces = 0;
-    Terrain& near = *inside(session.game).nearTerrain;
+    Terrain& near = *inside(session.game).scene.nearTerrain();
     EXPECT_FALSE(near.ready);
     EXPECT_EQ(near.currentSurface, nullptr);
     EXPECT_EQ(near.nextSurface, nullptr);
     session.passes(40, 16);
-    EXPECT_TRUE(inside(session.game).farTerrain->ready);
+    EXPECT_TRUE(inside(session.game).scene.farTerrain()->ready);
 }
 
 } // namespace

@@ -84,8 +84,7 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
     const int room = static_cast<int>(list.size()) - 1;
     int n = 0;
 
-    Terrain* terrain =
-        game ? static_cast<Terrain*>(game->getSceneObject(SceneSlot::NearTerrain)) : nullptr;
+    const Terrain* terrain = seaFloor;
     const int pointCount = terrain ? terrain->pointCount : 0;
     const std::vector<double> empty;
     const std::vector<double>& ground = terrain ? terrain->nextPointY : empty;
@@ -161,8 +160,6 @@ void GameObjectManager::placeBesideCoin(int coinSlot, int coinX, int coinY, Plac
 }
 
 void GameObjectManager::ensureTorpedo() {
-    Submarine* submarine =
-        game ? static_cast<Submarine*>(game->getSceneObject(SceneSlot::Submarine)) : nullptr;
     // A spent torpedo is still listed until the next rebuild; released after it.
     if (torpedo && (!torpedo->visible || torpedo->getX() > config::torpedo::limitX))
         retireTorpedo();
@@ -174,4 +171,9 @@ void GameObjectManager::ensureTorpedo() {
 
 void GameObjectManager::releaseRetired() {
     retired.clear();
+}
+
+void GameObjectManager::wire(const Terrain* layer, Submarine* target) {
+    seaFloor = layer;
+    submarine = target;
 }

@@ -8,6 +8,8 @@
 
 class BaseEngine;
 class IGameContext;
+class Submarine;
+class Terrain;
 class Torpedo;
 
 // Spawns and owns the items of a run and the one torpedo in play.
@@ -22,6 +24,9 @@ class GameObjectManager final : public IObserver {
     void reset();
     void spawnBatch(std::vector<GameObject*>& list, int& count);
     void ensureTorpedo();
+    // The ground the items are laid on and the submarine a torpedo is made
+    // for; handed over when the scene is wired (none: no items, no torpedo).
+    void wire(const Terrain* layer, Submarine* target);
 
     // Calls f(list, count) for the current batch, then the next one, with
     // count never past the list's end.
@@ -52,8 +57,8 @@ class GameObjectManager final : public IObserver {
         return std::min(count, static_cast<int>(list.size()));
     }
 
-    // Items are made on the engine; the game, when there is one, is asked for
-    // the ground, the submarine and whether a run is under way.
+    // Items are made on the engine; the game, when there is one, is asked
+    // whether a run is under way.
     BaseEngine* engine;
     IGameContext* game;
     int capacity;
@@ -71,6 +76,9 @@ class GameObjectManager final : public IObserver {
     // Moves a listed item from items to retired.
     void retire(GameObject* item);
     void retireTorpedo();
+
+    const Terrain* seaFloor = nullptr;
+    Submarine* submarine = nullptr;
 
     // Every item of both batches.
     std::vector<std::unique_ptr<GameObject>> items;

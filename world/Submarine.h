@@ -29,6 +29,8 @@ class Submarine : public GameObject, public IFuelGauge {
     // A frozen submarine neither moves nor burns fuel.
     void freeze();
     void thaw();
+    // What it steers by from now on; none steers nowhere.
+    void steerBy(const ISteering* steering) { controls = steering; }
 
     static bool loadImages();
 
@@ -42,7 +44,7 @@ class Submarine : public GameObject, public IFuelGauge {
     double maxSpeedY = config::speed::submarineMaxY;
     double acceleration = config::speed::submarineAcceleration;
     bool frozen = true;
-    // What it steers by; none steers nowhere. The game sets its controls.
+    // What it steers by; none steers nowhere.
     const ISteering* controls = nullptr;
 
     static Image image;

@@ -27,6 +27,8 @@ class Terrain : public DisplayableObject, public IObservable {
     void cruiseAt(double pixelsPerSecond);
     // Scrolls at its cruising speed, or stands still.
     void scroll(bool moving);
+    // Where the current chunk stands, as a run begins.
+    void placeAt(double chunkOffset) { offset = chunkOffset; }
     bool createChunkSurface(SDL_Surface*& surface);
     void drawChunk(SDL_Surface* surface, const double* y);
 
@@ -36,6 +38,8 @@ class Terrain : public DisplayableObject, public IObservable {
     // becomes current, and before a collision test reads them (through
     // finishChunkUnder). Without it each chunk is drawn at once.
     bool paintOverPasses = false;
+    // Paints each new chunk over later passes from now on.
+    void paintOverLaterPasses() { paintOverPasses = true; }
     bool chunkPending() const { return painter.busy(); }
     // Completes the next chunk's pixels now.
     void finishChunk();

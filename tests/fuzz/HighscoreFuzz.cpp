@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "MyProjectMain.h"
+#include "RecordKeeper.h"
 
 namespace {
 
@@ -143,9 +143,9 @@ void compare(const Values& expected, int distance, int points, const std::string
         mismatch("time", expected.time, time);
 }
 
-MyProjectMain& game() {
-    // Constructing the game makes no SDL call; one instance serves every input.
-    static MyProjectMain instance;
+RecordKeeper& records() {
+    // The game's own record keeper; one instance serves every input.
+    static RecordKeeper instance;
     return instance;
 }
 
@@ -163,12 +163,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     scratchDir = pattern;
     logPath = scratchDir + "/highscore.log";
     std::atexit(removeScratch);
-    game().setHighscorePath(logPath);
+    records().setPath(logPath);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    MyProjectMain& g = game();
+    RecordKeeper& r = records();
 
     // 1. Any content: the reader must follow the rules exactly.
     writeFile(logPath, data, size);
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int distance = before.distance;
     int points = before.points;
     std::string time = before.time;
-    g.readHighscore(distance, points, time);
+    r.readHighscore(distance, points, time);
     compare(reference(data, size, before), distance, points, time);
 
     // 2. What the writer writes over that content is read back unchanged,
@@ -189,11 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(&p, data + 4, 4);
         std::string t(reinterpret_cast<const char*>(data + 8), size - 8);
         t = t.substr(0, t.find_first_of(std::string("\n=\0", 3)));
-        g.writeHighscore(d, p, t.c_str());
+        r.writeHighscore(d, p, t.c_str());
         int rd = 0;
         int rp = 0;
         std::string rt;
-        g.readHighscore(rd, rp, rt);
+        r.readHighscore(rd, rp, rt);
         // The reader takes a carriage return before the line end for part of it.
         if (!t.empty() && t.back() == '\r')
             t.pop_back();

@@ -15,31 +15,31 @@ constexpr int kPassMs = 30;
 
 bool diveUntilOver(GameSession& s, std::set<GameState>& seen) {
     s.hold(SDLK_DOWN);
-    for (int i = 0; i < 600 && inside(s.game).state != GameState::GameOver; ++i) {
+    for (int i = 0; i < 600 && inside(s.game).flow.state() != GameState::GameOver; ++i) {
         s.pass(kPassMs);
-        seen.insert(inside(s.game).state);
+        seen.insert(inside(s.game).flow.state());
     }
     s.release(SDLK_DOWN);
     s.pass(kPassMs);
-    return inside(s.game).state == GameState::GameOver;
+    return inside(s.game).flow.state() == GameState::GameOver;
 }
 
 int play() {
     GameSession s(7, harness::tempPath("memcheck-highscore.log"));
-    if (s.startResult != 0 || inside(s.game).setupFailed) {
+    if (s.startResult != 0 || s.game.hasSetupFailed()) {
         std::fprintf(stderr, "session: start-up failed\n");
         return 1;
     }
-    std::set<GameState> seen{inside(s.game).state};
+    std::set<GameState> seen{inside(s.game).flow.state()};
     auto passes = [&](int n) {
         for (int i = 0; i < n; ++i) {
             s.pass(kPassMs);
-            seen.insert(inside(s.game).state);
+            seen.insert(inside(s.game).flow.state());
         }
     };
     auto tap = [&](int key) {
         s.tap(key, kPassMs);
-        seen.insert(inside(s.game).state);
+        seen.insert(inside(s.game).flow.state());
     };
 
     passes(10);
@@ -72,7 +72,7 @@ int play() {
     bool ok = firstCrash && secondCrash && seen.size() == 5 && s.game.getExitCode() == 0;
     std::printf("session: %zu of 5 states, crashes %d/%d, exit code %d, highscore %d\n",
                 seen.size(), firstCrash, secondCrash, s.game.getExitCode(),
-                inside(s.game).run.highscore);
+                inside(s.game).rules.run().highscore);
     return ok ? 0 : 1;
 }
 

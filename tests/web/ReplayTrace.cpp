@@ -114,9 +114,10 @@ std::string passLine(int pass, MyProjectMain& g) {
     std::ostringstream line;
     char text[256];
     std::snprintf(text, sizeof text, "%d %d %.17g %d %.17g %.17g %.17g %.17g", pass,
-                  static_cast<int>(inside(g).state), inside(g).run.distance, inside(g).run.points,
-                  inside(g).run.playTime, inside(g).submarine->fuel, inside(g).submarine->x,
-                  inside(g).submarine->y);
+                  static_cast<int>(inside(g).flow.state()), inside(g).rules.run().distance,
+                  inside(g).rules.run().points, inside(g).rules.run().playTime,
+                  inside(g).scene.submarine()->fuel, inside(g).scene.submarine()->x,
+                  inside(g).scene.submarine()->y);
     line << text;
     for (DisplayableObject* o : g.getObjects()) {
         if (auto* item = dynamic_cast<GameObject*>(o)) {
@@ -140,9 +141,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> lines;
     {
         MyProjectMain g;
-        inside(g).highscorePath.clear();
-        inside(g).soundPlayer = std::make_unique<RecordingSoundPlayer>();
-        if (g.start("Fathomdrift", 1100, 750, font, 20) != 0 || inside(g).setupFailed) {
+        g.setHighscorePath("");
+        g.setSoundPlayer(std::make_unique<RecordingSoundPlayer>());
+        if (g.start("Fathomdrift", 1100, 750, font, 20) != 0 || g.hasSetupFailed()) {
             std::fprintf(stderr, "ReplayTrace: the game did not start\n");
             return 2;
         }

@@ -1,16 +1,12 @@
-// The game's step: a run's distance, time and points, collisions and what
-// touching an item does, and how a run ends.
-#include "MyProjectMain.h"
+#include "RunRules.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "CrashedDialogBox.h"
 #include "Flare.h"
-#include "GameConfig.h"
 #include "GameObjectManager.h"
-#include "StallBound.h"
-#include "StatusBar.h"
+#include "Scene.h"
+#include "SoundDirector.h"
 #include "Submarine.h"
 #include "Terrain.h"
 #include "Torpedo.h"
@@ -61,71 +57,41 @@ bool picturesTouch(GameObject* a, GameObject* b) {
 
 } // namespace
 
-void MyProjectMain::gameStep() {
-    // Saves that met another program's lock; nothing when none is pending.
-    recordSave.retry(false);
-    settingSave.retry(false);
-    tendControls();
-    if (!stepClockStarted) {
-        lastStepTime = gameTime();
-        stepClockStarted = true;
-    }
-    int now = gameTime();
-    Uint32 gap = static_cast<Uint32>(now) - static_cast<Uint32>(lastStepTime);
-    // Time the game spent saving since the previous pass (a slow disk) is
-    // neither played nor a stall: the clock skips it as it skips a pause.
-    const Uint32 own =
-        std::min(gap, recordSave.takeSpentBy(static_cast<Uint32>(getCurrentTime())) +
-                          settingSave.takeSpentBy(static_cast<Uint32>(getCurrentTime())));
-    if (own) {
-        clockOffset = static_cast<int>(static_cast<Uint32>(clockOffset) + own);
-        now = static_cast<int>(static_cast<Uint32>(now) - own);
-        gap -= own;
-    }
-    int elapsed = static_cast<int>(gap);
-    if (StallBound::isStall(gap, StallBound::fromEnvironment())) {
-        // The process was stopped or the machine slept: the gap is not
-        // played; the clock skips it as it skips a pause, and a run pauses.
-        clockOffset = static_cast<int>(static_cast<Uint32>(clockOffset) + gap);
-        now = lastStepTime;
-        elapsed = 0;
-        pauseRun();
-    }
-    lastStepTime = now;
-    if (state == GameState::Playing)
-        playStep(elapsed);
-    if (state == GameState::Playing && statusBar)
-        sound.scored(runModel.points, bestPoints);
-    if (gameObjectManager && submarine)
-        sound.step(elapsed, getCurrentTime(), state == GameState::Playing,
-                   gameObjectManager->torpedo, submarine->fuel);
-    updateObjects(elapsed);
-    // A stopped clock (a pause, a run's end) moves nothing: the screen stays
-    // as drawn and the pass costs next to nothing, unless a key came.
-    if (!clockFrozen || elapsed > 0 || keySinceStep)
-        requestRedraw();
-    keySinceStep = false;
+RunRules::RunRules(Scene& scene, SoundDirector& sound) : scene(scene), sound(sound) {}
+
+void RunRules::resetFigures() {
+    model.playTime = 0.0;
+    model.distance = 0.0;
+    model.points = 0;
+    milestone = config::run::milestoneMetres;
 }
 
-void MyProjectMain::playStep(int elapsed) {
+void RunRules::keepHighscore() {
+    if (static_cast<unsigned>(model.points) > static_cast<unsigned>(model.highscore))
+        model.highscore = model.points;
+}
+
+void RunRules::playStep(int elapsed) {
+    Submarine* submarine = scene.submarine();
+    Terrain* nearTerrain = scene.nearTerrain();
+    GameObjectManager* items = scene.items();
     double dt = elapsed / 1000.0;
-    runModel.distance += (submarine->maxSpeedX + submarine->velocityX) * nearTerrain->speed *
-                         config::run::distanceFactor * dt;
-    runModel.playTime += dt;
-    if (static_cast<unsigned>(runModel.points) > static_cast<unsigned>(runModel.highscore))
-        runModel.highscore = runModel.points;
-    gameObjectManager->ensureTorpedo();
+    model.distance += (submarine->maxSpeedX + submarine->velocityX) * nearTerrain->speed *
+                      config::run::distanceFactor * dt;
+    model.playTime += dt;
+    keepHighscore();
+    items->ensureTorpedo();
 
     // Every milestone reached counts, also when one long pass covers several.
-    while (std::trunc(runModel.distance) >= nextMilestone) {
-        runModel.points += 1;
-        nextMilestone += config::run::milestoneMetres;
+    while (std::trunc(model.distance) >= milestone) {
+        model.points += 1;
+        milestone += config::run::milestoneMetres;
         sound.milestoneReached();
     }
 
     checkSubmarineCollisions();
 
-    if (Torpedo* torpedo = gameObjectManager->torpedo) {
+    if (Torpedo* torpedo = items->torpedo) {
         if (torpedo->targetPassed)
             torpedo->divert(submarine);
         checkTorpedoCollisions();
@@ -140,10 +106,11 @@ void MyProjectMain::playStep(int elapsed) {
         endRun(RunEnding::OutOfFuel);
 }
 
-void MyProjectMain::checkSubmarineCollisions() {
+void RunRules::checkSubmarineCollisions() {
+    Submarine* submarine = scene.submarine();
     bool crash = false;
-    if (boundsOverlap(*submarine, *nearTerrain))
-        crash = touchesGround(*submarine, *nearTerrain);
+    if (boundsOverlap(*submarine, *scene.nearTerrain()))
+        crash = touchesGround(*submarine, *scene.nearTerrain());
     // Both lists are walked in full so everything touched is collected.
     if (collideWithItems(submarine))
         crash = true;
@@ -151,32 +118,34 @@ void MyProjectMain::checkSubmarineCollisions() {
         endRun(RunEnding::Crashed);
 }
 
-void MyProjectMain::checkTorpedoCollisions() {
-    Torpedo* torpedo = gameObjectManager->torpedo;
+void RunRules::checkTorpedoCollisions() {
+    Torpedo* torpedo = scene.items()->torpedo;
     if (!torpedo || !torpedo->visible)
         return;
+    Terrain& ground = *scene.nearTerrain();
     bool hit = false;
-    if (boundsOverlap(*torpedo, *nearTerrain))
-        hit = touchesGround(*torpedo, *nearTerrain);
+    if (boundsOverlap(*torpedo, ground))
+        hit = touchesGround(*torpedo, ground);
     if (collideWithItems(torpedo))
         hit = true;
     // A torpedo spent on a mine in this very step still sinks the submarine.
+    Submarine* submarine = scene.submarine();
     if (boundsOverlap(*torpedo, *submarine) && picturesTouch(torpedo, submarine))
         endRun(RunEnding::Crashed);
     if (hit)
         torpedo->spend();
 }
 
-bool MyProjectMain::collideWithItems(GameObject* object) {
+bool RunRules::collideWithItems(GameObject* object) {
     bool result = false;
-    gameObjectManager->forEachList([&](GameObject* const* list, int count) {
+    scene.items()->forEachList([&](GameObject* const* list, int count) {
         if (collideWithList(object, list, count))
             result = true;
     });
     return result;
 }
 
-bool MyProjectMain::collideWithList(GameObject* object, GameObject* const* list, int count) {
+bool RunRules::collideWithList(GameObject* object, GameObject* const* list, int count) {
     bool result = false;
     if (!object || !list)
         return false;
@@ -196,39 +165,33 @@ bool MyProjectMain::collideWithList(GameObject* object, GameObject* const* list,
     }
     return result;
 }
-
-bool MyProjectMain::submarineTouches(GameObject* /*submarine*/, GameObject* item) {
+bool RunRules::submarineTouches(GameObject* /*submarine*/, GameObject* item) {
     return item->touchedBySubmarine(*this);
 }
-
-bool MyProjectMain::torpedoTouches(GameObject* torpedo, GameObject* item) {
+bool RunRules::torpedoTouches(GameObject* torpedo, GameObject* item) {
     if (!torpedo->visible || !item->visible)
         return false;
     // collideWithList asks here only for an object of the torpedo's kind.
     return item->touchedByTorpedo(static_cast<Torpedo&>(*torpedo), *this);
 }
 
-void MyProjectMain::scorePoints(int points) {
-    runModel.points += points;
+void RunRules::scorePoints(int points) {
+    model.points += points;
     sound.coinCollected();
 }
 
-void MyProjectMain::fillTank() {
-    submarine->refuel();
+void RunRules::fillTank() {
+    scene.submarine()->refuel();
     sound.fuelCollected();
 }
 
-void MyProjectMain::mineExploded() {
+void RunRules::mineExploded() {
     sound.mineExploded();
 }
 
-void MyProjectMain::endRun(RunEnding ending) {
-    crashedDialog->title =
-        ending == RunEnding::OutOfFuel ? config::run::outOfFuelTitle : config::run::crashedTitle;
+void RunRules::endRun(RunEnding ending) {
     // A point gained in this very step still counts for the record.
-    if (static_cast<unsigned>(runModel.points) > static_cast<unsigned>(runModel.highscore))
-        runModel.highscore = runModel.points;
-    setState(GameState::GameOver);
-    freezeClock();
-    sound.runEnded(ending);
+    keepHighscore();
+    if (endRunHere)
+        endRunHere(ending);
 }

@@ -1,0 +1,80 @@
+#pragma once
+#include <functional>
+
+#include "Action.h"
+#include "GameState.h"
+#include "RunEnding.h"
+
+class BaseEngine;
+class GameClock;
+class GameSound;
+class InputMap;
+class RecordKeeper;
+class RunRules;
+class Scene;
+
+// The game's states and what an action does in each: the menu, a run and
+// its pause and end, the help and the keys panel.
+class GameFlow {
+  public:
+    // What the flow asks of the engine that runs it.
+    struct Host {
+        // The tick count of this pass.
+        std::function<int()> now;
+        // This pass drawn; whole repaints the background too.
+        std::function<void(bool whole)> redraw;
+        std::function<void()> quit;
+        // The engine's list made again for the state.
+        std::function<void()> relist;
+    };
+
+    GameFlow(BaseEngine& engine, Host host, Scene& scene, RunRules& rules, GameClock& clock,
+             RecordKeeper& records, GameSound& sound, InputMap& inputMap);
+
+    GameState state() const { return current; }
+    void setState(GameState newState);
+    // Pauses a run under way as the P key does; nothing in other states.
+    void pauseRun();
+    // A run's end, however it came (the game-over panel says how).
+    void endRun(RunEnding ending);
+
+    // A key pressed: an action by the bindings, or a key for the keys panel.
+    void onKey(int key);
+    // An action, whatever device asked for it.
+    void onAction(Action action);
+
+  private:
+    void onMenuAction(Action action);
+    void onPlayingAction(Action action);
+    void onGameOverAction(Action action);
+    void onPausedAction(Action action);
+    void onHelpAction(Action action);
+    void openKeysPanel();
+    void onKeysAction(Action action);
+    void onKeysPanelKey(int key);
+    void toggleSound();
+    void toggleFullscreen();
+
+    void beginRun();
+    void restart();
+    void backToMenu();
+    // What ending a run by R or M shares: fresh run values, no flare, no
+    // items or torpedo, the clock running.
+    void clearRun();
+    void resetRunValues();
+    // The submarine and the sea floor where a run begins.
+    void placeRunStart();
+    void releaseFlare();
+
+    BaseEngine& engine;
+    Host host;
+    Scene& scene;
+    RunRules& rules;
+    GameClock& clock;
+    RecordKeeper& records;
+    GameSound& sound;
+    InputMap& inputMap;
+    GameState current = GameState::Menu;
+    // Where the keys panel goes back to.
+    GameState keysReturn = GameState::Menu;
+};

@@ -1,0 +1,64 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <utility>
+
+#include "BaseEngine.h"
+#include "DataFolder.h"
+#include "GameConfig.h"
+#include "PendingSave.h"
+#include "SettingsFile.h"
+
+struct RunModel;
+
+// What the game keeps on disk: the record of the best run, and the sound,
+// screen and key settings beside it. Saves never hold up play: one that
+// meets another program's lock waits pending and is tried again on later
+// passes, and a last time at the end.
+class RecordKeeper {
+  public:
+    // An empty path keeps no record: nothing is read or written.
+    void setPath(std::string path) { recordPath = std::move(path); }
+    const std::string& path() const { return recordPath; }
+    // The settings file beside the record; empty when no record is kept.
+    std::string settingsPath() const;
+
+    // The best points on record, as read at start and since beaten.
+    int best() const { return bestPoints; }
+    void setBest(int points) { bestPoints = points; }
+    // Reads the best on record; a damaged (negative) one counts as none.
+    void loadBest();
+
+    void writeHighscore(int distance, int points, const char* time);
+    void readHighscore(int& distance, int& points, std::string& time);
+    // Saves the run's figures when its shown highscore beats the best on
+    // record, without waiting for another program's lock; false when not beaten.
+    bool writeIfBeaten(const RunModel& run);
+    // A run paused or over: its record saved if beaten, else a save that
+    // failed earlier tried again.
+    void keepAfterRun(const RunModel& run);
+    // At the end, however it comes: the record of a run still under way
+    // (none when null), then every pending save, waiting a bounded time.
+    void keepAtExit(const RunModel* runUnderWay);
+
+    void saveSoundOn(bool on);
+    void saveFullscreen(bool on);
+    void saveKeys(SettingsFile::Entries entries);
+
+    // Per pass: saves that met a lock tried again without waiting.
+    void retryPending();
+    // The time the record and sound saves spent by the tick, forgotten once taken.
+    Uint32 takeSpentBy(Uint32 tick);
+
+    const PendingSave& recordSave() const { return record; }
+    const PendingSave& settingSave() const { return setting; }
+
+  private:
+    std::string recordPath = DataFolder::file(config::files::record);
+    int bestPoints = 0;
+    PendingSave record{"Highscore", &BaseEngine::ticks};
+    PendingSave setting{"Sound setting", &BaseEngine::ticks};
+    PendingSave keys{"Key settings", &BaseEngine::ticks};
+    PendingSave screen{"Screen setting", &BaseEngine::ticks};
+};

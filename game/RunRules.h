@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+
+#include "GameConfig.h"
+#include "IRunEffects.h"
+#include "RunEnding.h"
+#include "RunModel.h"
+
+class GameObject;
+class Scene;
+class SoundDirector;
+
+// The rules of a run: its distance, time and points, what the submarine
+// and the torpedo touch and what touching does, and when the run ends.
+class RunRules : public IRunEffects {
+  public:
+    RunRules(Scene& scene, SoundDirector& sound);
+
+    // Told of every ending, as it happens (the game over follows).
+    void onEnding(std::function<void(RunEnding)> ended) { endRunHere = std::move(ended); }
+
+    // The run's figures, shown by the status bar and the game-over panel.
+    RunModel& run() { return model; }
+    const RunModel& run() const { return model; }
+    int nextMilestone() const { return milestone; }
+    void setNextMilestone(int metres) { milestone = metres; }
+    // A new scene.s figures: no run at all, no highscore shown.
+    void clearFigures() { model = RunModel{}; }
+    // The highscore shown before any run beats it: the best on record.
+    void showHighscore(int best) { model.highscore = best; }
+    // A new run's figures: nothing gone, gained or played; the highscore stays.
+    void resetFigures();
+
+    // One step of a run under way, elapsed ms long.
+    void playStep(int elapsed);
+    // Ends the run: its last point counts for the record.
+    void endRun(RunEnding ending);
+
+    bool submarineTouches(GameObject* submarine, GameObject* item);
+
+    // What items do to the run when touched.
+    void scorePoints(int points) override;
+    void fillTank() override;
+    void mineExploded() override;
+
+  private:
+    void checkSubmarineCollisions();
+    void checkTorpedoCollisions();
+    // Tests an object against the current and the next batch of items, both in full.
+    bool collideWithItems(GameObject* object);
+    bool collideWithList(GameObject* object, GameObject* const* list, int count);
+    bool torpedoTouches(GameObject* torpedo, GameObject* item);
+    void keepHighscore();
+
+    Scene& scene;
+    SoundDirector& sound;
+    std::function<void(RunEnding)> endRunHere;
+    RunModel model;
+    int milestone = config::run::milestoneMetres;
+};

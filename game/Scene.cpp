@@ -1,0 +1,171 @@
+#include "Scene.h"
+
+#include "BaseEngine.h"
+#include "CrashedDialogBox.h"
+#include "Flare.h"
+#include "GameConfig.h"
+#include "GameObjectManager.h"
+#include "HelpDialogBox.h"
+#include "KeysDialogBox.h"
+#include "MainDialogBox.h"
+#include "PausedDialogBox.h"
+#include "Shark.h"
+#include "StatusBar.h"
+#include "Submarine.h"
+#include "Terrain.h"
+#include "Torpedo.h"
+#include "Waves.h"
+
+namespace {
+namespace speed = config::speed;
+namespace terrain = config::terrain;
+namespace panel = config::panel;
+} // namespace
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    release();
+}
+
+void Scene::release() {
+    // No view outlives what it shows.
+    far = near = nullptr;
+    sub = nullptr;
+    sea = nullptr;
+    firstShark = secondShark = nullptr;
+    bar = nullptr;
+    mainPanel = nullptr;
+    crashedPanel = nullptr;
+    pausedPanel = nullptr;
+    helpPanel = nullptr;
+    keysPanel = nullptr;
+    // The manager's items go before the ground that notifies it.
+    manager.reset();
+    owned.clear();
+}
+
+void Scene::build(BaseEngine& engine, const RunModel& run) {
+    release();
+    manager = std::make_unique<GameObjectManager>(&engine, config::spawn::capacity);
+
+    far = own(std::make_unique<Terrain>(&engine, engine.getWidth(), terrain::farHeight,
+                                        terrain::farColour));
+    far->initialise();
+    far->cruiseAt(speed::farTerrain);
+    far->paintOverLaterPasses();
+
+    near = own(std::make_unique<Terrain>(&engine, engine.getWidth(), terrain::nearHeight,
+                                         terrain::nearColour));
+    near->initialise();
+    near->cruiseAt(speed::nearTerrain);
+    near->paintOverLaterPasses();
+    // Drawn later in every pass, over the far layer.
+    far->setCover(near);
+
+    sub = own(
+        std::make_unique<Submarine>(&engine, config::submarine::startX, config::submarine::startY));
+    sea = own(std::make_unique<Waves>(&engine, speed::waves));
+    firstShark = own(std::make_unique<Shark>(&engine, config::shark::firstX));
+    secondShark = own(std::make_unique<Shark>(&engine, config::shark::secondX));
+
+    bar = own(std::make_unique<StatusBar>(&engine, &run));
+    bar->observeSubmarine();
+
+    mainPanel =
+        own(std::make_unique<MainDialogBox>(&engine, panel::width, panel::height, panel::colour));
+    crashedPanel = own(std::make_unique<CrashedDialogBox>(&engine, panel::width, panel::height,
+                                                          panel::crashedColour));
+    crashedPanel->show(&run, config::run::crashedTitle);
+    pausedPanel =
+        own(std::make_unique<PausedDialogBox>(&engine, panel::width, panel::height, panel::colour));
+    helpPanel = own(std::make_unique<HelpDialogBox>(&engine, panel::helpWidth, panel::helpHeight,
+                                                    panel::colour));
+    keysPanel = own(std::make_unique<KeysDialogBox>(&engine, panel::helpWidth, panel::helpHeight,
+                                                    panel::colour));
+
+    near->attach(manager.get());
+    manager->wire(near, sub);
+}
+
+std::vector<DisplayableObject*> Scene::listFor(GameState state) const {
+    std::vector<DisplayableObject*> list;
+    list.reserve(config::window::maxObjects);
+    // The engine's bound, less one as the list always had; the scene never
+    // comes near it.
+    auto add = [&](DisplayableObject* object) {
+        if (object && static_cast<int>(list.size()) < config::window::maxObjects - 1)
+            list.push_back(object);
+    };
+    add(far);
+    add(firstShark);
+    add(secondShark);
+    if (manager) {
+        manager->forEachList([&](GameObject* const* items, int count) {
+            for (int i = 0; i < count; ++i)
+                add(items[i]);
+        });
+        add(manager->torpedo);
+    }
+    add(near);
+    add(sea);
+    add(bar);
+    switch (state) {
+    case GameState::Menu:
+        add(mainPanel);
+        break;
+    case GameState::Playing:
+        add(sub);
+        if (sub)
+            add(sub->flare);
+        break;
+    case GameState::GameOver:
+        add(sub);
+        add(crashedPanel);
+        break;
+    case GameState::Paused:
+        add(sub);
+        add(pausedPanel);
+        break;
+    case GameState::Help:
+        add(helpPanel);
+        break;
+    case GameState::Keys:
+        add(keysPanel);
+        break;
+    }
+    return list;
+}
+
+void Scene::releaseRetired() {
+    if (manager)
+        manager->releaseRetired();
+}
+
+void Scene::showState(GameState state) {
+    const bool moving = state == GameState::Menu || state == GameState::Playing ||
+                        state == GameState::Help || state == GameState::Keys;
+    near->scroll(moving);
+    far->scroll(moving);
+    sea->scroll(moving);
+    if (state == GameState::Playing)
+        sub->thaw();
+    else
+        sub->freeze();
+}
+
+DisplayableObject* Scene::at(SceneSlot slot) const {
+    switch (slot) {
+    case SceneSlot::FarTerrain:
+        return far;
+    case SceneSlot::NearTerrain:
+        return near;
+    case SceneSlot::Submarine:
+        return sub;
+    case SceneSlot::Waves:
+        return sea;
+    case SceneSlot::StatusBar:
+        return bar;
+    }
+    return nullptr;
+}

@@ -1,0 +1,126 @@
+// The record keeper on its own: the record written only when beaten, a
+// damaged best read as none, the settings beside the record, and nothing
+// kept at all without a path.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Harness.h"
+#include "HighscoreFile.h"
+#include "RecordKeeper.h"
+#include "RunModel.h"
+#include "SoundSettings.h"
+
+namespace {
+
+// A folder of its own, so the settings file beside the record is its own too.
+std::string freshRecordPath() {
+    const std::string folder = harness::tempPath("records");
+    std::filesystem::create_directories(folder);
+    return folder + "/highscore.log";
+}
+
+RunModel runOf(int points, int highscore, double distance = 0.0, double playTime = 0.0) {
+    RunModel run;
+    run.points = points;
+    run.highscore = highscore;
+    run.distance = distance;
+    run.playTime = playTime;
+    return run;
+}
+
+struct Record {
+    int distance = -1;
+    int points = -1;
+    std::string time;
+};
+
+Record readBack(RecordKeeper& keeper) {
+    Record r;
+    keeper.readHighscore(r.distance, r.points, r.time);
+    return r;
+}
+
+} // namespace
+
+TEST(RecordKeeper, WritesTheRunOnlyWhenItsHighscoreBeatsTheBest) {
+    struct Case {
+        const char* what;
+        int best;
+        int highscore;
+        bool written;
+    };
+    const Case cases[] = {
+        {"beaten", 3, 4, true},
+        {"equalled", 4, 4, false},
+        {"below", 5, 4, false},
+        {"a negative best is never beaten", -1, 4, false},
+    };
+    for (const Case& c : cases) {
+        RecordKeeper keeper;
+        keeper.setPath(freshRecordPath());
+        keeper.setBest(c.best);
+        EXPECT_EQ(keeper.writeIfBeaten(runOf(4, c.highscore, 123.9, 61.0)), c.written) << c.what;
+        keeper.keepAtExit(nullptr);
+        EXPECT_EQ(std::filesystem::exists(keeper.path()), c.written) << c.what;
+        if (c.written) {
+            const Record r = readBack(keeper);
+            EXPECT_EQ(r.distance, 123) << c.what;
+            EXPECT_EQ(r.points, 4) << c.what;
+            EXPECT_FALSE(r.time.empty()) << c.what;
+        }
+    }
+}
+
+TEST(RecordKeeper, ReadsTheBestOnRecordAndADamagedOneAsNone) {
+    RecordKeeper keeper;
+    keeper.setPath(freshRecordPath());
+    keeper.loadBest();
+    EXPECT_EQ(keeper.best(), 0); // no file yet
+    keeper.writeHighscore(10, 7, "00:10");
+    keeper.loadBest();
+    EXPECT_EQ(keeper.best(), 7);
+    // A damaged file, as another program might leave it.
+    std::ofstream(keeper.path(), std::ios::trunc) << HighscoreFile::compose(10, -5, "00:10");
+    keeper.loadBest();
+    EXPECT_EQ(keeper.best(), 0);
+}
+
+TEST(RecordKeeper, ARunUnderWayAtTheEndIsKept) {
+    RecordKeeper keeper;
+    keeper.setPath(freshRecordPath());
+    const RunModel run = runOf(2, 2, 50.0);
+    keeper.keepAtExit(&run);
+    EXPECT_EQ(readBack(keeper).points, 2);
+}
+
+TEST(RecordKeeper, SettingsGoBesideTheRecord) {
+    RecordKeeper keeper;
+    keeper.setPath(freshRecordPath());
+    const std::string settings = keeper.settingsPath();
+    EXPECT_EQ(std::filesystem::path(settings).parent_path(),
+              std::filesystem::path(keeper.path()).parent_path());
+    keeper.saveSoundOn(false);
+    EXPECT_FALSE(keeper.settingSave().pending());
+    EXPECT_FALSE(SoundSettings::readSoundOn(settings));
+    keeper.saveSoundOn(true);
+    EXPECT_TRUE(SoundSettings::readSoundOn(settings));
+}
+
+TEST(RecordKeeper, WithoutAPathNothingIsKept) {
+    RecordKeeper keeper;
+    keeper.setPath("");
+    EXPECT_TRUE(keeper.settingsPath().empty());
+    keeper.setBest(0);
+    keeper.loadBest();
+    EXPECT_EQ(keeper.best(), 0);
+    const RunModel run = runOf(9, 9);
+    keeper.keepAfterRun(run);
+    keeper.saveSoundOn(false);
+    keeper.saveFullscreen(true);
+    keeper.keepAtExit(&run);
+    EXPECT_FALSE(keeper.recordSave().pending());
+    EXPECT_FALSE(keeper.settingSave().pending());
+}
