@@ -170,10 +170,6 @@ bool MyProjectMain::isRunUnderWay() const {
     return flow.state() == GameState::Playing;
 }
 
-IFuelGauge* MyProjectMain::fuelGauge() {
-    return scene.submarine();
-}
-
 void MyProjectMain::rebuildObjectList() {
     // No scene yet (or any more): nothing to list.
     if (!scene.isBuilt())

@@ -44,7 +44,6 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // What the objects ask of the game.
     DisplayableObject* getSceneObject(SceneSlot slot) override;
     bool isRunUnderWay() const override;
-    IFuelGauge* fuelGauge() override;
     void rebuildObjectList() override;
     int measureTextWidth(const char* text, int pointSize) override;
     std::string keyLabel(Action action) override;

@@ -70,7 +70,7 @@ void Scene::build(BaseEngine& engine, const RunModel& run) {
     secondShark = own(std::make_unique<Shark>(&engine, config::shark::secondX));
 
     bar = own(std::make_unique<StatusBar>(&engine, &run));
-    bar->observeSubmarine();
+    bar->observeSubmarine(sub);
 
     mainPanel =
         own(std::make_unique<MainDialogBox>(&engine, panel::width, panel::height, panel::colour));

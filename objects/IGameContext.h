@@ -6,7 +6,6 @@
 
 class BaseEngine;
 class DisplayableObject;
-class IFuelGauge;
 
 // What the objects and the world need from the game that runs them.
 class IGameContext {
@@ -19,8 +18,6 @@ class IGameContext {
     virtual bool isRunUnderWay() const = 0;
     virtual void rebuildObjectList() = 0;
     virtual int measureTextWidth(const char* text, int pointSize) = 0;
-    // The submarine's fuel, or null before the scene is made.
-    virtual IFuelGauge* fuelGauge() = 0;
     // How the key bound to an action is shown (panels follow the bindings).
     virtual std::string keyLabel(Action action) = 0;
 

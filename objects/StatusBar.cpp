@@ -6,7 +6,6 @@
 #include "BaseEngine.h"
 #include "GameConfig.h"
 #include "IFuelGauge.h"
-#include "IGameContext.h"
 
 namespace {
 const Uint32 textColour = 0xEEEEEE;
@@ -20,7 +19,7 @@ const RunModel noRun;
 
 StatusBar::StatusBar(BaseEngine* engine, const RunModel* run)
     // A plain engine gets a bar that draws but finds no submarine.
-    : DisplayableObject(engine), game(IGameContext::of(engine)), run(run ? run : &noRun) {}
+    : DisplayableObject(engine), run(run ? run : &noRun) {}
 
 StatusBar::~StatusBar() = default;
 
@@ -31,17 +30,15 @@ std::string StatusBar::formatTime(double seconds) {
     return text;
 }
 
-void StatusBar::observeSubmarine() {
-    if (!game)
-        return;
-    if (IFuelGauge* gauge = game->fuelGauge())
+void StatusBar::observeSubmarine(IFuelGauge* submarine) {
+    gauge = submarine;
+    if (gauge)
         gauge->attach(this);
 }
 
+// The fuel is the watched submarine's, whoever notifies.
 void StatusBar::onNotify(IObservable* /*subject*/) {
-    if (!game)
-        return;
-    if (IFuelGauge* gauge = game->fuelGauge())
+    if (gauge)
         showFuel(gauge->fuelLevel());
 }
 

@@ -6,7 +6,7 @@
 #include "IObserver.h"
 #include "RunModel.h"
 
-class IGameContext;
+class IFuelGauge;
 
 // The band across the top: run values, highscore, time and the fuel gauge.
 // It shows the run's figures, which the game keeps in its run model.
@@ -19,7 +19,9 @@ class StatusBar : public DisplayableObject, public IObserver {
     void getUpdateRect(SDL_Rect* out) const override;
     void onNotify(IObservable* subject) override;
 
-    void observeSubmarine();
+    // Attaches the bar to the submarine it is handed (none: the bar keeps
+    // its fuel); notifications then read that submarine's fuel.
+    void observeSubmarine(IFuelGauge* submarine);
     void paintBackground();
 
     // "mm:ss" of a time in seconds (minutes floored, not wrapped into hours).
@@ -29,9 +31,10 @@ class StatusBar : public DisplayableObject, public IObserver {
     double shownFuel() const { return fuel; }
     void showFuel(double level) { fuel = level; }
     const RunModel* shownRun() const { return run; }
+    const IFuelGauge* watchedGauge() const { return gauge; }
 
   private:
-    IGameContext* game;
+    IFuelGauge* gauge = nullptr;
     const RunModel* run;
     int backgroundAlpha = config::panel::statusBarAlpha;
     int barHeight = config::panel::statusBarHeight;

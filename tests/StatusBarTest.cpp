@@ -184,7 +184,7 @@ TEST_F(StatusBarOnEngine, APlainEngineIsNoGameSoTheBarKeepsItsFuel) {
     EXPECT_EQ(nullptr, IGameContext::of(&engine));
     EXPECT_EQ(nullptr, IGameContext::of(nullptr));
     bar->showFuel(55.0);
-    bar->observeSubmarine();
+    bar->observeSubmarine(nullptr);
     bar->onNotify(nullptr);
     EXPECT_DOUBLE_EQ(55.0, bar->shownFuel());
 }
@@ -207,7 +207,8 @@ TEST(StatusBarInGame, TakesFuelFromTheSubmarineWhateverTheSubject) {
     ASSERT_NE(inside(game).scene.statusBar(), nullptr);
     ASSERT_NE(inside(game).scene.submarine(), nullptr);
     EXPECT_EQ(static_cast<IGameContext*>(&game), IGameContext::of(&game));
-    EXPECT_EQ(static_cast<IFuelGauge*>(inside(game).scene.submarine()), game.fuelGauge());
+    EXPECT_EQ(static_cast<IFuelGauge*>(inside(game).scene.submarine()),
+              inside(game).scene.statusBar()->watchedGauge());
 
     struct OtherSubject : IObservable {};
     OtherSubject other;
@@ -225,7 +226,7 @@ TEST(StatusBarInGame, TakesFuelFromTheSubmarineWhateverTheSubject) {
 
     // A new bar attaches itself on request.
     StatusBar second(&game);
-    second.observeSubmarine();
+    second.observeSubmarine(inside(game).scene.submarine());
     inside(game).scene.submarine()->fuel = 81.0;
     inside(game).scene.submarine()->notifyObservers();
     EXPECT_DOUBLE_EQ(second.shownFuel(), 81.0);
