@@ -62,6 +62,7 @@ void RecordKeeper::keepAtExit(const RunModel* runUnderWay) {
         writeIfBeaten(*runUnderWay);
     record.finish();
     setting.finish();
+    keys.finish();
     screen.finish();
 }
 

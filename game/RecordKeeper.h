@@ -53,6 +53,7 @@ class RecordKeeper {
 
     const PendingSave& recordSave() const { return record; }
     const PendingSave& settingSave() const { return setting; }
+    const PendingSave& keySave() const { return keys; }
 
   private:
     std::string recordPath = DataFolder::file(config::files::record);

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "Harness.h"
+#include "HeldLock.h"
 #include "HighscoreFile.h"
 #include "RecordKeeper.h"
 #include "RunModel.h"
+#include "SettingsFile.h"
 #include "SoundSettings.h"
 
 namespace {
@@ -123,4 +125,26 @@ TEST(RecordKeeper, WithoutAPathNothingIsKept) {
     keeper.keepAtExit(&run);
     EXPECT_FALSE(keeper.recordSave().pending());
     EXPECT_FALSE(keeper.settingSave().pending());
+}
+
+// Every setting that met another program's lock gets its last try at the
+// end, the key bindings as well as the sound and the screen.
+TEST(RecordKeeper, SettingsThatMetALockAreKeptAtTheEnd) {
+    RecordKeeper keeper;
+    keeper.setPath(freshRecordPath());
+    const std::string folder = std::filesystem::path(keeper.path()).parent_path();
+    HeldLock lock(folder);
+    ASSERT_TRUE(lock.held);
+    keeper.saveSoundOn(false);
+    keeper.saveKeys({{"key.flare", "g"}});
+    EXPECT_TRUE(keeper.settingSave().pending());
+    EXPECT_TRUE(keeper.keySave().pending());
+    lock.release();
+    keeper.keepAtExit(nullptr);
+    EXPECT_FALSE(keeper.settingSave().pending());
+    EXPECT_FALSE(keeper.keySave().pending());
+    EXPECT_FALSE(SoundSettings::readSoundOn(keeper.settingsPath()));
+    std::ifstream in(keeper.settingsPath());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("key.flare=g"), std::string::npos) << text;
 }

@@ -14,6 +14,7 @@
 
 #include "Files.h"
 #include "GameHarness.h"
+#include "HeldLock.h"
 #include "StatusBar.h"
 
 namespace fs = std::filesystem;
@@ -29,26 +30,6 @@ constexpr int kS = config::keys::sound;
 using files::log;
 using files::readFile;
 using files::writeFile;
-
-// Another program's lock on a folder: flock locks belong to the open
-// file, so a second open of the folder in this process stands in for it.
-class HeldLock {
-  public:
-    explicit HeldLock(const std::string& folder)
-        : fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~HeldLock() { release(); }
-    void release() {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-    bool held = false;
-
-  private:
-    int fd;
-};
 
 std::string freshFolder(const std::string& name) {
     std::string folder = harness::tempPath(name);
