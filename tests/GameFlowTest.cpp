@@ -19,23 +19,14 @@
 #include "RecordingSoundPlayer.h"
 #include "RunRules.h"
 #include "Scene.h"
+#include "StartedEngineSuite.h"
 #include "Submarine.h"
 #include "Terrain.h"
 
 namespace {
 
-class GameFlowTest : public ::testing::Test {
+class GameFlowTest : public StartedEngineSuite {
   protected:
-    static void SetUpTestSuite() {
-        harness::initVideo();
-        engine = std::make_unique<BaseEngine>(50);
-        ASSERT_EQ(0, engine->start("t", 1100, 750, "", 20));
-        ASSERT_TRUE(ClassPictures::loadAll());
-    }
-    static void TearDownTestSuite() {
-        engine->shutDown();
-        engine.reset();
-    }
     void SetUp() override {
         records.setPath(""); // nothing kept on disk
         auto recorder = std::make_unique<RecordingSoundPlayer>();
@@ -46,7 +37,6 @@ class GameFlowTest : public ::testing::Test {
         rules.onEnding([this](RunEnding ending) { flow.endRun(ending); });
     }
 
-    static std::unique_ptr<BaseEngine> engine;
     int tick = 1000;
     int redraws = 0;
     int relists = 0;
@@ -68,7 +58,6 @@ class GameFlowTest : public ::testing::Test {
                   sound,
                   inputMap};
 };
-std::unique_ptr<BaseEngine> GameFlowTest::engine;
 
 } // namespace
 

@@ -13,23 +13,14 @@
 #include "RunRules.h"
 #include "Scene.h"
 #include "SoundDirector.h"
+#include "StartedEngineSuite.h"
 #include "Submarine.h"
 #include "Terrain.h"
 
 namespace {
 
-class RunRulesTest : public ::testing::Test {
+class RunRulesTest : public StartedEngineSuite {
   protected:
-    static void SetUpTestSuite() {
-        harness::initVideo();
-        engine = std::make_unique<BaseEngine>(50);
-        ASSERT_EQ(0, engine->start("t", 1100, 750, "", 20));
-        ASSERT_TRUE(ClassPictures::loadAll());
-    }
-    static void TearDownTestSuite() {
-        engine->shutDown();
-        engine.reset();
-    }
     void SetUp() override {
         scene.build(*engine, rules.run());
         sound.attach(&player);
@@ -39,14 +30,12 @@ class RunRulesTest : public ::testing::Test {
         scene.nearTerrain()->placeAt(config::terrain::runStartOffset);
     }
 
-    static std::unique_ptr<BaseEngine> engine;
     Scene scene;
     SoundDirector sound;
     RecordingSoundPlayer player;
     RunRules rules{scene, sound};
     std::vector<RunEnding> endings;
 };
-std::unique_ptr<BaseEngine> RunRulesTest::engine;
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "RunModel.h"
 #include "Scene.h"
 #include "Shark.h"
+#include "StartedEngineSuite.h"
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
@@ -28,25 +29,13 @@
 
 namespace {
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public StartedEngineSuite {
   protected:
-    static void SetUpTestSuite() {
-        harness::initVideo();
-        engine = std::make_unique<BaseEngine>(50);
-        ASSERT_EQ(0, engine->start("t", 1100, 750, "", 20));
-        ASSERT_TRUE(ClassPictures::loadAll());
-    }
-    static void TearDownTestSuite() {
-        engine->shutDown();
-        engine.reset();
-    }
     void SetUp() override { scene.build(*engine, run); }
 
-    static std::unique_ptr<BaseEngine> engine;
     RunModel run;
     Scene scene;
 };
-std::unique_ptr<BaseEngine> SceneTest::engine;
 
 } // namespace
 
