@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
 #include "DataFolder.h"
 #include "GameConfig.h"
+#include "LoopPacer.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "Submarine.h"
@@ -36,6 +38,29 @@ WebPassTimes passTimes;
 WebPassTimes copyTimes;
 SDL_Surface* copyTarget = nullptr;
 double lastFrame = 0;
+// Passes run, for the page's tests.
+int passes = 0;
+
+// The desktop's loop runs the game's rate of passes a second (60); the
+// browser calls once per display frame, so a faster display (90, 120,
+// 144 Hz) skips the frames between due passes. A frame up to a quarter of
+// a period early counts as due and sets the schedule, so a 60 Hz display,
+// whose frames wobble and may come a little faster than 60 a second, skips
+// none.
+double nextDue = 0;
+
+bool passDue(double now) {
+    const int rate = game->getPacer().rate();
+    if (rate <= LoopPacer::uncapped)
+        return true;
+    const double period = 1000.0 / rate;
+    if (nextDue && now < nextDue - period / 4)
+        return false;
+    // On schedule (from an early frame's time), or afresh after a frame a
+    // whole period late.
+    nextDue = nextDue && now - nextDue < period ? std::min(now, nextDue) + period : now + period;
+    return true;
+}
 
 void timeBaselineCopy() {
     SDL_Surface* screen = SDL_GetVideoSurface();
@@ -72,6 +97,9 @@ void onFrame() {
     if (!game)
         return;
     const double began = emscripten_get_now();
+    if (!passDue(began))
+        return;
+    ++passes;
     // What the desktop's audio thread does meanwhile: the sound's glides
     // move on by the time that has passed.
     if (lastFrame)
@@ -132,6 +160,10 @@ EMSCRIPTEN_KEEPALIVE double fd_pass_figure(int which) {
 // The same of the whole-background copies timed after them.
 EMSCRIPTEN_KEEPALIVE double fd_copy_figure(int which) {
     return copyTimes.figure(which);
+}
+
+EMSCRIPTEN_KEEPALIVE int fd_passes() {
+    return passes;
 }
 
 EMSCRIPTEN_KEEPALIVE void fd_pass_reset() {
