@@ -66,6 +66,39 @@ const frames = (page, count) => page.evaluate((n) => new Promise((resolve) => {
 }), count);
 const shown = (page) => page.evaluate(() => [Module.fdShown || 0, Module.fdShownPixels || 0]);
 
+// A display of the given rate, on a clock of its own: each frame moves the
+// page's clock on by one period (plus a wobble), however long the machine
+// takes to run it, so what the page does per frame is the same on a busy
+// machine as on a quiet one.
+function displayAt(hz, wobble) {
+  const period = 1000 / hz;
+  let now = performance.now();
+  let waiting = [];
+  let frames = 0;
+  performance.now = () => now;
+  window.requestAnimationFrame = (callback) => waiting.push(callback);
+  window.cancelAnimationFrame = () => {};
+  window.fdFrames = () => frames;
+  const frame = () => {
+    now += period + (frames % 2 ? -wobble : wobble);
+    ++frames;
+    const callbacks = waiting;
+    waiting = [];
+    callbacks.forEach((callback) => callback(now));
+    setTimeout(frame, 2);
+  };
+  setTimeout(frame, 2);
+}
+
+// Passes and display frames over the next count frames.
+async function passesPerFrame(page, count) {
+  const counts = () => page.evaluate(() => [Module._fd_passes(), window.fdFrames()]);
+  const [passes, frames] = await counts();
+  await waitFor(`${count} frames`, async () => (await counts())[1] >= frames + count);
+  const [laterPasses, laterFrames] = await counts();
+  return (laterPasses - passes) / (laterFrames - frames);
+}
+
 async function main() {
   const step = stepper();
   let server, browser;
@@ -116,6 +149,20 @@ async function main() {
       await pressKey(page, 'KeyP');
       await waitFor('the run again', async () => (await call(page, 'fd_state')) === Playing);
       await waitFor('the run drawn', async () => (await shown(page))[0] > before[0]);
+    });
+
+    await step('a display faster than 60 Hz gets 60 passes a second, one at 60 Hz a pass a frame', async () => {
+      // The display's rate, the wobble of its frames (ms), passes per frame.
+      for (const [hz, wobble, expected] of [[60, 3, 1], [61, 1, 1], [120, 0.5, 0.5], [144, 0.5, 0.5], [90, 0.5, 2 / 3]]) {
+        const display = await browser.newPage();
+        display.on('pageerror', (error) => errors.push(error.message));
+        await display.evaluateOnNewDocument(displayAt, hz, wobble);
+        await load(display, `http://127.0.0.1:${server.address().port}/`);
+        await waitFor('the menu panel', async () => (await panelShare(display)) > 0.2);
+        const share = await passesPerFrame(display, 240);
+        assert.ok(Math.abs(share - expected) < 0.02, `${hz} Hz: ${share.toFixed(3)} passes a frame, not ${expected.toFixed(3)}`);
+        await display.close();
+      }
     });
 
     await step('no script errors', async () => {

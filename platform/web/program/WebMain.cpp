@@ -9,10 +9,12 @@
 
 #include "DataFolder.h"
 #include "GameConfig.h"
+#include "LoopPacer.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "WebAudio.h"
 #include "WebBench.h"
+#include "WebFramePacer.h"
 #include "WebTestExports.h"
 
 namespace {
@@ -24,6 +26,7 @@ constexpr const char* kRecord = "/save/highscore.log";
 
 std::unique_ptr<MyProjectMain> game;
 double lastFrame = 0;
+WebFramePacer pacer;
 
 void endGame() {
     game.reset();
@@ -46,6 +49,9 @@ void onFrame() {
     if (!game)
         return;
     const double began = emscripten_get_now();
+    if (!pacer.due(began, game->getPacer().rate()))
+        return;
+    WebTestExports::countPass();
     // What the desktop's audio thread does meanwhile: the sound's glides
     // move on by the time that has passed.
     if (lastFrame)

@@ -8,6 +8,7 @@
 namespace {
 
 MyProjectMain* game = nullptr;
+int passes = 0;
 
 // The scene's submarine, through the game's scene slots.
 const Submarine* submarine() {
@@ -21,7 +22,15 @@ void WebTestExports::follow(MyProjectMain* followed) {
     game = followed;
 }
 
+void WebTestExports::countPass() {
+    ++passes;
+}
+
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int fd_passes() {
+    return passes;
+}
 
 // For the browser test: what the game holds, read without changing it.
 EMSCRIPTEN_KEEPALIVE int fd_state() {

@@ -9,4 +9,6 @@ class WebTestExports {
   public:
     // The game the exports read from now on; none while none runs.
     static void follow(MyProjectMain* game);
+    // A pass ran (fd_passes counts them).
+    static void countPass();
 };

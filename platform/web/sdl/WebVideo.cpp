@@ -151,6 +151,57 @@ void blendRowAtSurfaceAlpha(const Uint32* s, Uint32* d, int count, Uint32 a) {
         d[i] = blendLanes(s[i], d[i], a, 24) | 0xFF000000u;
 }
 
+// Per-pixel alpha (0xAARRGGBB) onto the same colour order, as blendLanes
+// does it, with alpha 255 a plain copy of the colours and the target's top
+// byte kept: four pixels at a time. Written with the compilers' vector
+// types, so that the native tests run the very loop the page runs.
+void blendRowAtPixelAlpha(const Uint32* s, Uint32* d, int count) {
+    int i = 0;
+#if defined(__wasm_simd128__) || defined(__SSE2__)
+    typedef Uint8 Bytes __attribute__((vector_size(16)));
+    typedef Uint16 Lanes __attribute__((vector_size(16)));
+    typedef Uint32 Pixels __attribute__((vector_size(16)));
+    const Bytes zero = {};
+    for (; i + 4 <= count; i += 4) {
+        Pixels sp, dp;
+        std::memcpy(&sp, s + i, 16);
+        std::memcpy(&dp, d + i, 16);
+        const Bytes sb = reinterpret_cast<Bytes>(sp), db = reinterpret_cast<Bytes>(dp);
+        // Each pixel's alpha in its three colour lanes, 0 in its alpha lane
+        // (which so keeps the target's byte).
+        const Lanes aLow = reinterpret_cast<Lanes>(__builtin_shufflevector(
+            sb, zero, 3, 16, 3, 16, 3, 16, 16, 16, 7, 16, 7, 16, 7, 16, 16, 16));
+        const Lanes aHigh = reinterpret_cast<Lanes>(__builtin_shufflevector(
+            sb, zero, 11, 16, 11, 16, 11, 16, 16, 16, 15, 16, 15, 16, 15, 16, 16, 16));
+        const Lanes sLow = reinterpret_cast<Lanes>(__builtin_shufflevector(
+            sb, zero, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16));
+        const Lanes sHigh = reinterpret_cast<Lanes>(__builtin_shufflevector(
+            sb, zero, 8, 16, 9, 16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16));
+        const Lanes dLow = reinterpret_cast<Lanes>(__builtin_shufflevector(
+            db, zero, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16));
+        const Lanes dHigh = reinterpret_cast<Lanes>(__builtin_shufflevector(
+            db, zero, 8, 16, 9, 16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16));
+        // 16-bit lanes wrap as laneBlend's & 0xFFFF does; the low bytes are
+        // the sums modulo 256.
+        const Bytes low = reinterpret_cast<Bytes>(Lanes(dLow + (((sLow - dLow) * aLow) >> 8)));
+        const Bytes high = reinterpret_cast<Bytes>(Lanes(dHigh + (((sHigh - dHigh) * aHigh) >> 8)));
+        const Pixels blended = reinterpret_cast<Pixels>(__builtin_shufflevector(
+            low, high, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+        const Pixels opaque = reinterpret_cast<Pixels>((sp >> 24) == 255);
+        const Pixels copied = (sp & 0x00FFFFFFu) | (dp & 0xFF000000u);
+        const Pixels out = (opaque & copied) | (~opaque & blended);
+        std::memcpy(d + i, &out, 16);
+    }
+#endif
+    for (; i < count; ++i) {
+        const Uint32 sp = s[i], dp = d[i], a = sp >> 24;
+        if (a == 255)
+            d[i] = (sp & 0x00FFFFFFu) | (dp & 0xFF000000u);
+        else if (a != 0)
+            d[i] = blendLanes(sp, dp, a, 24);
+    }
+}
+
 } // namespace
 
 SDL_Surface* WebVideo::createSurface(Uint32 flags, int width, int height, int depth, Uint32 rmask,
@@ -334,6 +385,14 @@ void WebVideo::lowerBlit(SDL_Surface* source, const SDL_Rect& from, SDL_Surface*
         for (int row = 0; row < to.h; ++row)
             blendRowAtSurfaceAlpha(pixelAt(source, from.x, from.y + row),
                                    pixelAt(target, to.x, to.y + row), to.w, surfaceAlpha);
+        return;
+    }
+
+    // Per-pixel alpha in the colour order of the target (text, terrain).
+    if (alpha && sf->Amask == 0xFF000000u && rgbLanes) {
+        for (int row = 0; row < to.h; ++row)
+            blendRowAtPixelAlpha(pixelAt(source, from.x, from.y + row),
+                                 pixelAt(target, to.x, to.y + row), to.w);
         return;
     }
 
