@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Kind { None, ClearOrOpaque, Picture };
+enum class Kind { None, ClearOrOpaque, Picture, SurfaceAlpha };
 
 bool rgbTarget(const SDL_PixelFormat* t) {
     return t->BytesPerPixel == 4 && t->Rmask == 0x00FF0000u && t->Gmask == 0x0000FF00u &&
@@ -24,6 +24,11 @@ Kind kindOf(const SDL_Surface* source, const SDL_Surface* target) {
         (target->flags & SDL_HWSURFACE) || !rgbTarget(target->format))
         return Kind::None;
     const SDL_PixelFormat* s = source->format;
+    // A panel: the target's layout, blended by one alpha for the whole
+    // surface (0, 128 and 255 take other routes in SDL).
+    if (rgbTarget(s))
+        return s->alpha != 0 && s->alpha != 128 && s->alpha != 255 ? Kind::SurfaceAlpha
+                                                                   : Kind::None;
     if (s->BytesPerPixel != 4 || s->Amask != 0xFF000000u || s->Gmask != 0x0000FF00u)
         return Kind::None;
     if (s->Rmask == 0x00FF0000u && s->Bmask == 0x000000FFu)
@@ -111,17 +116,67 @@ void blendPictureRow(const Uint32* __restrict source, Uint32* __restrict target,
         target[i] = blendPicturePixel(source[i], target[i]);
 }
 
+// SDL's per-surface alpha blend of 0x00RRGGBB onto 0x00RRGGBB, in its own
+// unsigned arithmetic: red and blue together, green alone (so blue's
+// borrow may reach red, as in SDL), the top byte set.
+inline Uint32 blendSurfacePixel(Uint32 s, Uint32 d, Uint32 a) {
+    const Uint32 s1 = s & 0xFF00FFu, d1 = d & 0xFF00FFu;
+    const Uint32 redBlue = (d1 + ((s1 - d1) * a >> 8)) & 0xFF00FFu;
+    const Uint32 s2 = s & 0xFF00u, d2 = d & 0xFF00u;
+    const Uint32 green = (d2 + ((s2 - d2) * a >> 8)) & 0xFF00u;
+    return redBlue | green | 0xFF000000u;
+}
+
+#if defined(__SSE2__)
+// x * a modulo 2^32 in each 32-bit lane, a below 2^16 in every 16-bit lane:
+// the low half's full product plus the high half's low product moved up.
+inline __m128i times(__m128i x, __m128i a) {
+    return _mm_add_epi32(_mm_mullo_epi16(x, a), _mm_slli_epi32(_mm_mulhi_epu16(x, a), 16));
+}
+#endif
+
+void blendSurfaceRow(const Uint32* __restrict source, Uint32* __restrict target, int count,
+                     Uint32 a) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i redBlueMask = _mm_set1_epi32(0xFF00FF);
+    const __m128i greenMask = _mm_set1_epi32(0xFF00);
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        __m128i* to = reinterpret_cast<__m128i*>(target + i);
+        const __m128i d = _mm_loadu_si128(to);
+        const __m128i d1 = _mm_and_si128(d, redBlueMask);
+        const __m128i s1 = _mm_and_si128(s, redBlueMask);
+        const __m128i redBlue = _mm_and_si128(
+            _mm_add_epi32(d1, _mm_srli_epi32(times(_mm_sub_epi32(s1, d1), alpha), 8)), redBlueMask);
+        const __m128i d2 = _mm_and_si128(d, greenMask);
+        const __m128i s2 = _mm_and_si128(s, greenMask);
+        const __m128i green = _mm_and_si128(
+            _mm_add_epi32(d2, _mm_srli_epi32(times(_mm_sub_epi32(s2, d2), alpha), 8)), greenMask);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_or_si128(redBlue, green), topByte));
+    }
+#endif
+    for (; i < count; ++i)
+        target[i] = blendSurfacePixel(source[i], target[i], a);
+}
+
 Uint32* rowOf(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
 }
 
 // The copies above stand in for SDL only where they give its bytes; this
-// checks that once against the SDL in use, on every alpha value.
-bool sameAsSdl(Kind kind) {
-    const int w = 256, h = 32;
+// checks that once against the SDL in use: every alpha value of a picture,
+// both of a chunk, and for a panel's alpha every pair of source and target
+// values of the red and green channels.
+bool sameAsSdl(Kind kind, Uint32 surfaceAlpha) {
+    const bool panel = kind == Kind::SurfaceAlpha;
+    const int w = 256, h = panel ? 256 : 32;
     const Uint32 r = kind == Kind::Picture ? 0x000000FFu : 0x00FF0000u;
     const Uint32 b = kind == Kind::Picture ? 0x00FF0000u : 0x000000FFu;
-    SurfacePtr sourcePtr(SDL_CreateRGBSurface(0, w, h, 32, r, 0x0000FF00u, b, 0xFF000000u));
+    SurfacePtr sourcePtr(
+        SDL_CreateRGBSurface(0, w, h, 32, r, 0x0000FF00u, b, panel ? 0 : 0xFF000000u));
     SurfacePtr oursPtr(SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0));
     SurfacePtr theirsPtr(
         SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0));
@@ -136,15 +191,26 @@ bool sameAsSdl(Kind kind) {
     };
     for (int y = 0; same && y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            Uint32 alpha = kind == Kind::Picture ? x : (next() & 1) * 255;
+            const Uint32 u = static_cast<Uint32>(x), v = static_cast<Uint32>(y);
+            if (panel) {
+                *rowOf(source, x, y) = (next() & 0xFF0000FFu) | (u << 16) | (v << 8);
+                *rowOf(ours, x, y) = *rowOf(theirs, x, y) =
+                    (next() & 0xFF0000FFu) | (v << 16) | (u << 8);
+                continue;
+            }
+            Uint32 alpha = kind == Kind::Picture ? u : (next() & 1) * 255;
             *rowOf(source, x, y) = (next() & 0x00FFFFFFu) | (alpha << 24);
             *rowOf(ours, x, y) = *rowOf(theirs, x, y) = next();
         }
+    if (same && panel)
+        same = SDL_SetAlpha(source, SDL_SRCALPHA, static_cast<Uint8>(surfaceAlpha)) == 0;
     if (same) {
         SDL_BlitSurface(source, nullptr, theirs, nullptr);
         for (int y = 0; y < h; ++y) {
             if (kind == Kind::Picture)
                 blendPictureRow(rowOf(source, 0, y), rowOf(ours, 0, y), w);
+            else if (panel)
+                blendSurfaceRow(rowOf(source, 0, y), rowOf(ours, 0, y), w, surfaceAlpha);
             else
                 same = same && copyClearOrOpaque(rowOf(source, 0, y), rowOf(ours, 0, y), w) == w;
         }
@@ -155,12 +221,21 @@ bool sameAsSdl(Kind kind) {
     return same;
 }
 
-bool usable(Kind kind) {
-    static int clearOrOpaque = -1;
-    static int picture = -1;
-    int& known = kind == Kind::Picture ? picture : clearOrOpaque;
+bool usable(Kind kind, Uint32 surfaceAlpha) {
+    static signed char clearOrOpaque = -1;
+    static signed char picture = -1;
+    static signed char panels[256];
+    static bool panelsUnknown = true;
+    if (panelsUnknown) {
+        for (signed char& known : panels)
+            known = -1;
+        panelsUnknown = false;
+    }
+    signed char& known = kind == Kind::Picture        ? picture
+                         : kind == Kind::SurfaceAlpha ? panels[surfaceAlpha & 0xFF]
+                                                      : clearOrOpaque;
     if (known < 0)
-        known = sameAsSdl(kind) ? 1 : 0;
+        known = sameAsSdl(kind, surfaceAlpha) ? 1 : 0;
     return known == 1;
 }
 
@@ -168,7 +243,8 @@ bool usable(Kind kind) {
 
 int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at) {
     const Kind kind = kindOf(source, target);
-    if (kind == Kind::None || !usable(kind))
+    const Uint32 surfaceAlpha = source ? source->format->alpha : 0;
+    if (kind == Kind::None || !usable(kind, surfaceAlpha))
         return SDL_BlitSurface(source, sourceRect, target, at);
 
     SDL_Rect whole = {0, 0, 0, 0};
@@ -184,6 +260,10 @@ int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL
             blendPictureRow(from, to, w);
             continue;
         }
+        if (kind == Kind::SurfaceAlpha) {
+            blendSurfaceRow(from, to, w, surfaceAlpha);
+            continue;
+        }
         const int done = copyClearOrOpaque(from, to, w);
         if (done < w) {
             // Other alpha values: SDL blends the rest of the row.
@@ -195,4 +275,9 @@ int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL
         }
     }
     return 0;
+}
+
+bool fastBlitOwnPath(SDL_Surface* source, const SDL_Surface* target) {
+    const Kind kind = kindOf(source, target);
+    return kind != Kind::None && usable(kind, source->format->alpha);
 }

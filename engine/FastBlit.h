@@ -9,3 +9,7 @@
 // Everything else, and any row it cannot copy exactly, goes to SDL.
 // Same arguments, clipping and result as SDL_BlitSurface.
 int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at);
+
+// Whether fastBlit copies from source to target itself rather than handing
+// the blit to SDL (for tests, which must know the fast path was taken).
+bool fastBlitOwnPath(SDL_Surface* source, const SDL_Surface* target);
