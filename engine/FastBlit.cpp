@@ -1,8 +1,11 @@
 #include "FastBlit.h"
 
+#include "OpaqueRuns.h"
 #include "SdlClip.h"
 
 #include "SurfaceDeleter.h"
+
+#include <algorithm>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -239,7 +242,47 @@ bool usable(Kind kind, Uint32 surfaceAlpha) {
     return known == 1;
 }
 
+// Opaque pixels: the colour replaces the target's, whose top byte stays.
+void copyOpaque(const Uint32* __restrict source, Uint32* __restrict target, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i* to = reinterpret_cast<__m128i*>(target + i);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(to), topByte),
+                                          _mm_andnot_si128(topByte, s)));
+    }
+#endif
+    for (; i < count; ++i)
+        target[i] = (target[i] & 0xFF000000u) | (source[i] & 0x00FFFFFFu);
+}
+
 } // namespace
+
+int fastBlitRuns(SDL_Surface* source, const OpaqueRuns& runs, SDL_Rect* sourceRect,
+                 SDL_Surface* target, SDL_Rect* at) {
+    if (runs.of() != source || !runs.built() || kindOf(source, target) != Kind::ClearOrOpaque ||
+        !usable(Kind::ClearOrOpaque, 0))
+        return fastBlit(source, sourceRect, target, at);
+    SDL_Rect whole = {0, 0, 0, 0};
+    SDL_Rect* d = at ? at : &whole;
+    int sx, sy, w, h;
+    if (!SdlClip::blitArea(source, sourceRect, target, d, sx, sy, w, h))
+        return 0;
+    const int right = sx + w;
+    for (int r = 0; r < h; ++r) {
+        const Uint32* from = rowOf(source, 0, sy + r);
+        Uint32* to = rowOf(target, d->x, d->y + r);
+        for (const OpaqueRuns::Run* run = runs.first(sy + r); run != runs.last(sy + r); ++run) {
+            const int begin = std::max(run->begin, sx);
+            const int end = std::min(run->end, right);
+            if (begin < end)
+                copyOpaque(from + begin, to + (begin - sx), end - begin);
+        }
+    }
+    return 0;
+}
 
 int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at) {
     const Kind kind = kindOf(source, target);

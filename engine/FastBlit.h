@@ -13,3 +13,9 @@ int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL
 // Whether fastBlit copies from source to target itself rather than handing
 // the blit to SDL (for tests, which must know the fast path was taken).
 bool fastBlitOwnPath(SDL_Surface* source, const SDL_Surface* target);
+
+class OpaqueRuns;
+// fastBlit of a surface whose opaque runs are known (built from it as it is
+// now): only the runs are read and copied. Anything else goes to fastBlit.
+int fastBlitRuns(SDL_Surface* source, const OpaqueRuns& runs, SDL_Rect* sourceRect,
+                 SDL_Surface* target, SDL_Rect* at);

@@ -28,6 +28,8 @@ void makeInert(Terrain& layer) {
     SDL_FreeSurface(layer.nextSurface);
     layer.currentSurface = nullptr;
     layer.nextSurface = nullptr;
+    layer.currentRuns.clear();
+    layer.nextRuns.clear();
     layer.ready = false;
 }
 
@@ -203,10 +205,14 @@ int Terrain::opaqueFromRow() const {
 }
 
 void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
-    if (surface == currentSurface)
+    if (surface == currentSurface) {
         currentOpaqueFrom = -1;
-    if (surface == nextSurface)
+        currentRuns.clear();
+    }
+    if (surface == nextSurface) {
         nextOpaqueFrom = -1;
+        nextRuns.clear();
+    }
     // Without a surface the polygons would land on the screen.
     if (!surface)
         return;
@@ -243,7 +249,7 @@ void Terrain::draw() {
     // SDL writes the clipped result into the destination, so blit copies.
     SDL_Rect destination = currentRect;
     if (rows > 0)
-        fastBlit(currentSurface, &source, engine->getScreen(), &destination);
+        blitChunk(currentSurface, currentRuns, source, destination);
     destination = nextRect;
     // A chunk still being painted is finished before any of it could land
     // on the screen; out of sight, the blit would write nothing.
@@ -251,7 +257,16 @@ void Terrain::draw() {
     if (painter.busy() && nextRect.x < clip.x + clip.w)
         finishChunk();
     if (!painter.busy() && rows > 0)
-        fastBlit(nextSurface, &source, engine->getScreen(), &destination);
+        blitChunk(nextSurface, nextRuns, source, destination);
+}
+
+void Terrain::blitChunk(SDL_Surface* surface, OpaqueRuns& runs, SDL_Rect source,
+                        SDL_Rect destination) {
+    // A chunk is complete when it is first drawn, so its runs hold from then
+    // until it is redrawn or retired.
+    if (runs.of() != surface)
+        runs.build(surface);
+    fastBlitRuns(surface, runs, &source, engine->getScreen(), &destination);
 }
 
 void Terrain::erase() {
@@ -290,6 +305,8 @@ void Terrain::update(int elapsed) {
         nextSurface = nullptr;
         currentOpaqueFrom = nextOpaqueFrom;
         nextOpaqueFrom = -1;
+        std::swap(currentRuns, nextRuns);
+        nextRuns.clear();
         currentPointY.swap(nextPointY);
         currentTop = nextTop;
         currentRect = nextRect;

@@ -4,8 +4,10 @@
 
 #include "ChunkPainter.h"
 #include "DisplayableObject.h"
+#include "FastBlit.h"
 #include "GameConfig.h"
 #include "IObservable.h"
+#include "OpaqueRuns.h"
 
 // One endless sea-floor layer: two chunks of generated landscape, each
 // rendered once into its own surface and blitted every frame.
@@ -39,6 +41,8 @@ class Terrain : public DisplayableObject, public IObservable {
     bool chunkPending() const { return painter.busy(); }
     // Completes the next chunk's pixels now.
     void finishChunk();
+    // Blits a complete chunk through its opaque runs (built on first use).
+    void blitChunk(SDL_Surface* surface, OpaqueRuns& runs, SDL_Rect source, SDL_Rect destination);
     // A pixel test is about to read the chunk surfaces under the screen
     // columns x to x + w - 1, the chunks placed as the layer shows them: the
     // next chunk is completed first if the columns reach it.
@@ -81,6 +85,9 @@ class Terrain : public DisplayableObject, public IObservable {
     // chunk's width; -1 until found (once the chunk's painting is over).
     mutable int currentOpaqueFrom = -1;
     mutable int nextOpaqueFrom = -1;
+    // Per chunk, its opaque runs, built when it is first drawn complete.
+    mutable OpaqueRuns currentRuns;
+    mutable OpaqueRuns nextRuns;
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.
     static int failChunkSurfaces;
