@@ -13,7 +13,9 @@
 
 namespace {
 
-enum class Kind { None, ClearOrOpaque, Picture, SurfaceAlpha };
+// TextBlend is ClearOrOpaque's layout with any alpha (SDL_ttf's texts); it
+// is only checked, never picked, since a chunk's rows are copied first.
+enum class Kind { None, ClearOrOpaque, Picture, SurfaceAlpha, TextBlend };
 
 bool rgbTarget(const SDL_PixelFormat* t) {
     return t->BytesPerPixel == 4 && t->Rmask == 0x00FF0000u && t->Gmask == 0x0000FF00u &&
@@ -165,6 +167,53 @@ void blendSurfaceRow(const Uint32* __restrict source, Uint32* __restrict target,
         target[i] = blendSurfacePixel(source[i], target[i], a);
 }
 
+// SDL's per-pixel alpha blend of 0xAARRGGBB onto 0x00RRGGBB: opaque pixels
+// copied with the target's top byte kept, the others blended as a panel is
+// but keeping the target's top byte (alpha 0 so leaves the pixel alone).
+inline Uint32 blendTextPixel(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    if (a == 0xFF)
+        return (s & 0x00FFFFFFu) | (d & 0xFF000000u);
+    const Uint32 s1 = s & 0xFF00FFu, d1 = d & 0xFF00FFu;
+    const Uint32 redBlue = (d1 + ((s1 - d1) * a >> 8)) & 0xFF00FFu;
+    const Uint32 s2 = s & 0xFF00u, d2 = d & 0xFF00u;
+    const Uint32 green = (d2 + ((s2 - d2) * a >> 8)) & 0xFF00u;
+    return redBlue | green | (d & 0xFF000000u);
+}
+
+void blendTextRow(const Uint32* __restrict source, Uint32* __restrict target, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i redBlueMask = _mm_set1_epi32(0xFF00FF);
+    const __m128i greenMask = _mm_set1_epi32(0xFF00);
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i solid = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        __m128i* to = reinterpret_cast<__m128i*>(target + i);
+        const __m128i d = _mm_loadu_si128(to);
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i alpha = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const __m128i d1 = _mm_and_si128(d, redBlueMask);
+        const __m128i s1 = _mm_and_si128(s, redBlueMask);
+        const __m128i redBlue = _mm_and_si128(
+            _mm_add_epi32(d1, _mm_srli_epi32(times(_mm_sub_epi32(s1, d1), alpha), 8)), redBlueMask);
+        const __m128i d2 = _mm_and_si128(d, greenMask);
+        const __m128i s2 = _mm_and_si128(s, greenMask);
+        const __m128i green = _mm_and_si128(
+            _mm_add_epi32(d2, _mm_srli_epi32(times(_mm_sub_epi32(s2, d2), alpha), 8)), greenMask);
+        const __m128i keptTop = _mm_and_si128(d, topByte);
+        const __m128i blended = _mm_or_si128(_mm_or_si128(redBlue, green), keptTop);
+        const __m128i copied = _mm_or_si128(keptTop, _mm_andnot_si128(topByte, s));
+        const __m128i full = _mm_cmpeq_epi32(a, solid);
+        _mm_storeu_si128(
+            to, _mm_or_si128(_mm_and_si128(full, copied), _mm_andnot_si128(full, blended)));
+    }
+#endif
+    for (; i < count; ++i)
+        target[i] = blendTextPixel(source[i], target[i]);
+}
+
 Uint32* rowOf(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
 }
@@ -201,7 +250,8 @@ bool sameAsSdl(Kind kind, Uint32 surfaceAlpha) {
                     (next() & 0xFF0000FFu) | (v << 16) | (u << 8);
                 continue;
             }
-            Uint32 alpha = kind == Kind::Picture ? u : (next() & 1) * 255;
+            Uint32 alpha =
+                kind == Kind::Picture || kind == Kind::TextBlend ? u : (next() & 1) * 255;
             *rowOf(source, x, y) = (next() & 0x00FFFFFFu) | (alpha << 24);
             *rowOf(ours, x, y) = *rowOf(theirs, x, y) = next();
         }
@@ -214,6 +264,8 @@ bool sameAsSdl(Kind kind, Uint32 surfaceAlpha) {
                 blendPictureRow(rowOf(source, 0, y), rowOf(ours, 0, y), w);
             else if (panel)
                 blendSurfaceRow(rowOf(source, 0, y), rowOf(ours, 0, y), w, surfaceAlpha);
+            else if (kind == Kind::TextBlend)
+                blendTextRow(rowOf(source, 0, y), rowOf(ours, 0, y), w);
             else
                 same = same && copyClearOrOpaque(rowOf(source, 0, y), rowOf(ours, 0, y), w) == w;
         }
@@ -227,6 +279,7 @@ bool sameAsSdl(Kind kind, Uint32 surfaceAlpha) {
 bool usable(Kind kind, Uint32 surfaceAlpha) {
     static signed char clearOrOpaque = -1;
     static signed char picture = -1;
+    static signed char text = -1;
     static signed char panels[256];
     static bool panelsUnknown = true;
     if (panelsUnknown) {
@@ -235,6 +288,7 @@ bool usable(Kind kind, Uint32 surfaceAlpha) {
         panelsUnknown = false;
     }
     signed char& known = kind == Kind::Picture        ? picture
+                         : kind == Kind::TextBlend    ? text
                          : kind == Kind::SurfaceAlpha ? panels[surfaceAlpha & 0xFF]
                                                       : clearOrOpaque;
     if (known < 0)
@@ -308,7 +362,9 @@ int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL
             continue;
         }
         const int done = copyClearOrOpaque(from, to, w);
-        if (done < w) {
+        if (done < w && usable(Kind::TextBlend, 0)) {
+            blendTextRow(from + done, to + done, w - done);
+        } else if (done < w) {
             // Other alpha values: SDL blends the rest of the row.
             SDL_Rect rest = {static_cast<Sint16>(sx + done), static_cast<Sint16>(sy + r),
                              static_cast<Uint16>(w - done), 1};
@@ -322,5 +378,7 @@ int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL
 
 bool fastBlitOwnPath(SDL_Surface* source, const SDL_Surface* target) {
     const Kind kind = kindOf(source, target);
-    return kind != Kind::None && usable(kind, source->format->alpha);
+    // Rows of a clear-or-opaque surface with other alpha values are blended.
+    return kind != Kind::None && usable(kind, source->format->alpha) &&
+           (kind != Kind::ClearOrOpaque || usable(Kind::TextBlend, 0));
 }

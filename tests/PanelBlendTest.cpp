@@ -85,6 +85,40 @@ TEST(PanelBlend, EveryPlaceAndAlphaGivesSdlsBytes) {
     }
 }
 
+// Texts as SDL_ttf renders them (0xAARRGGBB, any alpha): every alpha value,
+// at places where the four-pixel blocks fall differently.
+TEST(TextBlend, EveryAlphaValueBlendsAsSdlBlendsIt) {
+    harness::initVideo();
+    SDL_Surface* text =
+        SDL_CreateRGBSurface(0, 259, 6, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
+    ASSERT_TRUE(text);
+    scribble(text, 5);
+    SDL_Surface* probe = plainSurface(4, 4);
+    EXPECT_TRUE(fastBlitOwnPath(text, probe));
+    SDL_FreeSurface(probe);
+    for (int y = 0; y < text->h; ++y)
+        for (int x = 0; x < text->w; ++x) {
+            const Uint32 alpha = static_cast<Uint32>((x + 37 * y) % 256);
+            harness::setPixel(text, x, y, (harness::pixel(text, x, y) & 0xFFFFFFu) | (alpha << 24));
+        }
+    for (int place = -3; place <= 3; ++place) {
+        SCOPED_TRACE(place);
+        SDL_Surface* ours = plainSurface(270, 10);
+        SDL_Surface* theirs = plainSurface(270, 10);
+        ASSERT_TRUE(ours && theirs);
+        scribble(ours, 11u + place);
+        copyPixels(ours, theirs);
+        SDL_Rect at{static_cast<Sint16>(place + 4), static_cast<Sint16>(place + 3), 0, 0};
+        fastBlit(text, nullptr, ours, &at);
+        at = SDL_Rect{static_cast<Sint16>(place + 4), static_cast<Sint16>(place + 3), 0, 0};
+        SDL_BlitSurface(text, nullptr, theirs, &at);
+        EXPECT_EQ(differences(ours, theirs), 0);
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+    }
+    SDL_FreeSurface(text);
+}
+
 // 0, 128 and 255 take SDL's own routes; a panel with a colour key too.
 TEST(PanelBlend, OtherPanelsAreLeftToSdl) {
     harness::initVideo();
