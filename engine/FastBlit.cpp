@@ -296,20 +296,21 @@ bool usable(Kind kind, Uint32 surfaceAlpha) {
     return known == 1;
 }
 
-// Opaque pixels: the colour replaces the target's, whose top byte stays.
-void copyOpaque(const Uint32* __restrict source, Uint32* __restrict target, int count) {
+// A run of one opaque pixel: its colour replaces the target's, whose top
+// byte stays.
+void fillOpaque(Uint32* target, int count, Uint32 pixel) {
+    const Uint32 colour = pixel & 0x00FFFFFFu;
     int i = 0;
 #if defined(__SSE2__)
     const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i fill = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= count; i += 4) {
         __m128i* to = reinterpret_cast<__m128i*>(target + i);
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(to), topByte),
-                                          _mm_andnot_si128(topByte, s)));
+        _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(to), topByte), fill));
     }
 #endif
     for (; i < count; ++i)
-        target[i] = (target[i] & 0xFF000000u) | (source[i] & 0x00FFFFFFu);
+        target[i] = (target[i] & 0xFF000000u) | colour;
 }
 
 } // namespace
@@ -326,13 +327,12 @@ int fastBlitRuns(SDL_Surface* source, const OpaqueRuns& runs, SDL_Rect* sourceRe
         return 0;
     const int right = sx + w;
     for (int r = 0; r < h; ++r) {
-        const Uint32* from = rowOf(source, 0, sy + r);
         Uint32* to = rowOf(target, d->x, d->y + r);
         for (const OpaqueRuns::Run* run = runs.first(sy + r); run != runs.last(sy + r); ++run) {
             const int begin = std::max(run->begin, sx);
             const int end = std::min(run->end, right);
             if (begin < end)
-                copyOpaque(from + begin, to + (begin - sx), end - begin);
+                fillOpaque(to + (begin - sx), end - begin, run->pixel);
         }
     }
     return 0;

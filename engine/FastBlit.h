@@ -16,6 +16,7 @@ bool fastBlitOwnPath(SDL_Surface* source, const SDL_Surface* target);
 
 class OpaqueRuns;
 // fastBlit of a surface whose opaque runs are known (built from it as it is
-// now): only the runs are read and copied. Anything else goes to fastBlit.
+// now): only the runs are filled, the surface is not read. Anything else
+// goes to fastBlit.
 int fastBlitRuns(SDL_Surface* source, const OpaqueRuns& runs, SDL_Rect* sourceRect,
                  SDL_Surface* target, SDL_Rect* at);

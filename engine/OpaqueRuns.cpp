@@ -16,10 +16,12 @@ bool OpaqueRuns::build(const SDL_Surface* s) {
             while (x < s->w && (row[x] >> 24) == 0)
                 ++x;
             const int begin = x;
-            while (x < s->w && (row[x] >> 24) == 0xFF)
+            while (x < s->w && (row[x] >> 24) == 0xFF && row[x] == row[begin])
                 ++x;
-            if (x > begin)
-                runs.push_back({begin, x});
+            if (x > begin) {
+                runs.push_back({begin, x, row[begin]});
+                continue;
+            }
             if (x < s->w && (row[x] >> 24) != 0) {
                 rowStarts.clear();
                 runs.clear();

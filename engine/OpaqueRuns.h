@@ -3,14 +3,16 @@
 
 #include <vector>
 
-// The opaque runs of every row of a 0xAARRGGBB surface whose pixels are all
-// clear (alpha 0) or opaque (alpha 255), as a terrain chunk is: a blit can
-// copy the runs and skip the clear rest without reading it. Built once the
-// surface's pixels are final; whoever changes them afterwards clears it.
+// The runs of equal opaque pixels in every row of a 0xAARRGGBB surface whose
+// pixels are all clear (alpha 0) or opaque (alpha 255), as a terrain chunk
+// is (two colours): a blit can fill the runs and skip the clear rest without
+// reading the surface at all. Built once the surface's pixels are final;
+// whoever changes them afterwards clears it.
 class OpaqueRuns {
   public:
     struct Run {
         int begin, end; // columns [begin, end)
+        Uint32 pixel;   // every pixel of the run
     };
     // Reads the surface's rows. False, and nothing kept, when the layout is
     // another or some pixel is partly transparent.

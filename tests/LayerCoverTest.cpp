@@ -139,10 +139,13 @@ TEST(OpaqueRunsBuild, RunsFollowTheRowsAndPartlyTransparentPixelsRefuse) {
     SDL_Surface* s =
         SDL_CreateRGBSurface(0, 9, 3, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
     ASSERT_TRUE(s);
-    const char* rows[] = {"..##.###.", "#########", "........."};
+    const char* rows[] = {"..##.###.", "####=====", "........."};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 9; ++x)
-            harness::setPixel(s, x, y, rows[y][x] == '#' ? 0xFF123456u : 0x00ABCDEFu);
+            harness::setPixel(s, x, y,
+                              rows[y][x] == '#'   ? 0xFF123456u
+                              : rows[y][x] == '=' ? 0xFF654321u
+                                                  : 0x00ABCDEFu);
     OpaqueRuns runs;
     ASSERT_TRUE(runs.build(s));
     auto text = [&](int r) {
@@ -152,7 +155,7 @@ TEST(OpaqueRunsBuild, RunsFollowTheRowsAndPartlyTransparentPixelsRefuse) {
         return out;
     };
     EXPECT_EQ(text(0), "2-4 5-8 ");
-    EXPECT_EQ(text(1), "0-9 ");
+    EXPECT_EQ(text(1), "0-4 4-9 ");
     EXPECT_EQ(text(2), "");
     harness::setPixel(s, 4, 2, 0x80FFFFFFu);
     EXPECT_FALSE(runs.build(s));
