@@ -9,6 +9,7 @@
 #include "DisplayableObject.h"
 #include "EarClipper.h"
 #include "EraseBatch.h"
+#include "FastBlit.h"
 #include "InputEvent.h"
 #include "LoopPacer.h"
 #include "Presenter.h"
@@ -541,5 +542,5 @@ void BaseEngine::drawText(int x, int y, const char* text, Uint32 colour, Font* f
     if (!rendered)
         return;
     SDL_Rect destination = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    SDL_BlitSurface(rendered, nullptr, target, &destination);
+    fastBlit(rendered, nullptr, target, &destination);
 }
