@@ -513,6 +513,10 @@ void BaseEngine::copyBackgroundRect(int x, int y, int w, int h) {
     SDL_BlitSurface(background, &source, screen, &destination);
 }
 
+bool BaseEngine::eraseToColour(int y, int x1, int x2, Uint32 colour) {
+    return screen && background && erases->paint(screen, background, y, x1, x2, colour);
+}
+
 void BaseEngine::flushErases() {
     if (erases->empty())
         return;

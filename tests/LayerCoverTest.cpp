@@ -8,6 +8,8 @@
 #include <string>
 
 #include "BaseEngine.h"
+#include "DisplayableObject.h"
+#include "EngineProbe.h"
 #include "FastBlit.h"
 #include "Harness.h"
 #include "OpaqueRuns.h"
@@ -132,6 +134,80 @@ TEST_F(LayerCover, ANearChunkStillBeingPaintedCoversNothing) {
     near.update(16);
     ASSERT_TRUE(near.chunkPending());
     EXPECT_EQ(differencesAt(-120.0, -5.0, 21), 0);
+}
+
+// A picture drawn where it stands, erased where it stood.
+class PictureObject : public DisplayableObject {
+  public:
+    PictureObject(BaseEngine* engine, SDL_Surface* picture, int x, int y)
+        : DisplayableObject(engine), picture(picture) {
+        previousScreenX = currentScreenX = x;
+        previousScreenY = currentScreenY = y;
+        drawWidth = picture->w;
+        drawHeight = picture->h;
+    }
+    void draw() override {
+        SDL_Rect at{static_cast<Sint16>(currentScreenX), static_cast<Sint16>(currentScreenY), 0, 0};
+        fastBlit(picture, nullptr, engine->getScreen(), &at);
+        markRedrawArea();
+    }
+    SDL_Surface* picture;
+};
+
+// The engine's erase and draw walks over the floors listed as the game lists
+// them, on a background whose every byte differs, against each object
+// erasing and drawing on its own with plain SDL blits.
+TEST_F(LayerCover, TheEraseAndDrawWalksLeaveThePlainPixels) {
+    scribble(engine.getBackground(), 77);
+    PictureObject shark(&engine, between, 380, 420);
+    PictureObject low(&engine, between, 30, 560);
+    const double offsets[][2] = {{-10.0, -10.0}, {-640.3, -1269.5}, {-1262.0, -333.3}};
+    Uint32 seed = 40;
+    for (const auto& offset : offsets) {
+        SCOPED_TRACE(offset[0]);
+        far.offset = offset[0];
+        near.offset = offset[1];
+        far.update(0);
+        near.update(0);
+        shark.currentScreenX += 7; // it moves: erased at one place, drawn at another
+        SDL_Surface* screen = engine.getScreen();
+        scribble(screen, ++seed);
+        copyPixels(screen, reference);
+        const int farRows = far.drawnRows();
+
+        inside(engine).objects = {&far, &shark, &low, &near};
+        engine.eraseObjects();
+        // The far floor's runs were left by the erase, not drawn again.
+        EXPECT_TRUE(far.erasedAsDrawn[0]);
+        engine.drawObjects();
+        inside(engine).objects.clear();
+
+        SDL_Surface* background = engine.getBackground();
+        SDL_Rect r;
+        far.getUpdateRect(&r);
+        SDL_Rect at = r;
+        SDL_BlitSurface(background, &r, reference, &at);
+        for (PictureObject* o : {&shark, &low}) {
+            SDL_Rect was{static_cast<Sint16>(o->previousScreenX == o->currentScreenX
+                                                 ? o->currentScreenX
+                                                 : o->currentScreenX - 7),
+                         static_cast<Sint16>(o->currentScreenY), static_cast<Uint16>(o->drawWidth),
+                         static_cast<Uint16>(o->drawHeight)};
+            at = was;
+            SDL_BlitSurface(background, &was, reference, &at);
+        }
+        near.getUpdateRect(&r);
+        at = r;
+        SDL_BlitSurface(background, &r, reference, &at);
+        plainLayer(far, reference, farRows);
+        for (PictureObject* o : {&shark, &low}) {
+            at = SDL_Rect{static_cast<Sint16>(o->currentScreenX),
+                          static_cast<Sint16>(o->currentScreenY), 0, 0};
+            SDL_BlitSurface(between, nullptr, reference, &at);
+        }
+        plainLayer(near, reference, near.layerHeight - near.top);
+        EXPECT_EQ(differences(screen, reference), 0);
+    }
 }
 
 TEST(OpaqueRunsBuild, RunsFollowTheRowsAndPartlyTransparentPixelsRefuse) {

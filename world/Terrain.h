@@ -41,6 +41,10 @@ class Terrain : public DisplayableObject, public IObservable {
     bool chunkPending() const { return painter.busy(); }
     // Completes the next chunk's pixels now.
     void finishChunk();
+    // The rows of the band it draws this pass, from its top.
+    int drawnRows() const;
+    // Whether it is the first object the engine draws.
+    bool drawnFirst() const;
     // Blits a complete chunk through its opaque runs (built on first use).
     void blitChunk(SDL_Surface* surface, OpaqueRuns& runs, SDL_Rect source, SDL_Rect destination);
     // A pixel test is about to read the chunk surfaces under the screen
@@ -88,6 +92,8 @@ class Terrain : public DisplayableObject, public IObservable {
     // Per chunk, its opaque runs, built when it is first drawn complete.
     mutable OpaqueRuns currentRuns;
     mutable OpaqueRuns nextRuns;
+    // Per chunk, whether this pass's erase left its runs as its draw would.
+    bool erasedAsDrawn[2] = {false, false};
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.
     static int failChunkSurfaces;
