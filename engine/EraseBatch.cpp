@@ -114,11 +114,11 @@ void EraseBatch::copyPainting(SDL_Surface* background, SDL_Surface* screen, cons
             std::memcpy(rowOf(screen, y) + from, rowOf(background, y) + from,
                         static_cast<size_t>(to - from) * 4);
     };
+    // Over the row just copied, so the top bytes are the background's.
     auto paintRun = [&](int y, int from, int to, Uint32 colour) {
-        Uint32* __restrict out = rowOf(screen, y);
-        const Uint32* __restrict in = rowOf(background, y);
+        Uint32* out = rowOf(screen, y);
         for (int x = from; x < to; ++x)
-            out[x] = (in[x] & 0xFF000000u) | colour;
+            out[x] = (out[x] & 0xFF000000u) | colour;
     };
     const int right = piece.x + piece.w;
     auto span = std::lower_bound(painted.begin(), painted.end(), static_cast<int>(piece.y),
