@@ -219,9 +219,9 @@ Uint32* rowOf(SDL_Surface* s, int x, int y) {
 }
 
 // The copies above stand in for SDL only where they give its bytes; this
-// checks that once against the SDL in use: every alpha value of a picture,
-// both of a chunk, and for a panel's alpha every pair of source and target
-// values of the red and green channels.
+// checks that once against the SDL in use: every alpha value of a picture
+// and of a text, both of a chunk, and for a panel's alpha every pair of
+// source and target values of the red and green channels.
 bool sameAsSdl(Kind kind, Uint32 surfaceAlpha) {
     const bool panel = kind == Kind::SurfaceAlpha;
     const int w = 256, h = panel ? 256 : 32;

@@ -19,10 +19,10 @@ class OpaqueRuns {
     bool build(const SDL_Surface* surface);
     void clear();
     bool built() const { return !rowStarts.empty(); }
-    // The surface it was last built from, whether or not it could be.
     // The runs of row r: [first, last).
     const Run* first(int r) const { return runs.data() + rowStarts[r]; }
     const Run* last(int r) const { return runs.data() + rowStarts[r + 1]; }
+    // The surface it was last built from, whether or not it could be.
     const SDL_Surface* of() const { return surface; }
 
   private:

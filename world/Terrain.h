@@ -4,7 +4,6 @@
 
 #include "ChunkPainter.h"
 #include "DisplayableObject.h"
-#include "FastBlit.h"
 #include "GameConfig.h"
 #include "IObservable.h"
 #include "OpaqueRuns.h"
@@ -90,8 +89,8 @@ class Terrain : public DisplayableObject, public IObservable {
     mutable int currentOpaqueFrom = -1;
     mutable int nextOpaqueFrom = -1;
     // Per chunk, its opaque runs, built when it is first drawn complete.
-    mutable OpaqueRuns currentRuns;
-    mutable OpaqueRuns nextRuns;
+    OpaqueRuns currentRuns;
+    OpaqueRuns nextRuns;
     // Per chunk, whether this pass's erase left its runs as its draw would.
     bool erasedAsDrawn[2] = {false, false};
 
