@@ -9,6 +9,7 @@
 #include "DisplayableObject.h"
 #include "EarClipper.h"
 #include "EraseBatch.h"
+#include "FastBlit.h"
 #include "InputEvent.h"
 #include "LoopPacer.h"
 #include "Presenter.h"
@@ -492,6 +493,10 @@ void BaseEngine::copyBackgroundRect(int x, int y, int w, int h) {
     SDL_BlitSurface(background, &source, screen, &destination);
 }
 
+bool BaseEngine::eraseToColour(int y, int x1, int x2, Uint32 colour) {
+    return screen && background && erases->paint(screen, background, y, x1, x2, colour);
+}
+
 void BaseEngine::flushErases() {
     if (erases->empty())
         return;
@@ -521,5 +526,5 @@ void BaseEngine::drawText(int x, int y, const char* text, Uint32 colour, Font* f
     if (!rendered)
         return;
     SDL_Rect destination = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    SDL_BlitSurface(rendered, nullptr, target, &destination);
+    fastBlit(rendered, nullptr, target, &destination);
 }

@@ -73,6 +73,11 @@ class BaseEngine {
     void eraseObjects();
     SDL_Rect* nextUpdateRect();
     void copyBackgroundRect(int x, int y, int w, int h);
+    // During the erase walk, for the first listed object, inside a rectangle
+    // it erases: pixels x1 to x2 - 1 of screen row y are restored as what an
+    // opaque copy of `colour` drawn right after the erase would leave, so
+    // that the object need not draw them. False when the erase cannot.
+    bool eraseToColour(int y, int x1, int x2, Uint32 colour);
     void copyWholeBackground();
 
     // Drawing primitives (target none means the screen).

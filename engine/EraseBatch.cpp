@@ -64,6 +64,16 @@ void EraseBatch::copy(SDL_Surface* background, SDL_Surface* screen) {
               [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; });
 
     const bool plain = plainLayouts(background, screen);
+    // By row, each row's spans in the order they were given: where two
+    // overlap (chunks side by side), the later is drawn later and wins.
+    std::stable_sort(painted.begin(), painted.end(),
+                     [](const Span& a, const Span& b) { return a.y < b.y; });
+    auto copyOne = [&](const SDL_Rect& piece) {
+        if (painted.empty() || !plain)
+            copyPiece(background, screen, piece, plain);
+        else
+            copyPainting(background, screen, piece);
+    };
     openPieces.clear();
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
         const int top = edges[e];
@@ -75,12 +85,52 @@ void EraseBatch::copy(SDL_Surface* background, SDL_Surface* screen) {
             continue;
         }
         for (const SDL_Rect& piece : openPieces)
-            copyPiece(background, screen, piece, plain);
+            copyOne(piece);
         openPieces.swap(bandSpans);
     }
     for (const SDL_Rect& piece : openPieces)
-        copyPiece(background, screen, piece, plain);
+        copyOne(piece);
     pending.clear();
+    painted.clear();
+}
+
+bool EraseBatch::paint(const SDL_Surface* screen, const SDL_Surface* background, int y, int x1,
+                       int x2, Uint32 colour) {
+    // Checked as copy will check them; nothing changes them within a walk.
+    if (!collecting || !plainLayouts(background, screen) || screen->w != background->w ||
+        screen->h != background->h)
+        return false;
+    if (x2 > x1)
+        painted.push_back({y, x1, x2, colour & 0x00FFFFFFu});
+    return true;
+}
+
+void EraseBatch::copyPainting(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece) {
+    auto rowOf = [](SDL_Surface* s, int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    };
+    auto copyRun = [&](int y, int from, int to) {
+        if (to > from)
+            std::memcpy(rowOf(screen, y) + from, rowOf(background, y) + from,
+                        static_cast<size_t>(to - from) * 4);
+    };
+    // Over the row just copied, so the top bytes are the background's.
+    auto paintRun = [&](int y, int from, int to, Uint32 colour) {
+        Uint32* out = rowOf(screen, y);
+        for (int x = from; x < to; ++x)
+            out[x] = (out[x] & 0xFF000000u) | colour;
+    };
+    const int right = piece.x + piece.w;
+    auto span = std::lower_bound(painted.begin(), painted.end(), static_cast<int>(piece.y),
+                                 [](const Span& a, int y) { return a.y < y; });
+    for (int y = piece.y; y < piece.y + piece.h; ++y) {
+        while (span != painted.end() && span->y < y)
+            ++span;
+        // The row is hot in the cache while its spans are painted over it.
+        copyRun(y, piece.x, right);
+        for (auto s = span; s != painted.end() && s->y == y; ++s)
+            paintRun(y, std::max<int>(s->x1, piece.x), std::min(s->x2, right), s->colour);
+    }
 }
 
 void EraseBatch::gatherBand(int top, int bottom) {

@@ -18,9 +18,15 @@ class EraseBatch {
     // `screen` would copy: inside the background and the screen's clip
     // rectangle, in the same coordinates.
     void add(const SDL_Surface* screen, const SDL_Surface* background, int x, int y, int w, int h);
+    // Pixels x1 to x2 - 1 of row y, inside a kept rectangle, get `colour`
+    // over the background's top byte instead of the background: what an
+    // opaque copy of that colour right after the erase leaves. False (not
+    // taken) when the surfaces are not both plain 32-bit ones.
+    bool paint(const SDL_Surface* screen, const SDL_Surface* background, int y, int x1, int x2,
+               Uint32 colour);
     // Copies the union of the kept rectangles from `background` to the same
-    // place of `screen`, each pixel once, and forgets them. The screen must
-    // not be locked.
+    // place of `screen`, each pixel once, the painted spans painted, and
+    // forgets them. The screen must not be locked.
     void copy(SDL_Surface* background, SDL_Surface* screen);
 
   private:
@@ -29,6 +35,13 @@ class EraseBatch {
     void gatherBand(int top, int bottom);
     // Whether the band's spans continue the open pieces exactly.
     bool continuesOpenPieces(int top) const;
+    // Copies a piece row by row, painting the painted spans.
+    void copyPainting(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece);
+
+    struct Span {
+        int y, x1, x2;
+        Uint32 colour;
+    };
 
     bool collecting = false;
     std::vector<SDL_Rect> pending;
@@ -36,4 +49,5 @@ class EraseBatch {
     std::vector<int> edges;
     std::vector<SDL_Rect> bandSpans;
     std::vector<SDL_Rect> openPieces;
+    std::vector<Span> painted;
 };

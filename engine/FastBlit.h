@@ -9,3 +9,23 @@
 // Everything else, and any row it cannot copy exactly, goes to SDL.
 // Same arguments, clipping and result as SDL_BlitSurface.
 int fastBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* at);
+
+// Whether fastBlit copies from source to target itself rather than handing
+// the blit to SDL (for tests, which must know the fast path was taken).
+bool fastBlitOwnPath(SDL_Surface* source, const SDL_Surface* target);
+
+class OpaqueRuns;
+// fastBlit of a surface whose opaque runs are known (built from it as it is
+// now): only the runs are filled, the surface is not read. Anything else
+// goes to fastBlit.
+int fastBlitRuns(SDL_Surface* source, const OpaqueRuns& runs, SDL_Rect* sourceRect,
+                 SDL_Surface* target, SDL_Rect* at);
+// Whether fastBlitRuns fills the runs itself (or hands the blit on).
+bool fastBlitRunsOwnPath(SDL_Surface* source, const OpaqueRuns& runs, const SDL_Surface* target);
+// The target spans fastBlitRuns would fill, in its order: calls
+// span(context, y, x1, x2, pixel) for pixels x1 to x2 - 1 of target row y;
+// false as soon as span does.
+bool fastBlitRunsSpans(SDL_Surface* source, const OpaqueRuns& runs, const SDL_Rect* sourceRect,
+                       const SDL_Surface* target, const SDL_Rect* at,
+                       bool (*span)(void* context, int y, int x1, int x2, Uint32 pixel),
+                       void* context);

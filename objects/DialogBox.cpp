@@ -2,6 +2,7 @@
 
 #include "BaseEngine.h"
 #include "DataFolder.h"
+#include "FastBlit.h"
 #include "GameConfig.h"
 #include "IGameContext.h"
 
@@ -52,7 +53,7 @@ void DialogBox::draw() {
         return;
     SDL_Rect at;
     getUpdateRect(&at);
-    SDL_BlitSurface(panel, nullptr, engine->getScreen(), &at);
+    fastBlit(panel, nullptr, engine->getScreen(), &at);
 }
 
 void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {

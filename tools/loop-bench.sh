@@ -56,8 +56,9 @@ measure menu
 
 e2e_key p
 wait_panel no_main_panel play >/dev/null 2>&1 || exit 1
-# Steered as a player would (up a little every second), so the run lasts.
-(xdotool keydown Up; while :; do sleep 1; xdotool key f; done) &
+# Steered as a player would (up a little every second), so the run lasts;
+# R (a restart, only after a crash) keeps the span mostly play.
+(xdotool keydown Up; while :; do sleep 1; xdotool key f r; done) &
 steer=$!
 measure playing
 kill "$steer"

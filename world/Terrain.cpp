@@ -28,6 +28,8 @@ void makeInert(Terrain& layer) {
     SDL_FreeSurface(layer.nextSurface);
     layer.currentSurface = nullptr;
     layer.nextSurface = nullptr;
+    layer.currentRuns.clear();
+    layer.nextRuns.clear();
     layer.ready = false;
 }
 
@@ -203,10 +205,14 @@ int Terrain::opaqueFromRow() const {
 }
 
 void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
-    if (surface == currentSurface)
+    if (surface == currentSurface) {
         currentOpaqueFrom = -1;
-    if (surface == nextSurface)
+        currentRuns.clear();
+    }
+    if (surface == nextSurface) {
         nextOpaqueFrom = -1;
+        nextRuns.clear();
+    }
     // Without a surface the polygons would land on the screen.
     if (!surface)
         return;
@@ -229,35 +235,84 @@ void Terrain::finishChunkUnder(int x, int w) {
         finishChunk();
 }
 
-void Terrain::draw() {
-    if (!ready)
-        return;
+int Terrain::drawnRows() const {
     int rows = layerHeight - top;
     if (cover) {
         // Screen rows from the band's top down to where the cover is whole.
         const int bandTop = engine->getHeight() - rows;
         rows = std::max(0, std::min(rows, cover->opaqueFromRow() - bandTop));
     }
+    return rows;
+}
+
+bool Terrain::drawnFirst() const {
+    const std::vector<DisplayableObject*>& listed = engine->getObjects();
+    return !listed.empty() && listed.front() == this && engine->getBackground() &&
+           engine->getScreen();
+}
+
+void Terrain::draw() {
+    if (!ready)
+        return;
+    const int rows = drawnRows();
     SDL_Rect source{0, static_cast<Sint16>(top), static_cast<Uint16>(static_cast<int>(chunkWidth)),
                     static_cast<Uint16>(rows)};
     // SDL writes the clipped result into the destination, so blit copies.
+    // What the erase already left as drawn (this pass's erase, just before).
+    const bool erased[2] = {erasedAsDrawn[0] && drawnFirst(), erasedAsDrawn[1] && drawnFirst()};
+    erasedAsDrawn[0] = erasedAsDrawn[1] = false;
     SDL_Rect destination = currentRect;
-    if (rows > 0)
-        fastBlit(currentSurface, &source, engine->getScreen(), &destination);
+    if (rows > 0 && !erased[0])
+        blitChunk(currentSurface, currentRuns, source, destination);
     destination = nextRect;
     // A chunk still being painted is finished before any of it could land
     // on the screen; out of sight, the blit would write nothing.
     const SDL_Rect& clip = engine->getScreen()->clip_rect;
     if (painter.busy() && nextRect.x < clip.x + clip.w)
         finishChunk();
-    if (!painter.busy() && rows > 0)
-        fastBlit(nextSurface, &source, engine->getScreen(), &destination);
+    if (!painter.busy() && rows > 0 && !erased[1])
+        blitChunk(nextSurface, nextRuns, source, destination);
+}
+
+void Terrain::blitChunk(SDL_Surface* surface, OpaqueRuns& runs, SDL_Rect source,
+                        SDL_Rect destination) {
+    // A chunk is complete when it is first drawn, so its runs hold from then
+    // until it is redrawn or retired.
+    if (runs.of() != surface)
+        runs.build(surface);
+    fastBlitRuns(surface, runs, &source, engine->getScreen(), &destination);
 }
 
 void Terrain::erase() {
     SDL_Rect r;
     getUpdateRect(&r);
     engine->copyBackgroundRect(r.x, r.y, r.w, r.h);
+    erasedAsDrawn[0] = erasedAsDrawn[1] = false;
+    if (!ready || !drawnFirst())
+        return;
+    // Nothing is drawn before this layer, so the erase can leave its opaque
+    // runs as the draw would, and the draw need not go over them again.
+    const int rows = drawnRows();
+    if (rows <= 0)
+        return;
+    SDL_Rect source{0, static_cast<Sint16>(top), static_cast<Uint16>(static_cast<int>(chunkWidth)),
+                    static_cast<Uint16>(rows)};
+    auto paint = [](void* context, int y, int x1, int x2, Uint32 pixel) {
+        return static_cast<BaseEngine*>(context)->eraseToColour(y, x1, x2, pixel);
+    };
+    SDL_Surface* screen = engine->getScreen();
+    const bool nextDrawn = !painter.busy() && nextSurface;
+    for (int k = 0; k < (nextDrawn ? 2 : 1); ++k) {
+        SDL_Surface* surface = k == 0 ? currentSurface : nextSurface;
+        OpaqueRuns& runs = k == 0 ? currentRuns : nextRuns;
+        if (runs.of() != surface)
+            runs.build(surface);
+        // A refusal comes at the first span or not at all; spans handed
+        // over before one would be drawn over with the same pixels.
+        erasedAsDrawn[k] = fastBlitRunsOwnPath(surface, runs, screen) &&
+                           fastBlitRunsSpans(surface, runs, &source, screen,
+                                             k == 0 ? &currentRect : &nextRect, paint, engine);
+    }
 }
 
 void Terrain::getUpdateRect(SDL_Rect* out) const {
@@ -290,6 +345,8 @@ void Terrain::update(int elapsed) {
         nextSurface = nullptr;
         currentOpaqueFrom = nextOpaqueFrom;
         nextOpaqueFrom = -1;
+        std::swap(currentRuns, nextRuns);
+        nextRuns.clear();
         currentPointY.swap(nextPointY);
         currentTop = nextTop;
         currentRect = nextRect;

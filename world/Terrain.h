@@ -6,6 +6,7 @@
 #include "DisplayableObject.h"
 #include "GameConfig.h"
 #include "IObservable.h"
+#include "OpaqueRuns.h"
 
 // One endless sea-floor layer: two chunks of generated landscape, each
 // rendered once into its own surface and blitted every frame.
@@ -43,6 +44,12 @@ class Terrain : public DisplayableObject, public IObservable {
     bool chunkPending() const { return painter.busy(); }
     // Completes the next chunk's pixels now.
     void finishChunk();
+    // The rows of the band it draws this pass, from its top.
+    int drawnRows() const;
+    // Whether it is the first object the engine draws.
+    bool drawnFirst() const;
+    // Blits a complete chunk through its opaque runs (built on first use).
+    void blitChunk(SDL_Surface* surface, OpaqueRuns& runs, SDL_Rect source, SDL_Rect destination);
     // A pixel test is about to read the chunk surfaces under the screen
     // columns x to x + w - 1, the chunks placed as the layer shows them: the
     // next chunk is completed first if the columns reach it.
@@ -85,6 +92,11 @@ class Terrain : public DisplayableObject, public IObservable {
     // chunk's width; -1 until found (once the chunk's painting is over).
     mutable int currentOpaqueFrom = -1;
     mutable int nextOpaqueFrom = -1;
+    // Per chunk, its opaque runs, built when it is first drawn complete.
+    OpaqueRuns currentRuns;
+    OpaqueRuns nextRuns;
+    // Per chunk, whether this pass's erase left its runs as its draw would.
+    bool erasedAsDrawn[2] = {false, false};
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.
     static int failChunkSurfaces;
