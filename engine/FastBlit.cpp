@@ -138,6 +138,23 @@ inline Uint32 blendSurfacePixel(Uint32 s, Uint32 d, Uint32 a) {
 inline __m128i times(__m128i x, __m128i a) {
     return _mm_add_epi32(_mm_mullo_epi16(x, a), _mm_slli_epi32(_mm_mulhi_epu16(x, a), 16));
 }
+
+// SDL's blend of the colour channels of four pixels, red and blue together
+// and green apart, each alpha in both 16-bit halves of its lane; the top
+// byte comes out 0.
+inline __m128i blendColours(__m128i s, __m128i d, __m128i alpha) {
+    const __m128i redBlueMask = _mm_set1_epi32(0xFF00FF);
+    const __m128i greenMask = _mm_set1_epi32(0xFF00);
+    const __m128i d1 = _mm_and_si128(d, redBlueMask);
+    const __m128i s1 = _mm_and_si128(s, redBlueMask);
+    const __m128i redBlue = _mm_and_si128(
+        _mm_add_epi32(d1, _mm_srli_epi32(times(_mm_sub_epi32(s1, d1), alpha), 8)), redBlueMask);
+    const __m128i d2 = _mm_and_si128(d, greenMask);
+    const __m128i s2 = _mm_and_si128(s, greenMask);
+    const __m128i green = _mm_and_si128(
+        _mm_add_epi32(d2, _mm_srli_epi32(times(_mm_sub_epi32(s2, d2), alpha), 8)), greenMask);
+    return _mm_or_si128(redBlue, green);
+}
 #endif
 
 void blendSurfaceRow(const Uint32* __restrict source, Uint32* __restrict target, int count,
@@ -145,22 +162,12 @@ void blendSurfaceRow(const Uint32* __restrict source, Uint32* __restrict target,
     int i = 0;
 #if defined(__SSE2__)
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i redBlueMask = _mm_set1_epi32(0xFF00FF);
-    const __m128i greenMask = _mm_set1_epi32(0xFF00);
     const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         __m128i* to = reinterpret_cast<__m128i*>(target + i);
         const __m128i d = _mm_loadu_si128(to);
-        const __m128i d1 = _mm_and_si128(d, redBlueMask);
-        const __m128i s1 = _mm_and_si128(s, redBlueMask);
-        const __m128i redBlue = _mm_and_si128(
-            _mm_add_epi32(d1, _mm_srli_epi32(times(_mm_sub_epi32(s1, d1), alpha), 8)), redBlueMask);
-        const __m128i d2 = _mm_and_si128(d, greenMask);
-        const __m128i s2 = _mm_and_si128(s, greenMask);
-        const __m128i green = _mm_and_si128(
-            _mm_add_epi32(d2, _mm_srli_epi32(times(_mm_sub_epi32(s2, d2), alpha), 8)), greenMask);
-        _mm_storeu_si128(to, _mm_or_si128(_mm_or_si128(redBlue, green), topByte));
+        _mm_storeu_si128(to, _mm_or_si128(blendColours(s, d, alpha), topByte));
     }
 #endif
     for (; i < count; ++i)
@@ -184,8 +191,6 @@ inline Uint32 blendTextPixel(Uint32 s, Uint32 d) {
 void blendTextRow(const Uint32* __restrict source, Uint32* __restrict target, int count) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i redBlueMask = _mm_set1_epi32(0xFF00FF);
-    const __m128i greenMask = _mm_set1_epi32(0xFF00);
     const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i solid = _mm_set1_epi32(0xFF);
     for (; i + 4 <= count; i += 4) {
@@ -194,16 +199,8 @@ void blendTextRow(const Uint32* __restrict source, Uint32* __restrict target, in
         const __m128i d = _mm_loadu_si128(to);
         const __m128i a = _mm_srli_epi32(s, 24);
         const __m128i alpha = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-        const __m128i d1 = _mm_and_si128(d, redBlueMask);
-        const __m128i s1 = _mm_and_si128(s, redBlueMask);
-        const __m128i redBlue = _mm_and_si128(
-            _mm_add_epi32(d1, _mm_srli_epi32(times(_mm_sub_epi32(s1, d1), alpha), 8)), redBlueMask);
-        const __m128i d2 = _mm_and_si128(d, greenMask);
-        const __m128i s2 = _mm_and_si128(s, greenMask);
-        const __m128i green = _mm_and_si128(
-            _mm_add_epi32(d2, _mm_srli_epi32(times(_mm_sub_epi32(s2, d2), alpha), 8)), greenMask);
         const __m128i keptTop = _mm_and_si128(d, topByte);
-        const __m128i blended = _mm_or_si128(_mm_or_si128(redBlue, green), keptTop);
+        const __m128i blended = _mm_or_si128(blendColours(s, d, alpha), keptTop);
         const __m128i copied = _mm_or_si128(keptTop, _mm_andnot_si128(topByte, s));
         const __m128i full = _mm_cmpeq_epi32(a, solid);
         _mm_storeu_si128(

@@ -4,7 +4,6 @@
 // clipping, a chunk still being painted.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "BaseEngine.h"
@@ -18,21 +17,8 @@
 
 namespace {
 
+using harness::copyPixels;
 using harness::differences;
-
-void scribble(SDL_Surface* s, Uint32 seed) {
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            harness::setPixel(s, x, y, seed ^ (seed >> 13));
-        }
-}
-
-void copyPixels(SDL_Surface* from, SDL_Surface* to) {
-    for (int y = 0; y < from->h; ++y)
-        std::memcpy(static_cast<Uint8*>(to->pixels) + y * to->pitch,
-                    static_cast<Uint8*>(from->pixels) + y * from->pitch, from->w * 4);
-}
 
 class LayerCover : public ::testing::Test {
   protected:
@@ -50,7 +36,7 @@ class LayerCover : public ::testing::Test {
         between = SDL_CreateRGBSurface(0, 300, 120, 32, 0x000000FFu, 0x0000FF00u, 0x00FF0000u,
                                        0xFF000000u);
         ASSERT_TRUE(reference && between);
-        scribble(between, 3);
+        harness::scribblePixels(between, 3);
     }
     void TearDown() override {
         SDL_FreeSurface(between);
@@ -74,7 +60,7 @@ class LayerCover : public ::testing::Test {
         far.update(0);
         near.update(0);
         SDL_Surface* screen = engine.getScreen();
-        scribble(screen, seed);
+        harness::scribblePixels(screen, seed);
         copyPixels(screen, reference);
         SDL_Rect at{400, 430, 0, 0};
         far.draw();
@@ -158,7 +144,7 @@ class PictureObject : public DisplayableObject {
 // them, on a background whose every byte differs, against each object
 // erasing and drawing on its own with plain SDL blits.
 TEST_F(LayerCover, TheEraseAndDrawWalksLeaveThePlainPixels) {
-    scribble(engine.getBackground(), 77);
+    harness::scribblePixels(engine.getBackground(), 77);
     PictureObject shark(&engine, between, 380, 420);
     PictureObject low(&engine, between, 30, 560);
     const double offsets[][2] = {{-10.0, -10.0}, {-640.3, -1269.5}, {-1262.0, -333.3}};
@@ -171,7 +157,7 @@ TEST_F(LayerCover, TheEraseAndDrawWalksLeaveThePlainPixels) {
         near.update(0);
         shark.currentScreenX += 7; // it moves: erased at one place, drawn at another
         SDL_Surface* screen = engine.getScreen();
-        scribble(screen, ++seed);
+        harness::scribblePixels(screen, ++seed);
         copyPixels(screen, reference);
         const int farRows = far.drawnRows();
 

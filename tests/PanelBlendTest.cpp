@@ -9,24 +9,11 @@
 
 namespace {
 
+using harness::copyPixels;
 using harness::differences;
 
 SDL_Surface* plainSurface(int w, int h) {
     return SDL_CreateRGBSurface(0, w, h, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0);
-}
-
-void scribble(SDL_Surface* s, Uint32 seed) {
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            harness::setPixel(s, x, y, seed ^ (seed >> 13));
-        }
-}
-
-void copyPixels(SDL_Surface* from, SDL_Surface* to) {
-    for (int y = 0; y < from->h; ++y)
-        for (int x = 0; x < from->w; ++x)
-            harness::setPixel(to, x, y, harness::pixel(from, x, y));
 }
 
 struct Case {
@@ -55,14 +42,14 @@ TEST(PanelBlend, EveryPlaceAndAlphaGivesSdlsBytes) {
         SDL_Surface* ours = plainSurface(200, 120);
         SDL_Surface* theirs = plainSurface(200, 120);
         ASSERT_TRUE(panel && ours && theirs);
-        scribble(panel, 7u + c.alpha);
+        harness::scribblePixels(panel, 7u + c.alpha);
         ASSERT_EQ(SDL_SetAlpha(panel, SDL_SRCALPHA, static_cast<Uint8>(c.alpha)), 0);
         EXPECT_TRUE(fastBlitOwnPath(panel, ours));
         // A clip rectangle the blit must keep to as well.
         SDL_Rect clip{2, 3, 190, 110};
         SDL_SetClipRect(ours, &clip);
         SDL_SetClipRect(theirs, &clip);
-        scribble(ours, 99u + c.x);
+        harness::scribblePixels(ours, 99u + c.x);
         copyPixels(ours, theirs);
         SDL_Rect piece = c.piece;
         SDL_Rect* pieceArg = piece.w ? &piece : nullptr;
@@ -92,7 +79,7 @@ TEST(TextBlend, EveryAlphaValueBlendsAsSdlBlendsIt) {
     SDL_Surface* text =
         SDL_CreateRGBSurface(0, 259, 6, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);
     ASSERT_TRUE(text);
-    scribble(text, 5);
+    harness::scribblePixels(text, 5);
     SDL_Surface* probe = plainSurface(4, 4);
     EXPECT_TRUE(fastBlitOwnPath(text, probe));
     SDL_FreeSurface(probe);
@@ -106,7 +93,7 @@ TEST(TextBlend, EveryAlphaValueBlendsAsSdlBlendsIt) {
         SDL_Surface* ours = plainSurface(270, 10);
         SDL_Surface* theirs = plainSurface(270, 10);
         ASSERT_TRUE(ours && theirs);
-        scribble(ours, 11u + place);
+        harness::scribblePixels(ours, 11u + place);
         copyPixels(ours, theirs);
         SDL_Rect at{static_cast<Sint16>(place + 4), static_cast<Sint16>(place + 3), 0, 0};
         fastBlit(text, nullptr, ours, &at);

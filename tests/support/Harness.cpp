@@ -117,6 +117,20 @@ void setPixel(SDL_Surface* s, int x, int y, Uint32 value) {
     static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = value;
 }
 
+void scribblePixels(SDL_Surface* s, Uint32 seed) {
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            setPixel(s, x, y, seed ^ (seed >> 13));
+        }
+}
+
+void copyPixels(SDL_Surface* from, SDL_Surface* to) {
+    for (int y = 0; y < from->h; ++y)
+        for (int x = 0; x < from->w; ++x)
+            setPixel(to, x, y, pixel(from, x, y));
+}
+
 SDL_Surface* makeSurface(int w, int h, bool withAlpha) {
     return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF,
                                 withAlpha ? 0xFF000000 : 0);

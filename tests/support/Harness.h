@@ -32,6 +32,10 @@ Uint32 pixel(SDL_Surface* s, int x, int y);
 // Raw 32-bit differences between two surfaces of the same size.
 int differences(SDL_Surface* a, SDL_Surface* b);
 void setPixel(SDL_Surface* s, int x, int y, Uint32 value);
+// Fills every visible pixel, top byte included, from a seeded sequence.
+void scribblePixels(SDL_Surface* s, Uint32 seed);
+// Copies every visible pixel of a surface onto one of the same size.
+void copyPixels(SDL_Surface* from, SDL_Surface* to);
 SDL_Surface* makeSurface(int w, int h, bool withAlpha = false);
 // Number of pixels equal to value.
 int countPixels(SDL_Surface* s, Uint32 value);
