@@ -2,8 +2,9 @@
 // browser can be handed a real pad, so navigator.getGamepads answers a
 // scripted pad in the standard mapping: Start starts, pauses and resumes a
 // run, the left stick held down dives the submarine into the sea floor,
-// Restart starts again, and a pad that goes away pauses the run. Then a key
-// rebound on the keys panel works after a reload.
+// Restart starts again, and a pad that goes away pauses the run. The pads are
+// read only while one is there, and one there before the page loads is
+// found. Then a key rebound on the keys panel works after a reload.
 // Usage: node gamepad-test.js <build-web folder>
 'use strict';
 const assert = require('assert');
@@ -32,7 +33,8 @@ async function main() {
     // The scripted pad: none until a test plugs one in.
     await page.evaluateOnNewDocument(() => {
       window.fdPads = [null, null, null, null];
-      navigator.getGamepads = () => window.fdPads;
+      window.fdPadReads = 0;
+      navigator.getGamepads = () => (++window.fdPadReads, window.fdPads);
       window.fdPlugPad = () => {
         const buttons = [];
         for (let i = 0; i < 17; i++) buttons.push({ pressed: false, touched: false, value: 0 });
@@ -64,9 +66,18 @@ async function main() {
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     };
 
-    await step('the page loads with no pad', async () => {
+    const reads = () => page.evaluate(() => window.fdPadReads);
+    const framesPass = (count) => page.evaluate((n) => new Promise((resolve) => {
+      const next = () => (--n <= 0 ? resolve() : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }), count);
+
+    await step('the page loads with no pad and reads none frame by frame', async () => {
       await load(page, url);
       assert.strictEqual(await state(), Menu);
+      const before = await reads();
+      await framesPass(30);
+      assert.strictEqual(await reads(), before, 'no pad, no reading');
     });
     await step('a pad plugged in after load is used: Start starts a run', async () => {
       await page.evaluate(() => window.fdPlugPad());
@@ -87,6 +98,28 @@ async function main() {
       await pressUntil(buttonB, Playing, 'a run restarted by B');
       await page.evaluate(() => window.fdUnplugPad());
       await waitFor('the run paused', async () => (await state()) === Paused);
+      await framesPass(2);
+      const before = await reads();
+      await framesPass(30);
+      assert.strictEqual(await reads(), before, 'the last pad gone, no more reading');
+    });
+    await step('a pad there before the page loads is found and used', async () => {
+      const early = await browser.newPage();
+      early.on('pageerror', (error) => errors.push(error.message));
+      // Known to the browser already: no connected event comes.
+      await early.evaluateOnNewDocument(() => {
+        const buttons = [];
+        for (let i = 0; i < 17; i++) buttons.push({ pressed: false, touched: false, value: 0 });
+        const pad = { id: 'Scripted pad (STANDARD GAMEPAD)', index: 0, connected: true,
+          mapping: 'standard', timestamp: 0, buttons, axes: [0, 0, 0, 0] };
+        window.fdPads = [pad, null, null, null];
+        navigator.getGamepads = () => window.fdPads;
+      });
+      await load(early, url);
+      await early.evaluate(() => { window.fdPads[0].buttons[9] = { pressed: true, touched: true, value: 1 }; });
+      await waitFor('a run started by Start', async () => (await call(early, 'fd_state')) === Playing);
+      await early.close();
+      await page.bringToFront();
     });
     await step('a key rebound on the keys panel works after a reload', async () => {
       await page.focus('#canvas');

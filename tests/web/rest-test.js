@@ -1,6 +1,7 @@
 // The page rests: a picture that does not change puts nothing on the
 // canvas (a paused run), one that does puts only what changed (the menu's
-// scrolling sea floor), and a key on a paused page is drawn.
+// scrolling sea floor), a key on a paused page is drawn, and only the
+// game's loop asks for the browser's frames.
 // Usage: node rest-test.js <build-web folder> [--figures]
 // With --figures it also prints the share of a core that Chromium's
 // renderer and GPU processes take while the menu shows, and while paused.
@@ -149,6 +150,33 @@ async function main() {
       await pressKey(page, 'KeyP');
       await waitFor('the run again', async () => (await call(page, 'fd_state')) === Playing);
       await waitFor('the run drawn', async () => (await shown(page))[0] > before[0]);
+    });
+
+    await step('with no pad and no finger, only the game asks for frames', async () => {
+      const counted = await browser.newPage();
+      counted.on('pageerror', (error) => errors.push(error.message));
+      // Requests, and the frames their callbacks ran in (one time each).
+      await counted.evaluateOnNewDocument(() => {
+        const request = window.requestAnimationFrame.bind(window);
+        window.fdRequests = 0;
+        window.fdFrameTimes = new Set();
+        window.requestAnimationFrame = (callback) => {
+          ++window.fdRequests;
+          return request((time) => {
+            window.fdFrameTimes.add(time);
+            callback(time);
+          });
+        };
+      });
+      await load(counted, `http://127.0.0.1:${server.address().port}/`);
+      await waitFor('the menu panel', async () => (await panelShare(counted)) > 0.2);
+      const tally = () => counted.evaluate(() => [window.fdRequests, window.fdFrameTimes.size]);
+      const [requests, frames] = await tally();
+      await waitFor('60 frames', async () => (await tally())[1] >= frames + 60);
+      const [laterRequests, laterFrames] = await tally();
+      const perFrame = (laterRequests - requests) / (laterFrames - frames);
+      assert.ok(perFrame < 1.1, `${perFrame.toFixed(2)} requests a frame`);
+      await counted.close();
     });
 
     await step('a display faster than 60 Hz gets 60 passes a second, one at 60 Hz a pass a frame', async () => {

@@ -59,6 +59,7 @@
     document.body.classList.add('touch');
     lastState = null;
     layout();
+    if (Module.fdOnState) Module.fdOnState();
   }
   if (navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(any-pointer: coarse)').matches))
     useTouch();
@@ -337,21 +338,21 @@
     });
   }
 
-  // ---- Each frame: the controls and the status line follow the game.
-  function tick() {
+  // ---- The controls and the status line follow the game: the game tells
+  // each change of its state after its pass, so the page asks for no frames.
+  function follow() {
     var state = gameState();
-    if (state !== lastState) {
-      lastState = state;
-      buttons.forEach(function (button) {
-        var states = button.dataset.states;
-        button.hidden = !touch || state < 0 || (states !== 'all' && states.split(' ').indexOf(String(state)) < 0);
-        if (button.hasAttribute('aria-pressed')) button.setAttribute('aria-pressed', state === Paused ? 'true' : 'false');
-      });
-      showStatus();
-    }
-    requestAnimationFrame(tick);
+    if (state === lastState) return;
+    lastState = state;
+    buttons.forEach(function (button) {
+      var states = button.dataset.states;
+      button.hidden = !touch || state < 0 || (states !== 'all' && states.split(' ').indexOf(String(state)) < 0);
+      if (button.hasAttribute('aria-pressed')) button.setAttribute('aria-pressed', state === Paused ? 'true' : 'false');
+    });
+    showStatus();
   }
-  requestAnimationFrame(tick);
+  Module.fdOnState = follow;
+  follow();
 
   layout();
   showStatus();

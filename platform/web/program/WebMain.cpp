@@ -27,6 +27,20 @@ constexpr const char* kRecord = "/save/highscore.log";
 std::unique_ptr<MyProjectMain> game;
 double lastFrame = 0;
 WebFramePacer pacer;
+int toldState = -2;
+
+// The page follows the game's state (its controls, its status line) when
+// told, and asks for no frames of its own.
+void tellState() {
+    const int state = game ? static_cast<int>(game->getState()) : -1;
+    if (state == toldState)
+        return;
+    toldState = state;
+    EM_ASM({
+        if (Module['fdOnState'])
+            Module['fdOnState']();
+    });
+}
 
 void endGame() {
     game.reset();
@@ -60,8 +74,10 @@ void onFrame() {
     WebBench::beforePass(*game);
     game->runPass();
     WebBench::afterPass(*game);
-    if (game->getExitCode() == -1)
+    if (game->getExitCode() == -1) {
+        tellState();
         return;
+    }
     // Escape quits on the desktop; a page cannot close itself, so the game
     // ends as it would there (a record made mid-run is kept) and starts
     // again at the menu.
@@ -71,6 +87,7 @@ void onFrame() {
         endGame();
         emscripten_cancel_main_loop();
     }
+    tellState();
 }
 
 } // namespace
