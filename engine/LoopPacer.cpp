@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
-LoopPacer::LoopPacer(int rate, Clock clock, Sleep sleep, InputWaiting input)
+#include "WindowSystem.h"
+
+LoopPacer::LoopPacer(int rate, Clock clock, Sleep sleep, InputWaiting input, WaitForInput wait)
     : clock(clock ? std::move(clock) : Clock(SDL_GetTicks)),
-      sleep(sleep ? std::move(sleep) : Sleep(SDL_Delay)),
-      inputWaiting(input ? std::move(input) : InputWaiting(sdlInputWaiting)) {
+      inputWaiting(input ? std::move(input) : InputWaiting(sdlInputWaiting)),
+      waitForInput(wait    ? std::move(wait)
+                   : sleep ? WaitForInput()
+                           : WaitForInput(WindowSystem::waitForInput)) {
+    this->sleep = sleep ? std::move(sleep) : Sleep(SDL_Delay);
     setRate(rate);
 }
 
@@ -41,7 +46,10 @@ void LoopPacer::waitForPass() {
             wokenEarly = true;
             return;
         }
-        sleep(std::min<Uint32>(due - now, sleepSlice));
+        // After an early wake the queue is not pumped again before the due
+        // pass, so a wait on the window system would end at once: slices.
+        if (wokenEarly || !waitForInput || !waitForInput(due - now))
+            sleep(std::min<Uint32>(due - now, sleepSlice));
         now = clock();
     }
     scheduleNext(now);

@@ -1,4 +1,5 @@
 #pragma once
+#include <SDL.h>
 
 // What the engine asks of the window system beneath SDL, which SDL 1.2 does
 // not cover. Each platform implements it once, so the engine names no window
@@ -26,4 +27,16 @@ class WindowSystem {
     // Moves SDL's open window to (x, y), its size unchanged; nothing where
     // the window system gives no hold on it.
     static void placeWindow(int x, int y);
+
+    // Sleeps until the window system has input for SDL or ms have passed,
+    // whichever comes first; returns at once when input already waits in
+    // Xlib's queue. Pump SDL's queue first so the connection is drained.
+    // False where there is nothing to wait on (no X connection, the dummy
+    // driver, the page) or the connection is broken: the caller then
+    // sleeps and looks into SDL's queue itself.
+    static bool waitForInput(Uint32 ms);
+    // The same on one descriptor: sleeps until it is readable or ms have
+    // passed, going on after a signal. False on a broken or hung-up
+    // descriptor, or where nothing can wait.
+    static bool waitForDescriptor(int fd, Uint32 ms);
 };

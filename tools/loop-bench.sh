@@ -2,8 +2,9 @@
 # What the real game takes from the machine: the Release binary in a private
 # Xvfb, 15 s in the menu, 15 s playing and 15 s paused (FATHOMDRIFT_LOOP_SECONDS
 # changes the span). For each: the game's and the X server's share of one
-# core (user + system time from /proc/PID/stat over wall time) and the load
-# average at the end; while playing also the window updates a second and
+# core (user + system time from /proc/PID/stat over wall time), how often
+# the game's main thread went to sleep and woke (its context switches a
+# second, /proc/PID/status) and the load average at the end; while playing also the window updates a second and
 # the gaps between them (the game's own count, FATHOMDRIFT_UPDATE_LOG: one
 # monotonic timestamp per non-empty SDL_UpdateRects).
 #
@@ -21,23 +22,27 @@ e2e_no_stall_pause
 
 now_us() { python3 -c 'import time; print(time.monotonic_ns() // 1000)'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The main thread's sleeps: each voluntary switch is one rest that ended.
+wakes() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
 hz=$(getconf CLK_TCK)
 
 # measure NAME: the shares over the span, one line; leaves the span's
 # monotonic bounds in $span_from and $span_to.
 measure() {
-    local game0 x0 game1 x1
-    game0=$(cpu_ticks "$E2E_GAME_PID") x0=$(cpu_ticks "$E2E_XVFB_PID") span_from=$(now_us)
+    local game0 x0 w0 game1 x1 w1
+    game0=$(cpu_ticks "$E2E_GAME_PID") x0=$(cpu_ticks "$E2E_XVFB_PID") w0=$(wakes "$E2E_GAME_PID")
+    span_from=$(now_us)
     sleep "$span"
-    game1=$(cpu_ticks "$E2E_GAME_PID") x1=$(cpu_ticks "$E2E_XVFB_PID") span_to=$(now_us)
-    python3 - "$1" "$hz" "$span_from" "$span_to" "$game0" "$game1" "$x0" "$x1" \
+    game1=$(cpu_ticks "$E2E_GAME_PID") x1=$(cpu_ticks "$E2E_XVFB_PID") w1=$(wakes "$E2E_GAME_PID")
+    span_to=$(now_us)
+    python3 - "$1" "$hz" "$span_from" "$span_to" "$game0" "$game1" "$x0" "$x1" "$w0" "$w1" \
         "$(cut -d' ' -f1 /proc/loadavg)" <<'PY'
 import sys
-name, hz, t0, t1, g0, g1, x0, x1, load = sys.argv[1:]
+name, hz, t0, t1, g0, g1, x0, x1, w0, w1, load = sys.argv[1:]
 wall = (int(t1) - int(t0)) / 1e6
 share = lambda a, b: 100.0 * (int(b) - int(a)) / int(hz) / wall
 print(f"{name:<8} game {share(g0, g1):5.1f} % of a core   X server {share(x0, x1):5.1f} %"
-      f"   ({wall:.1f} s, load {load})")
+      f"   wakes {(int(w1) - int(w0)) / wall:5.0f}/s   ({wall:.1f} s, load {load})")
 PY
 }
 

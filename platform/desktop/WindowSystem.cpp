@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -77,4 +81,43 @@ void WindowSystem::placeWindow(int x, int y) {
     (void)x;
     (void)y;
 #endif
+}
+
+bool WindowSystem::waitForInput(Uint32 ms) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return false;
+    // SDL reads its events from this display; events Xlib already holds
+    // would not wake a wait on the socket.
+    Display* display = info.info.x11.display;
+    if (XQLength(display) > 0)
+        return true;
+    return waitForDescriptor(ConnectionNumber(display), ms);
+#else
+    (void)ms;
+    return false;
+#endif
+}
+
+bool WindowSystem::waitForDescriptor(int fd, Uint32 ms) {
+    if (fd < 0)
+        return false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = poll(&watched, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (ready > 0)
+            // A hang-up or error: the caller's own look into the queue lets
+            // Xlib notice the lost connection.
+            return !(watched.revents & (POLLERR | POLLHUP | POLLNVAL));
+        if (ready == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+        // A signal: its handler only sets a flag the next pass reads.
+    }
 }

@@ -1,5 +1,6 @@
 // The page's window is the canvas the page lays out: there is no desktop to
-// ask and no window to move.
+// ask and no window to move, and the browser calls each pass, so nothing
+// waits for input.
 #include "WindowSystem.h"
 
 bool WindowSystem::desktop(Desktop&) {
@@ -7,3 +8,11 @@ bool WindowSystem::desktop(Desktop&) {
 }
 
 void WindowSystem::placeWindow(int, int) {}
+
+bool WindowSystem::waitForInput(Uint32) {
+    return false;
+}
+
+bool WindowSystem::waitForDescriptor(int, Uint32) {
+    return false;
+}
