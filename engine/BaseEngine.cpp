@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ChangedRegion.h"
 #include "DisplayableObject.h"
 #include "EarClipper.h"
 #include "EraseBatch.h"
@@ -40,8 +41,8 @@ Uint32 BaseEngine::ticks() {
 
 BaseEngine::BaseEngine(int maxObjects)
     : updateRectCapacity(maxObjects + 2), updateRects(maxObjects + 2), clippedRects(maxObjects + 2),
-      erases(std::make_unique<EraseBatch>()), earClipper(std::make_unique<EarClipper>()),
-      texts(std::make_unique<TextCache>()),
+      erases(std::make_unique<EraseBatch>()), changes(std::make_unique<ChangedRegion>()),
+      earClipper(std::make_unique<EarClipper>()), texts(std::make_unique<TextCache>()),
       pacer(std::make_unique<LoopPacer>(LoopPacer::defaultRate, &BaseEngine::ticks)) {}
 
 BaseEngine::~BaseEngine() {
@@ -336,6 +337,7 @@ void BaseEngine::render() {
         return;
     if (wholeRedrawNeeded) {
         wholeRedrawNeeded = false;
+        changes->setWhole();
         lockScreen();
         if (SDL_MUSTLOCK(screen) && !screenLocked)
             return;
@@ -347,14 +349,24 @@ void BaseEngine::render() {
     lockScreen();
     if (SDL_MUSTLOCK(screen) && !screenLocked)
         return;
+    inChangesPass = true;
     redrawChanges();
+    inChangesPass = false;
     unlockScreen();
     storeObjectUpdateRects();
-    if (updateRectCount < updateRectCapacity)
+    if (!changes->whole()) {
+        // Only the changed parts differ from what the window shows.
+        std::vector<SDL_Rect> parts = changes->pieces();
+        if (clippedRects.size() < parts.size())
+            clippedRects.resize(parts.size());
+        updateWindow(static_cast<int>(parts.size()), parts.data());
+    } else if (updateRectCount < updateRectCapacity) {
         updateWindow(updateRectCount, updateRects.data());
-    else
+    } else {
         updateWholeWindow();
+    }
     updateRectCount = 0;
+    changes->setWhole();
 }
 
 // The X server rejects (and kills the program for) update rectangles that
@@ -397,6 +409,7 @@ void BaseEngine::updateWholeWindow() {
 
 void BaseEngine::destroyObjects() {
     objectListChanged = true;
+    ++listVersion;
     // Taken out first, so nothing deleted stays listed while it goes.
     std::vector<DisplayableObject*> listed;
     listed.swap(objects);
@@ -407,6 +420,7 @@ void BaseEngine::destroyObjects() {
 void BaseEngine::setObjects(const std::vector<DisplayableObject*>& list) {
     objects = list;
     objectListChanged = true;
+    ++listVersion;
 }
 
 void BaseEngine::requestRedraw(bool whole) {
@@ -422,12 +436,16 @@ void BaseEngine::setWindowUpdateObserver(
 
 void BaseEngine::drawObjects() {
     objectListChanged = false;
+    // Until the walk ends whole, the next pass cannot count on this one.
+    drawnList.clear();
     // By index: an object may replace the list, which ends the walk.
     for (size_t i = 0; i < objects.size(); ++i) {
         objects[i]->draw();
         if (objectListChanged)
             return;
     }
+    drawnList = objects;
+    drawnListVersion = listVersion;
 }
 
 void BaseEngine::eraseObjects() {
@@ -437,13 +455,79 @@ void BaseEngine::eraseObjects() {
     // The erased areas overlap a lot (the terrain bands, every mine's area
     // down to the bottom), so each pixel is copied once, at the end.
     erases->begin();
+    erasedFrom.clear();
+    const unsigned flushesBefore = eraseFlushes;
+    size_t erased = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
+        erasedFrom.push_back(erases->count());
         objects[i]->erase();
+        ++erased;
         if (objectListChanged)
             break;
     }
+    erasedFrom.push_back(erases->count());
     erases->end();
+    // Rectangles copied during the walk can no longer be told apart.
+    findChanges(eraseFlushes == flushesBefore ? erased : 0);
+    erases->keepOnly(*changes);
     flushErases();
+}
+
+// Each object either says where it changed or counts as changed wherever
+// it was erased, updates or is drawn. Everything counts as changed unless
+// some object said, and the list is the one the last pass drew whole.
+void BaseEngine::findChanges(size_t erased) {
+    changes->setWhole();
+    if (!onlyChanges || !inChangesPass || objectListChanged || erased != objects.size() ||
+        objects.empty() || drawnListVersion != listVersion || drawnList != objects)
+        return;
+    changes->startEmpty();
+    bool anySaid = false;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        DisplayableObject* object = objects[i];
+        if (object->reportChanges(*changes)) {
+            anySaid = true;
+            continue;
+        }
+        for (size_t k = erasedFrom[i]; k < erasedFrom[i + 1]; ++k)
+            changes->add(erases->kept(k));
+        SDL_Rect r;
+        object->getUpdateRect(&r);
+        changes->add(r);
+        changes->add(object->previousScreenX + object->drawOffsetX,
+                     object->previousScreenY + object->drawOffsetY, object->drawWidth,
+                     object->drawHeight);
+        changes->add(object->currentScreenX + object->drawOffsetX,
+                     object->currentScreenY + object->drawOffsetY, object->drawWidth,
+                     object->drawHeight);
+    }
+    if (!anySaid) {
+        changes->setWhole();
+        return;
+    }
+    changes->build(width, height);
+}
+
+void BaseEngine::drawInChangedParts(const SDL_Rect& area, const std::function<void()>& draw) {
+    if (changes->whole() || !screen) {
+        draw();
+        return;
+    }
+    const SDL_Rect clip = screen->clip_rect;
+    changes->forEachIn(area, [&](const SDL_Rect& part) {
+        // Inside the clip the screen had before.
+        const int x1 = std::max<int>(part.x, clip.x), y1 = std::max<int>(part.y, clip.y);
+        const int x2 = std::min(part.x + part.w, clip.x + clip.w);
+        const int y2 = std::min(part.y + part.h, clip.y + clip.h);
+        if (x2 <= x1 || y2 <= y1)
+            return;
+        SDL_Rect within = {static_cast<Sint16>(x1), static_cast<Sint16>(y1),
+                           static_cast<Uint16>(x2 - x1), static_cast<Uint16>(y2 - y1)};
+        SDL_SetClipRect(screen, &within);
+        draw();
+    });
+    SDL_Rect restored = clip;
+    SDL_SetClipRect(screen, &restored);
 }
 
 void BaseEngine::updateObjects(int time) {
@@ -500,6 +584,7 @@ bool BaseEngine::eraseToColour(int y, int x1, int x2, Uint32 colour) {
 void BaseEngine::flushErases() {
     if (erases->empty())
         return;
+    ++eraseFlushes;
     ScreenUnlock unlocked(screen, screenLocked);
     erases->copy(background, screen);
 }

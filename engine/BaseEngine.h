@@ -6,6 +6,7 @@
 
 #include "FontManager.h"
 
+class ChangedRegion;
 class DisplayableObject;
 class EarClipper;
 class EraseBatch;
@@ -65,6 +66,15 @@ class BaseEngine {
     bool isFullscreen() const;
     // Shows the playfield in the window, scaled; none before start.
     const Presenter* getPresenter() const { return presenter.get(); }
+
+    // Whether a changes-only pass may leave alone what no object changed
+    // (on by default; the same pixels either way).
+    void redrawOnlyChanges(bool on) { onlyChanges = on; }
+    // What this pass draws anew; whole outside a changes-only pass.
+    const ChangedRegion& changedRegion() const { return *changes; }
+    // Runs draw once per changed part of area, the screen clipped to that
+    // part (once, unclipped, when everything counts as changed).
+    void drawInChangedParts(const SDL_Rect& area, const std::function<void()>& draw);
 
     // One pass of the main loop; false when the window was closed (run returns).
     bool runPass();
@@ -181,6 +191,18 @@ class BaseEngine {
     int windowX = 0, windowY = 0;
     int desktopWidth = 0, desktopHeight = 0;
     std::unique_ptr<EraseBatch> erases;
+    // What a changes-only pass draws anew, found after its erase walk.
+    std::unique_ptr<ChangedRegion> changes;
+    bool onlyChanges = true;
+    bool inChangesPass = false;
+    // Bumped whenever the list is replaced; the list and the bump last drawn.
+    unsigned listVersion = 0;
+    unsigned drawnListVersion = ~0u;
+    std::vector<DisplayableObject*> drawnList;
+    // Where each object's erase rectangles begin in the batch; flushes of it.
+    std::vector<size_t> erasedFrom;
+    unsigned eraseFlushes = 0;
+    void findChanges(size_t erased);
     // Cuts drawPolygon's ears; its mask gathers them while it runs.
     std::unique_ptr<EarClipper> earClipper;
     // Declared after the fonts, so it goes before them.

@@ -58,6 +58,10 @@ void DisplayableObject::getUpdateRect(SDL_Rect* out) const {
 
 void DisplayableObject::update(int) {}
 
+bool DisplayableObject::reportChanges(ChangedRegion&) {
+    return false;
+}
+
 void DisplayableObject::markRedrawArea() {
     int left = std::min(previousScreenX, currentScreenX) + drawOffsetX;
     int right = std::max(previousScreenX, currentScreenX) + drawOffsetX + drawWidth;

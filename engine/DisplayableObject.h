@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 class BaseEngine;
+class ChangedRegion;
 
 // Base of everything drawn from the engine's object list.
 class DisplayableObject {
@@ -12,6 +13,13 @@ class DisplayableObject {
     virtual void erase();
     virtual void getUpdateRect(SDL_Rect* out) const;
     virtual void update(int time);
+    // Called between the erase and the draw of a pass that may redraw only
+    // what changed: adds to region every part of the screen where this
+    // object's picture differs from the one it last drew, and says true.
+    // False (the default): it may differ anywhere it was or is drawn. An
+    // object that says true must draw only inside the engine's changed
+    // parts (BaseEngine::drawInChangedParts).
+    virtual bool reportChanges(ChangedRegion& region);
 
     void markRedrawArea();
 

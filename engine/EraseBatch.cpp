@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ChangedRegion.h"
+
 namespace {
 
 // Between two surfaces of one plain layout SDL copies the bytes row by row;
@@ -46,6 +48,16 @@ void EraseBatch::add(const SDL_Surface* screen, const SDL_Surface* background, i
     if (x2 > x1 && y2 > y1)
         pending.push_back({static_cast<Sint16>(x1), static_cast<Sint16>(y1),
                            static_cast<Uint16>(x2 - x1), static_cast<Uint16>(y2 - y1)});
+}
+
+void EraseBatch::keepOnly(const ChangedRegion& region) {
+    if (region.whole())
+        return;
+    bandSpans.clear();
+    for (const SDL_Rect& r : pending)
+        region.forEachIn(r, [&](const SDL_Rect& part) { bandSpans.push_back(part); });
+    pending.swap(bandSpans);
+    bandSpans.clear();
 }
 
 // The plane is cut into bands between the rectangles' top and bottom edges,

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+class ChangedRegion;
+
 // The background copies asked for during the erase walk. They overlap a
 // lot (the terrain bands, every mine's area down to the bottom right), so
 // they are gathered and the union of their rectangles is copied once per
@@ -14,6 +16,11 @@ class EraseBatch {
     void end() { collecting = false; }
     bool gathering() const { return collecting; }
     bool empty() const { return pending.empty(); }
+    // The kept rectangles so far, in the order they were added.
+    size_t count() const { return pending.size(); }
+    const SDL_Rect& kept(size_t i) const { return pending[i]; }
+    // Keeps only the parts of the kept rectangles inside the region.
+    void keepOnly(const ChangedRegion& region);
     // Keeps the part of (x, y, w, h) that a blit from `background` to
     // `screen` would copy: inside the background and the screen's clip
     // rectangle, in the same coordinates.

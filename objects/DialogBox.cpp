@@ -1,6 +1,7 @@
 #include "DialogBox.h"
 
 #include "BaseEngine.h"
+#include "ChangedRegion.h"
 #include "DataFolder.h"
 #include "FastBlit.h"
 #include "GameConfig.h"
@@ -48,18 +49,59 @@ void DialogBox::update(int /*elapsed*/) {
     markRedrawArea();
 }
 
+bool DialogBox::reportChanges(ChangedRegion& region) {
+    if (!panel || !drawnKnown)
+        return false;
+    labelsNow.clear();
+    dryRun = true;
+    draw();
+    dryRun = false;
+    ranDry = true;
+    if (labelsNow != labelsDrawn) {
+        SDL_Rect at;
+        getUpdateRect(&at);
+        region.add(at);
+    }
+    return true;
+}
+
+// Every panel draws its box first, then its labels.
 void DialogBox::draw() {
+    if (dryRun)
+        return;
+    // The labels about to be drawn are those the dry run noted; without one
+    // they are noted as they are drawn.
+    if (ranDry)
+        labelsDrawn.swap(labelsNow);
+    else
+        labelsDrawn.clear();
+    noting = !ranDry;
+    ranDry = false;
+    drawnKnown = true;
     if (!panel)
         return;
     SDL_Rect at;
     getUpdateRect(&at);
-    fastBlit(panel, nullptr, engine->getScreen(), &at);
+    engine->drawInChangedParts(at, [&] {
+        SDL_Rect to = at;
+        fastBlit(panel, nullptr, engine->getScreen(), &to);
+    });
 }
 
 void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
-    engine->drawText(
-        x, y, text, textColour,
-        engine->getFonts().getFont(DataFolder::file(config::files::font).c_str(), pointSize));
+    if (dryRun || noting)
+        (dryRun ? labelsNow : labelsDrawn).push_back({x, y, pointSize, text ? text : ""});
+    if (dryRun)
+        return;
+    SDL_Surface* screen = engine->getScreen();
+    if (!screen)
+        return;
+    const SDL_Rect all{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+    engine->drawInChangedParts(all, [&] {
+        engine->drawText(
+            x, y, text, textColour,
+            engine->getFonts().getFont(DataFolder::file(config::files::font).c_str(), pointSize));
+    });
 }
 
 int DialogBox::textWidth(const char* text, int pointSize) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "DisplayableObject.h"
 
 // A translucent panel centred in the window, rendered once.
@@ -10,6 +13,9 @@ class DialogBox : public DisplayableObject {
     DialogBox& operator=(const DialogBox&) = delete;
     void draw() override;
     void update(int elapsed) override;
+    // Its picture is the panel and its labels: it changed when the labels
+    // a dry run of draw would put on it differ from those it last drew.
+    bool reportChanges(ChangedRegion& region) override;
 
     SDL_Surface* panel = nullptr;
 
@@ -19,4 +25,18 @@ class DialogBox : public DisplayableObject {
     int textWidth(const char* text, int pointSize);
     int centredX(const char* text, int pointSize);
     int rightX(const char* text, int pointSize);
+
+  private:
+    struct Label {
+        int x, y, pointSize;
+        std::string text;
+        bool operator==(const Label&) const = default;
+    };
+    // While set, draw only notes its labels.
+    bool dryRun = false;
+    bool ranDry = false;
+    bool noting = false;
+    std::vector<Label> labelsNow;
+    std::vector<Label> labelsDrawn;
+    bool drawnKnown = false;
 };

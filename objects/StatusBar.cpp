@@ -1,9 +1,11 @@
 #include "StatusBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "BaseEngine.h"
+#include "ChangedRegion.h"
 #include "GameConfig.h"
 #include "IFuelGauge.h"
 
@@ -75,38 +77,84 @@ void StatusBar::paintBackground() {
     engine->drawText(900, 5, "Fuel: ", textColour, nullptr, background);
 }
 
-void StatusBar::draw() {
-    const int w = engine->getWidth();
+StatusBar::Look StatusBar::lookNow() const {
+    Look look;
     char text[64];
-
-    // Each text goes over a freshly restored piece of background and
-    // refreshes only its own rectangle.
-    auto show = [&](int x, int rectWidth) {
-        engine->copyBackgroundRect(x, 5, rectWidth, 35);
-        engine->drawText(x, 5, text, textColour);
-        SDL_Rect* r = engine->nextUpdateRect();
-        r->x = static_cast<Sint16>(x);
-        r->y = 5;
-        r->w = static_cast<Uint16>(rectWidth);
-        r->h = 35;
-    };
-
     std::snprintf(text, sizeof text, "Distance: %.0fm", run->distance);
-    show(10, 170);
+    look.texts[0] = text;
     std::snprintf(text, sizeof text, "Points: %d", run->points);
-    show(200, 200);
+    look.texts[1] = text;
     std::snprintf(text, sizeof text, "Highscore: %d", run->highscore);
-    show(350, 200);
-    std::snprintf(text, sizeof text, "%s", formatTime(run->playTime).c_str());
-    show(526, 150);
-
-    engine->copyBackgroundRect(w - 147, 10, 138, 20);
+    look.texts[2] = text;
+    look.texts[3] = formatTime(run->playTime);
     if (fuel > 2) {
         // The gauge empties leftward and reddens as the tank drains.
         const double used = config::submarine::fullTank - fuel;
-        const int x2 = static_cast<int>(w - (std::fabs(used) * 1.38 + 10));
+        look.gaugeFilled = true;
+        look.gaugeRight = static_cast<int>(engine->getWidth() - (std::fabs(used) * 1.38 + 10));
         const Uint32 red = static_cast<Uint32>(std::fabs(std::floor(used) * 2.5));
-        engine->fillRectangle(w - 146, 10, x2, 29, red * 65536 + 0xC846, engine->getScreen());
+        look.gaugeColour = red * 65536 + 0xC846;
+    }
+    return look;
+}
+
+bool StatusBar::reportChanges(ChangedRegion& region) {
+    if (!drawnKnown)
+        return false;
+    if (!(lookNow() == drawnLook)) {
+        // The band the texts and the gauge are drawn in, whatever their width.
+        SDL_Rect at;
+        getUpdateRect(&at);
+        region.add(at);
+        region.add(0, 5, engine->getWidth(), 35);
+    }
+    return true;
+}
+
+void StatusBar::draw() {
+    const int w = engine->getWidth();
+    const Look look = lookNow();
+    const int textX[4] = {10, 200, 350, 526};
+    const int textW[4] = {170, 200, 200, 150};
+    SDL_Surface* screen = engine->getScreen();
+    const SDL_Rect all{0, 0, static_cast<Uint16>(screen ? screen->w : 0),
+                       static_cast<Uint16>(screen ? screen->h : 0)};
+    const bool clipped = !engine->changedRegion().whole();
+
+    engine->drawInChangedParts(all, [&] {
+        // Each text goes over a freshly restored piece of background.
+        for (int i = 0; i < 4; ++i) {
+            engine->copyBackgroundRect(textX[i], 5, textW[i], 35);
+            engine->drawText(textX[i], 5, look.texts[i].c_str(), textColour);
+        }
+        engine->copyBackgroundRect(w - 147, 10, 138, 20);
+        if (look.gaugeFilled) {
+            int x1 = w - 146, y1 = 10, x2 = look.gaugeRight, y2 = 29;
+            if (clipped) {
+                // The fill keeps to the changed part, as the blits do.
+                const SDL_Rect& c = screen->clip_rect;
+                if (x1 > x2)
+                    std::swap(x1, x2);
+                x1 = std::max<int>(x1, c.x);
+                y1 = std::max<int>(y1, c.y);
+                x2 = std::min(x2, c.x + c.w - 1);
+                y2 = std::min(y2, c.y + c.h - 1);
+                if (x1 > x2 || y1 > y2)
+                    return;
+            }
+            engine->fillRectangle(x1, y1, x2, y2, look.gaugeColour, screen);
+        }
+    });
+    drawnLook = look;
+    drawnKnown = true;
+
+    // Each text refreshes only its own rectangle.
+    for (int i = 0; i < 4; ++i) {
+        SDL_Rect* r = engine->nextUpdateRect();
+        r->x = static_cast<Sint16>(textX[i]);
+        r->y = 5;
+        r->w = static_cast<Uint16>(textW[i]);
+        r->h = 35;
     }
     SDL_Rect* r = engine->nextUpdateRect();
     r->x = static_cast<Sint16>(w - 147);

@@ -17,6 +17,8 @@ class StatusBar : public DisplayableObject, public IObserver {
     ~StatusBar() override;
     void draw() override;
     void getUpdateRect(SDL_Rect* out) const override;
+    // It changed when a text or the gauge would differ from its last draw.
+    bool reportChanges(ChangedRegion& region) override;
     void onNotify(IObservable* subject) override;
 
     // Attaches the bar to the submarine it is handed (none: the bar keeps
@@ -34,6 +36,18 @@ class StatusBar : public DisplayableObject, public IObserver {
     const IFuelGauge* watchedGauge() const { return gauge; }
 
   private:
+    // What a draw shows: the four texts and the gauge's fill.
+    struct Look {
+        std::string texts[4];
+        bool gaugeFilled = false;
+        int gaugeRight = 0;
+        Uint32 gaugeColour = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look lookNow() const;
+    Look drawnLook;
+    bool drawnKnown = false;
+
     IFuelGauge* gauge = nullptr;
     const RunModel* run;
     int backgroundAlpha = config::panel::statusBarAlpha;

@@ -101,6 +101,9 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
     GameSession s(41);
     ASSERT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
+    // The objects' own update rectangles are compared: redrawing only what
+    // changed would update what each way of painting leaves changed.
+    g.redrawOnlyChanges(false);
     inside(g).scene.nearTerrain()->paintOverPasses = spread;
     inside(g).scene.farTerrain()->paintOverPasses = spread;
     if (!spread)

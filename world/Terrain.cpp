@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BaseEngine.h"
+#include "ChangedRegion.h"
 #include "FastBlit.h"
 #include "IGameContext.h"
 #include "Random.h"
@@ -252,6 +253,9 @@ bool Terrain::drawnFirst() const {
 }
 
 void Terrain::draw() {
+    const bool knew = spansNowKnown;
+    spansNowKnown = false;
+    spansDrawnKnown = false;
     if (!ready)
         return;
     const int rows = drawnRows();
@@ -261,17 +265,109 @@ void Terrain::draw() {
     // What the erase already left as drawn (this pass's erase, just before).
     const bool erased[2] = {erasedAsDrawn[0] && drawnFirst(), erasedAsDrawn[1] && drawnFirst()};
     erasedAsDrawn[0] = erasedAsDrawn[1] = false;
-    SDL_Rect destination = currentRect;
+    SDL_Surface* screen = engine->getScreen();
+    const SDL_Rect all{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+    auto blit = [&](SDL_Surface* surface, OpaqueRuns& runs, const SDL_Rect& at) {
+        engine->drawInChangedParts(all, [&] { blitChunk(surface, runs, source, at); });
+    };
     if (rows > 0 && !erased[0])
-        blitChunk(currentSurface, currentRuns, source, destination);
-    destination = nextRect;
+        blit(currentSurface, currentRuns, currentRect);
     // A chunk still being painted is finished before any of it could land
     // on the screen; out of sight, the blit would write nothing.
-    const SDL_Rect& clip = engine->getScreen()->clip_rect;
+    const SDL_Rect& clip = screen->clip_rect;
     if (painter.busy() && nextRect.x < clip.x + clip.w)
         finishChunk();
     if (!painter.busy() && rows > 0 && !erased[1])
-        blitChunk(nextSurface, nextRuns, source, destination);
+        blit(nextSurface, nextRuns, nextRect);
+    // What the next pass compares its own spans with.
+    if (knew)
+        spansDrawn.swap(spansNow);
+    spansDrawnKnown = knew || findSpans(spansDrawn);
+}
+
+bool Terrain::findSpans(std::vector<Span>& out) {
+    out.clear();
+    SDL_Surface* screen = engine->getScreen();
+    if (!ready || !screen)
+        return false;
+    const int rows = drawnRows();
+    if (rows <= 0)
+        return true;
+    const SDL_Rect source{0, static_cast<Sint16>(top),
+                          static_cast<Uint16>(static_cast<int>(chunkWidth)),
+                          static_cast<Uint16>(rows)};
+    auto keep = [](void* context, int y, int x1, int x2, Uint32 pixel) {
+        static_cast<std::vector<Span>*>(context)->push_back({y, x1, x2, pixel});
+        return true;
+    };
+    // As the draw goes: the next chunk only once it is complete.
+    const bool nextDrawn = !painter.busy() && nextSurface;
+    for (int k = 0; k < (nextDrawn ? 2 : 1); ++k) {
+        SDL_Surface* surface = k == 0 ? currentSurface : nextSurface;
+        OpaqueRuns& runs = k == 0 ? currentRuns : nextRuns;
+        if (!surface)
+            return false;
+        if (runs.of() != surface)
+            runs.build(surface);
+        if (!fastBlitRunsOwnPath(surface, runs, screen) ||
+            !fastBlitRunsSpans(surface, runs, &source, screen, k == 0 ? &currentRect : &nextRect,
+                               keep, &out))
+            return false;
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Span& a, const Span& b) { return a.y < b.y; });
+    return true;
+}
+
+bool Terrain::reportChanges(ChangedRegion& region) {
+    spansNowKnown = false;
+    SDL_Surface* screen = engine->getScreen();
+    if (!ready || !spansDrawnKnown || !screen)
+        return false;
+    // Finishing the next chunk here would draw during the erase.
+    if (painter.busy() && nextRect.x < screen->clip_rect.x + screen->clip_rect.w)
+        return false;
+    if (!findSpans(spansNow))
+        return false;
+    spansNowKnown = true;
+    // Row by row: a row whose spans differ changed between its spans' ends.
+    const std::vector<Span>& was = spansDrawn;
+    const std::vector<Span>& now = spansNow;
+    size_t i = 0, j = 0;
+    int top = 0, bottom = -1, left = 0, right = 0;
+    auto flush = [&] {
+        if (bottom >= top)
+            region.add(left, top, right - left, bottom - top + 1);
+        bottom = top - 1;
+    };
+    while (i < was.size() || j < now.size()) {
+        const int y =
+            std::min(i < was.size() ? was[i].y : INT32_MAX, j < now.size() ? now[j].y : INT32_MAX);
+        size_t ie = i, je = j;
+        int x1 = INT32_MAX, x2 = INT32_MIN;
+        for (; ie < was.size() && was[ie].y == y; ++ie)
+            x1 = std::min(x1, was[ie].x1), x2 = std::max(x2, was[ie].x2);
+        for (; je < now.size() && now[je].y == y; ++je)
+            x1 = std::min(x1, now[je].x1), x2 = std::max(x2, now[je].x2);
+        const bool same =
+            ie - i == je - j && std::equal(was.begin() + i, was.begin() + ie, now.begin() + j);
+        i = ie;
+        j = je;
+        if (same)
+            continue;
+        if (bottom >= top && y == bottom + 1) {
+            bottom = y;
+            left = std::min(left, x1);
+            right = std::max(right, x2);
+        } else {
+            flush();
+            top = bottom = y;
+            left = x1;
+            right = x2;
+        }
+    }
+    flush();
+    return true;
 }
 
 void Terrain::blitChunk(SDL_Surface* surface, OpaqueRuns& runs, SDL_Rect source,

@@ -21,6 +21,7 @@ class Terrain : public DisplayableObject, public IObservable {
     void erase() override;
     void getUpdateRect(SDL_Rect* out) const override;
     void update(int elapsed) override;
+    bool reportChanges(ChangedRegion& region) override;
     virtual void generateProfile(double* y, int& top, double startY, double endY);
 
     bool initialise();
@@ -97,6 +98,19 @@ class Terrain : public DisplayableObject, public IObservable {
     OpaqueRuns nextRuns;
     // Per chunk, whether this pass's erase left its runs as its draw would.
     bool erasedAsDrawn[2] = {false, false};
+
+    // A screen span the layer fills: pixels x1 to x2 - 1 of row y.
+    struct Span {
+        int y, x1, x2;
+        Uint32 pixel;
+        bool operator==(const Span&) const = default;
+    };
+    // The spans this pass fills, by row (each row's in drawing order);
+    // false when a chunk is not drawn through its runs.
+    bool findSpans(std::vector<Span>& out);
+    // This pass's spans, found before the draw, and those of the last draw.
+    std::vector<Span> spansNow, spansDrawn;
+    bool spansNowKnown = false, spansDrawnKnown = false;
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.
     static int failChunkSurfaces;

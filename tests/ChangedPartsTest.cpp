@@ -1,0 +1,162 @@
+// A pass that redraws only what changed must leave every byte of the screen
+// as a pass that redraws everything: the same scripted minute, played once
+// each way, is compared screen by screen after every pass, through the
+// menu, the help and keys panels, play with items, a pause, a crash and a
+// restart. It must also put far fewer pixels on the window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "ChangedRegion.h"
+#include "GameHarness.h"
+
+namespace {
+
+constexpr int kPassMs = 16;
+constexpr int kPasses = 3000;
+
+enum Action { Down, Up };
+
+std::multimap<int, std::pair<Action, int>> timeline() {
+    std::multimap<int, std::pair<Action, int>> t;
+    auto tap = [&](int at, int key) {
+        t.insert({at, {Down, key}});
+        t.insert({at + 1, {Up, key}});
+    };
+    auto hold = [&](int from, int to, int key) {
+        t.insert({from, {Down, key}});
+        t.insert({to, {Up, key}});
+    };
+    tap(300, 'h'); // help over the scrolling menu
+    tap(360, 'h');
+    tap(400, 'k'); // the keys panel, its selection moved
+    tap(430, SDLK_DOWN);
+    tap(460, SDLK_DOWN);
+    tap(490, SDLK_ESCAPE);
+    tap(520, 'p'); // a run
+    hold(560, 800, SDLK_RIGHT);
+    tap(820, 'f');
+    hold(850, 900, SDLK_UP);
+    tap(1000, 'p'); // paused
+    tap(1100, 'p');
+    hold(1200, 1500, SDLK_LEFT);
+    tap(1550, 'f');
+    hold(1600, 2100, SDLK_DOWN); // down onto the sea floor
+    tap(2300, 'r');              // a new run, if that one is over
+    hold(2350, 2600, SDLK_RIGHT);
+    tap(2700, 'm'); // the menu again, if over
+    tap(2800, 'p');
+    return t;
+}
+
+// Every byte of the screen, the unused top byte too.
+unsigned long long screenHash(SDL_Surface* s) {
+    unsigned long long h = 1469598103934665603ULL;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int i = 0; i < s->w * 4; i += 8) {
+            unsigned long long v;
+            std::memcpy(&v, row + i, 8);
+            h = (h ^ v) * 1099511628211ULL;
+        }
+    }
+    SDL_UnlockSurface(s);
+    return h;
+}
+
+struct Played {
+    std::vector<unsigned long long> screens;
+    long long updatedPixels = 0;
+    long long menuUpdatedPixels = 0;
+};
+
+Played play(bool onlyChanges) {
+    GameSession s(20240611);
+    EXPECT_EQ(s.startResult, 0);
+    MyProjectMain& g = s.game;
+    g.redrawOnlyChanges(onlyChanges);
+    Played out;
+    bool inMenu = true;
+    g.setWindowUpdateObserver([&](int count, const SDL_Rect* rects) {
+        for (int i = 0; i < count; ++i) {
+            out.updatedPixels += static_cast<long long>(rects[i].w) * rects[i].h;
+            if (inMenu)
+                out.menuUpdatedPixels += static_cast<long long>(rects[i].w) * rects[i].h;
+        }
+    });
+    auto events = timeline();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        auto range = events.equal_range(pass);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.first == Down)
+                harness::pushKeyDown(it->second.second);
+            else
+                harness::pushKeyUp(it->second.second);
+        }
+        inMenu = pass >= 30 && pass < 300;
+        s.pass(kPassMs);
+        out.screens.push_back(screenHash(g.getScreen()));
+    }
+    g.setWindowUpdateObserver(nullptr);
+    return out;
+}
+
+} // namespace
+
+TEST(ChangedParts, RedrawingOnlyWhatChangedLeavesEveryPassAsAWholeRedraw) {
+    const Played whole = play(false);
+    const Played changes = play(true);
+    ASSERT_EQ(whole.screens.size(), changes.screens.size());
+    for (size_t i = 0; i < whole.screens.size(); ++i)
+        ASSERT_EQ(whole.screens[i], changes.screens[i]) << "first different screen at pass " << i;
+    // The menu's floors scroll under a still panel and bar: most of it stays.
+    EXPECT_LT(changes.menuUpdatedPixels * 2, whole.menuUpdatedPixels)
+        << changes.menuUpdatedPixels << " of " << whole.menuUpdatedPixels;
+    EXPECT_LT(changes.updatedPixels, whole.updatedPixels);
+}
+
+TEST(ChangedParts, RegionPiecesAreDisjointAndCoverWhatWasAdded) {
+    struct Case {
+        std::vector<SDL_Rect> added;
+    };
+    const std::vector<Case> cases = {
+        {{{10, 10, 20, 20}}},
+        {{{0, 0, 50, 10}, {20, 5, 50, 20}}},                 // overlapping
+        {{{0, 0, 10, 10}, {10, 0, 10, 10}, {30, 0, 5, 10}}}, // touching, apart
+        {{{-5, -5, 20, 20}, {95, 95, 20, 20}}},              // cut to the screen
+        {{{0, 0, 100, 1}, {0, 1, 100, 1}, {0, 2, 40, 1}}},   // rows of a floor
+        {{{10, 10, 0, 5}}},                                  // empty
+    };
+    for (const Case& c : cases) {
+        ChangedRegion region;
+        region.startEmpty();
+        for (const SDL_Rect& r : c.added)
+            region.add(r);
+        region.build(100, 100);
+        std::vector<int> inPieces(100 * 100, 0), inAdded(100 * 100, 0);
+        for (const SDL_Rect& p : region.pieces())
+            for (int y = p.y; y < p.y + p.h; ++y)
+                for (int x = p.x; x < p.x + p.w; ++x)
+                    ++inPieces[y * 100 + x];
+        for (const SDL_Rect& r : c.added)
+            for (int y = std::max<int>(r.y, 0); y < std::min(r.y + r.h, 100); ++y)
+                for (int x = std::max<int>(r.x, 0); x < std::min(r.x + r.w, 100); ++x)
+                    inAdded[y * 100 + x] = 1;
+        EXPECT_EQ(inPieces, inAdded);
+        // forEachIn hands out each covered pixel of a rectangle once.
+        std::vector<int> inPart(100 * 100, 0);
+        region.forEachIn(SDL_Rect{5, 5, 30, 30}, [&](const SDL_Rect& p) {
+            for (int y = p.y; y < p.y + p.h; ++y)
+                for (int x = p.x; x < p.x + p.w; ++x)
+                    ++inPart[y * 100 + x];
+        });
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool inside = x >= 5 && x < 35 && y >= 5 && y < 35;
+                EXPECT_EQ(inPart[y * 100 + x], inside ? inAdded[y * 100 + x] : 0);
+            }
+    }
+}
