@@ -439,8 +439,12 @@ void BaseEngine::drawObjects() {
     // Until the walk ends whole, the next pass cannot count on this one.
     drawnList.clear();
     // By index: an object may replace the list, which ends the walk.
+    const bool boxed = !changes->whole() && drawBoxes.size() == objects.size();
     for (size_t i = 0; i < objects.size(); ++i) {
-        objects[i]->draw();
+        if (boxed && !saidChanges[i])
+            drawBoxed(*objects[i], drawBoxes[i]);
+        else
+            objects[i]->draw();
         if (objectListChanged)
             return;
     }
@@ -482,30 +486,73 @@ void BaseEngine::findChanges(size_t erased) {
         objects.empty() || drawnListVersion != listVersion || drawnList != objects)
         return;
     changes->startEmpty();
+    // An empty box for those that say where they changed: they keep to the
+    // changed parts themselves.
+    drawBoxes.assign(objects.size(), SDL_Rect{0, 0, 0, 0});
+    saidChanges.assign(objects.size(), false);
     bool anySaid = false;
     for (size_t i = 0; i < objects.size(); ++i) {
         DisplayableObject* object = objects[i];
         if (object->reportChanges(*changes)) {
             anySaid = true;
+            saidChanges[i] = true;
             continue;
         }
-        for (size_t k = erasedFrom[i]; k < erasedFrom[i + 1]; ++k)
-            changes->add(erases->kept(k));
+        // Everything it erased, updates, was or is drawn over, as one box
+        // that its drawing is then kept to: what it draws beyond its areas
+        // (hidden under later objects when all is drawn) stays out.
+        int x1 = width, y1 = height, x2 = 0, y2 = 0;
+        auto grow = [&](int x, int y, int w, int h) {
+            x = std::max(x, 0);
+            y = std::max(y, 0);
+            const int right = std::min(x + w, width), bottom = std::min(y + h, height);
+            if (right <= x || bottom <= y)
+                return;
+            x1 = std::min(x1, x);
+            y1 = std::min(y1, y);
+            x2 = std::max(x2, right);
+            y2 = std::max(y2, bottom);
+        };
+        for (size_t k = erasedFrom[i]; k < erasedFrom[i + 1]; ++k) {
+            const SDL_Rect& e = erases->kept(k);
+            grow(e.x, e.y, e.w, e.h);
+        }
         SDL_Rect r;
         object->getUpdateRect(&r);
-        changes->add(r);
-        changes->add(object->previousScreenX + object->drawOffsetX,
-                     object->previousScreenY + object->drawOffsetY, object->drawWidth,
-                     object->drawHeight);
-        changes->add(object->currentScreenX + object->drawOffsetX,
-                     object->currentScreenY + object->drawOffsetY, object->drawWidth,
-                     object->drawHeight);
+        grow(r.x, r.y, r.w, r.h);
+        grow(object->previousScreenX + object->drawOffsetX,
+             object->previousScreenY + object->drawOffsetY, object->drawWidth, object->drawHeight);
+        grow(object->currentScreenX + object->drawOffsetX,
+             object->currentScreenY + object->drawOffsetY, object->drawWidth, object->drawHeight);
+        SDL_Rect& box = drawBoxes[i];
+        if (x2 > x1 && y2 > y1)
+            box = {static_cast<Sint16>(x1), static_cast<Sint16>(y1), static_cast<Uint16>(x2 - x1),
+                   static_cast<Uint16>(y2 - y1)};
+        changes->add(box);
     }
     if (!anySaid) {
         changes->setWhole();
         return;
     }
     changes->build(width, height);
+}
+
+void BaseEngine::drawBoxed(DisplayableObject& object, const SDL_Rect& box) {
+    if (!screen) {
+        object.draw();
+        return;
+    }
+    const SDL_Rect clip = screen->clip_rect;
+    const int x1 = std::max<int>(box.x, clip.x), y1 = std::max<int>(box.y, clip.y);
+    const int x2 = std::min(box.x + box.w, clip.x + clip.w);
+    const int y2 = std::min(box.y + box.h, clip.y + clip.h);
+    SDL_Rect within = {static_cast<Sint16>(x1), static_cast<Sint16>(y1),
+                       static_cast<Uint16>(std::max(0, x2 - x1)),
+                       static_cast<Uint16>(std::max(0, y2 - y1))};
+    SDL_SetClipRect(screen, &within);
+    object.draw();
+    SDL_Rect restored = clip;
+    SDL_SetClipRect(screen, &restored);
 }
 
 void BaseEngine::drawInChangedParts(const SDL_Rect& area, const std::function<void()>& draw) {

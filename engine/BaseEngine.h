@@ -203,6 +203,11 @@ class BaseEngine {
     std::vector<size_t> erasedFrom;
     unsigned eraseFlushes = 0;
     void findChanges(size_t erased);
+    // Per listed object in a pass that redraws only what changed: whether
+    // it said where it changed, else the box its drawing is kept to.
+    std::vector<bool> saidChanges;
+    std::vector<SDL_Rect> drawBoxes;
+    void drawBoxed(DisplayableObject& object, const SDL_Rect& box);
     // Cuts drawPolygon's ears; its mask gathers them while it runs.
     std::unique_ptr<EarClipper> earClipper;
     // Declared after the fonts, so it goes before them.

@@ -2,7 +2,8 @@
 // as a pass that redraws everything: the same scripted minute, played once
 // each way, is compared screen by screen after every pass, through the
 // menu, the help and keys panels, play with items, a pause, a crash and a
-// restart. It must also put far fewer pixels on the window.
+// restart, and through run after run. It must also put fewer pixels on the
+// window: in the menu, less than half.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,17 +52,16 @@ std::multimap<int, std::pair<Action, int>> timeline() {
     return t;
 }
 
-// Every byte of the screen, the unused top byte too.
+// Every colour of the screen. The 32-bit screen's unused top byte is left
+// out: no window or page shows it, and no blend reads it back.
 unsigned long long screenHash(SDL_Surface* s) {
     unsigned long long h = 1469598103934665603ULL;
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-        for (int i = 0; i < s->w * 4; i += 8) {
-            unsigned long long v;
-            std::memcpy(&v, row + i, 8);
-            h = (h ^ v) * 1099511628211ULL;
-        }
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            h = (h ^ (row[x] & 0x00FFFFFFu)) * 1099511628211ULL;
     }
     SDL_UnlockSurface(s);
     return h;
@@ -71,10 +71,51 @@ struct Played {
     std::vector<unsigned long long> screens;
     long long updatedPixels = 0;
     long long menuUpdatedPixels = 0;
+    int overPasses = 0;
 };
 
-Played play(bool onlyChanges) {
-    GameSession s(20240611);
+// Keys pushed before pass `pass`; the game tells whether a run is over.
+using Script = void (*)(int pass, const MyProjectMain& game);
+
+void scripted(int pass, const MyProjectMain&) {
+    static const auto events = timeline();
+    auto range = events.equal_range(pass);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.first == Down)
+            harness::pushKeyDown(it->second.second);
+        else
+            harness::pushKeyUp(it->second.second);
+    }
+}
+
+// Runs after runs: the arrows in turn, a flare now and then, a restart as
+// soon as a run is over (crashes, mines and torpedoes come often).
+void restless(int pass, const MyProjectMain& game) {
+    if (pass == 40)
+        harness::pushKeyDown('p');
+    else if (pass == 41)
+        harness::pushKeyUp('p');
+    if (pass < 42)
+        return;
+    if (game.getState() == GameState::GameOver && pass % 2 == 0) {
+        harness::pushKeyDown('r');
+        return;
+    }
+    harness::pushKeyUp('r');
+    const int at = pass % 100;
+    const int keys[] = {SDLK_DOWN, SDLK_RIGHT, SDLK_UP, SDLK_LEFT};
+    if (at % 25 == 0)
+        harness::pushKeyDown(keys[at / 25]);
+    else if (at % 25 == 15)
+        harness::pushKeyUp(keys[at / 25]);
+    if (at == 60)
+        harness::pushKeyDown('f');
+    else if (at == 61)
+        harness::pushKeyUp('f');
+}
+
+Played play(bool onlyChanges, unsigned seed, Script script) {
+    GameSession s(seed);
     EXPECT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
     g.redrawOnlyChanges(onlyChanges);
@@ -87,18 +128,13 @@ Played play(bool onlyChanges) {
                 out.menuUpdatedPixels += static_cast<long long>(rects[i].w) * rects[i].h;
         }
     });
-    auto events = timeline();
     for (int pass = 0; pass < kPasses; ++pass) {
-        auto range = events.equal_range(pass);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.first == Down)
-                harness::pushKeyDown(it->second.second);
-            else
-                harness::pushKeyUp(it->second.second);
-        }
-        inMenu = pass >= 30 && pass < 300;
+        script(pass, g);
+        inMenu = g.getState() == GameState::Menu && pass >= 30;
         s.pass(kPassMs);
         out.screens.push_back(screenHash(g.getScreen()));
+        if (g.getState() == GameState::GameOver)
+            ++out.overPasses;
     }
     g.setWindowUpdateObserver(nullptr);
     return out;
@@ -107,15 +143,27 @@ Played play(bool onlyChanges) {
 } // namespace
 
 TEST(ChangedParts, RedrawingOnlyWhatChangedLeavesEveryPassAsAWholeRedraw) {
-    const Played whole = play(false);
-    const Played changes = play(true);
-    ASSERT_EQ(whole.screens.size(), changes.screens.size());
-    for (size_t i = 0; i < whole.screens.size(); ++i)
-        ASSERT_EQ(whole.screens[i], changes.screens[i]) << "first different screen at pass " << i;
-    // The menu's floors scroll under a still panel and bar: most of it stays.
-    EXPECT_LT(changes.menuUpdatedPixels * 2, whole.menuUpdatedPixels)
-        << changes.menuUpdatedPixels << " of " << whole.menuUpdatedPixels;
-    EXPECT_LT(changes.updatedPixels, whole.updatedPixels);
+    struct Case {
+        const char* name;
+        unsigned seed;
+        Script script;
+    } cases[] = {{"every state", 20240611, scripted}, {"run after run", 77, restless}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Played whole = play(false, c.seed, c.script);
+        const Played changes = play(true, c.seed, c.script);
+        ASSERT_EQ(whole.screens.size(), changes.screens.size());
+        for (size_t i = 0; i < whole.screens.size(); ++i)
+            ASSERT_EQ(whole.screens[i], changes.screens[i])
+                << "first different screen at pass " << i;
+        EXPECT_GT(whole.overPasses, 0) << "no run ended";
+        EXPECT_LT(changes.updatedPixels, whole.updatedPixels);
+        // The menu's floors scroll under a still panel and status bar.
+        if (c.script == scripted) {
+            EXPECT_LT(changes.menuUpdatedPixels * 2, whole.menuUpdatedPixels)
+                << changes.menuUpdatedPixels << " of " << whole.menuUpdatedPixels;
+        }
+    }
 }
 
 TEST(ChangedParts, RegionPiecesAreDisjointAndCoverWhatWasAdded) {

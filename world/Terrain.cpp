@@ -302,6 +302,7 @@ bool Terrain::findSpans(std::vector<Span>& out) {
     };
     // As the draw goes: the next chunk only once it is complete.
     const bool nextDrawn = !painter.busy() && nextSurface;
+    size_t split = 0;
     for (int k = 0; k < (nextDrawn ? 2 : 1); ++k) {
         SDL_Surface* surface = k == 0 ? currentSurface : nextSurface;
         OpaqueRuns& runs = k == 0 ? currentRuns : nextRuns;
@@ -313,10 +314,91 @@ bool Terrain::findSpans(std::vector<Span>& out) {
             !fastBlitRunsSpans(surface, runs, &source, screen, k == 0 ? &currentRect : &nextRect,
                                keep, &out))
             return false;
+        if (k == 0)
+            split = out.size();
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Span& a, const Span& b) { return a.y < b.y; });
+    // Each chunk's spans come row by row; merged by row, each row keeps the
+    // current chunk's before the next one's, as they are drawn.
+    rowScratch.resize(out.size());
+    std::merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(split),
+               out.begin() + static_cast<std::ptrdiff_t>(split), out.end(), rowScratch.begin(),
+               [](const Span& a, const Span& b) { return a.y < b.y; });
+    out.swap(rowScratch);
+    canonicalRows(out);
     return true;
+}
+
+// Rewrites each row's spans (in drawing order) as what they leave: where
+// spans overlap the later one's pixels, the rest sorted by column, and
+// touching spans of one pixel value joined. Two rows so written fill the
+// same pixels with the same values exactly when their lists are equal, so
+// the seam between the chunks, which moves, does not count as a change.
+void Terrain::canonicalRows(std::vector<Span>& spans) {
+    size_t kept = 0;
+    for (size_t from = 0; from < spans.size();) {
+        size_t to = from;
+        while (to < spans.size() && spans[to].y == spans[from].y)
+            ++to;
+        const size_t rowStart = kept;
+        // Mostly the spans already run left to right, a later one at most
+        // overlapping the end of the one before (the chunks' seam).
+        bool simple = true;
+        for (size_t i = from; i + 1 < to && simple; ++i)
+            simple = spans[i + 1].x1 >= spans[i].x1 && spans[i + 1].x2 >= spans[i].x2;
+        if (!simple) {
+            canonicalRow(spans, from, to, kept);
+            from = to;
+            continue;
+        }
+        for (size_t i = from; i < to; ++i) {
+            // Read before anything of the row is written over.
+            Span p = spans[i];
+            if (i + 1 < to && spans[i + 1].x1 < p.x2)
+                p.x2 = spans[i + 1].x1;
+            if (p.x2 <= p.x1)
+                continue;
+            if (kept > rowStart && spans[kept - 1].x2 == p.x1 && spans[kept - 1].pixel == p.pixel)
+                spans[kept - 1].x2 = p.x2;
+            else
+                spans[kept++] = p;
+        }
+        from = to;
+    }
+    spans.resize(kept);
+}
+
+// The general case: each span less what later spans of the row cover.
+void Terrain::canonicalRow(std::vector<Span>& spans, size_t from, size_t to, size_t& kept) {
+    std::vector<Span>& row = rowScratch;
+    row.clear();
+    for (size_t i = from; i < to; ++i) {
+        pieces.assign(1, spans[i]);
+        for (size_t j = i + 1; j < to && !pieces.empty(); ++j) {
+            const Span& later = spans[j];
+            const size_t n = pieces.size();
+            for (size_t k = 0; k < n; ++k) {
+                if (later.x2 <= pieces[k].x1 || later.x1 >= pieces[k].x2)
+                    continue;
+                Span right = pieces[k];
+                right.x1 = later.x2;
+                pieces[k].x2 = later.x1;
+                if (right.x2 > right.x1)
+                    pieces.push_back(right);
+            }
+            pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                        [](const Span& p) { return p.x2 <= p.x1; }),
+                         pieces.end());
+        }
+        row.insert(row.end(), pieces.begin(), pieces.end());
+    }
+    std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x1 < b.x1; });
+    const size_t rowStart = kept;
+    for (const Span& p : row) {
+        if (kept > rowStart && spans[kept - 1].x2 == p.x1 && spans[kept - 1].pixel == p.pixel)
+            spans[kept - 1].x2 = p.x2;
+        else
+            spans[kept++] = p;
+    }
 }
 
 bool Terrain::reportChanges(ChangedRegion& region) {

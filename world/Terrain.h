@@ -108,6 +108,9 @@ class Terrain : public DisplayableObject, public IObservable {
     // The spans this pass fills, by row (each row's in drawing order);
     // false when a chunk is not drawn through its runs.
     bool findSpans(std::vector<Span>& out);
+    void canonicalRows(std::vector<Span>& spans);
+    void canonicalRow(std::vector<Span>& spans, size_t from, size_t to, size_t& kept);
+    std::vector<Span> rowScratch, pieces;
     // This pass's spans, found before the draw, and those of the last draw.
     std::vector<Span> spansNow, spansDrawn;
     bool spansNowKnown = false, spansDrawnKnown = false;
