@@ -93,11 +93,12 @@ void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
         (dryRun ? labelsNow : labelsDrawn).push_back({x, y, pointSize, text ? text : ""});
     if (dryRun)
         return;
-    SDL_Surface* screen = engine->getScreen();
-    if (!screen)
-        return;
-    const SDL_Rect all{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
-    engine->drawInChangedParts(all, [&] {
+    // The labels lie in the panel's rows (a title may be wider than it).
+    SDL_Rect at;
+    getUpdateRect(&at);
+    at.x = 0;
+    at.w = static_cast<Uint16>(engine->getWidth());
+    engine->drawInChangedParts(at, [&] {
         engine->drawText(
             x, y, text, textColour,
             engine->getFonts().getFont(DataFolder::file(config::files::font).c_str(), pointSize));

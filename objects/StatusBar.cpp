@@ -117,11 +117,11 @@ void StatusBar::draw() {
     const int textX[4] = {10, 200, 350, 526};
     const int textW[4] = {170, 200, 200, 150};
     SDL_Surface* screen = engine->getScreen();
-    const SDL_Rect all{0, 0, static_cast<Uint16>(screen ? screen->w : 0),
-                       static_cast<Uint16>(screen ? screen->h : 0)};
+    // The band everything below is drawn in.
+    const SDL_Rect band{0, 0, static_cast<Uint16>(w), 40};
     const bool clipped = !engine->changedRegion().whole();
 
-    engine->drawInChangedParts(all, [&] {
+    engine->drawInChangedParts(band, [&] {
         // Each text goes over a freshly restored piece of background.
         for (int i = 0; i < 4; ++i) {
             engine->copyBackgroundRect(textX[i], 5, textW[i], 35);

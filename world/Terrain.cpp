@@ -206,6 +206,7 @@ int Terrain::opaqueFromRow() const {
 }
 
 void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
+    ++chunkChanges;
     if (surface == currentSurface) {
         currentOpaqueFrom = -1;
         currentRuns.clear();
@@ -253,9 +254,9 @@ bool Terrain::drawnFirst() const {
 }
 
 void Terrain::draw() {
-    const bool knew = spansNowKnown;
-    spansNowKnown = false;
-    spansDrawnKnown = false;
+    const bool knew = nowKnown;
+    nowKnown = false;
+    drawnKnown = false;
     if (!ready)
         return;
     const int rows = drawnRows();
@@ -266,9 +267,10 @@ void Terrain::draw() {
     const bool erased[2] = {erasedAsDrawn[0] && drawnFirst(), erasedAsDrawn[1] && drawnFirst()};
     erasedAsDrawn[0] = erasedAsDrawn[1] = false;
     SDL_Surface* screen = engine->getScreen();
-    const SDL_Rect all{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)};
+    SDL_Rect band;
+    getUpdateRect(&band);
     auto blit = [&](SDL_Surface* surface, OpaqueRuns& runs, const SDL_Rect& at) {
-        engine->drawInChangedParts(all, [&] { blitChunk(surface, runs, source, at); });
+        engine->drawInChangedParts(band, [&] { blitChunk(surface, runs, source, at); });
     };
     if (rows > 0 && !erased[0])
         blit(currentSurface, currentRuns, currentRect);
@@ -279,176 +281,109 @@ void Terrain::draw() {
         finishChunk();
     if (!painter.busy() && rows > 0 && !erased[1])
         blit(nextSurface, nextRuns, nextRect);
-    // What the next pass compares its own spans with.
-    if (knew)
-        spansDrawn.swap(spansNow);
-    spansDrawnKnown = knew || findSpans(spansDrawn);
+    // What the next pass compares its own rows with.
+    if (knew) {
+        fromDrawn = fromNow;
+        rowsDrawn.swap(rowsNow);
+    }
+    drawnKnown = knew || findRows(fromDrawn, rowsDrawn);
 }
 
-bool Terrain::findSpans(std::vector<Span>& out) {
-    out.clear();
+bool Terrain::findRows(DrawnFrom& from, std::vector<std::uint64_t>& rows) {
     SDL_Surface* screen = engine->getScreen();
-    if (!ready || !screen)
+    if (!ready || !screen || !currentSurface)
         return false;
-    const int rows = drawnRows();
-    if (rows <= 0)
-        return true;
-    const SDL_Rect source{0, static_cast<Sint16>(top),
-                          static_cast<Uint16>(static_cast<int>(chunkWidth)),
-                          static_cast<Uint16>(rows)};
-    auto keep = [](void* context, int y, int x1, int x2, Uint32 pixel) {
-        static_cast<std::vector<Span>*>(context)->push_back({y, x1, x2, pixel});
-        return true;
-    };
-    // As the draw goes: the next chunk only once it is complete.
-    const bool nextDrawn = !painter.busy() && nextSurface;
-    size_t split = 0;
-    for (int k = 0; k < (nextDrawn ? 2 : 1); ++k) {
+    const SDL_Rect& clip = screen->clip_rect;
+    from = {currentRect.x,
+            nextRect.x,
+            currentRect.y,
+            top,
+            std::max(0, drawnRows()),
+            clip.x,
+            clip.w,
+            !painter.busy() && nextSurface,
+            chunkChanges};
+    rows.assign(static_cast<size_t>(std::max(0, screen->h)), rowEmpty);
+    // The chunks drawn, as the draw goes: the next one only once complete.
+    struct Chunk {
+        SDL_Surface* surface;
+        const OpaqueRuns* runs;
+        int left, right; // the clip's columns it covers
+    } chunks[2];
+    int count = 0;
+    for (int k = 0; k < (from.nextDrawn ? 2 : 1); ++k) {
         SDL_Surface* surface = k == 0 ? currentSurface : nextSurface;
         OpaqueRuns& runs = k == 0 ? currentRuns : nextRuns;
-        if (!surface)
-            return false;
         if (runs.of() != surface)
             runs.build(surface);
-        if (!fastBlitRunsOwnPath(surface, runs, screen) ||
-            !fastBlitRunsSpans(surface, runs, &source, screen, k == 0 ? &currentRect : &nextRect,
-                               keep, &out))
+        if (!fastBlitRunsOwnPath(surface, runs, screen))
             return false;
-        if (k == 0)
-            split = out.size();
+        const int x = k == 0 ? from.currentX : from.nextX;
+        const int left = std::max(x, static_cast<int>(clip.x));
+        const int right = std::min(x + surface->w, clip.x + clip.w);
+        if (right > left)
+            chunks[count++] = {surface, &runs, left, right};
     }
-    // Each chunk's spans come row by row; merged by row, each row keeps the
-    // current chunk's before the next one's, as they are drawn.
-    rowScratch.resize(out.size());
-    std::merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(split),
-               out.begin() + static_cast<std::ptrdiff_t>(split), out.end(), rowScratch.begin(),
-               [](const Span& a, const Span& b) { return a.y < b.y; });
-    out.swap(rowScratch);
-    canonicalRows(out);
+    // Whether the chunks side by side cover the clip edge to edge.
+    bool whole = count > 0 && chunks[0].left == clip.x;
+    int reach = count > 0 ? chunks[0].right : 0;
+    for (int k = 1; k < count; ++k) {
+        whole = whole && chunks[k].left <= reach;
+        reach = std::max(reach, chunks[k].right);
+    }
+    whole = whole && reach >= clip.x + clip.w;
+    for (int k = 0; k < from.rows; ++k) {
+        const int y = from.y + k;
+        const int r = from.top + k;
+        if (y < clip.y || y >= clip.y + clip.h || y < 0 || y >= screen->h)
+            continue;
+        std::uint64_t state = rowEmpty;
+        for (int c = 0; c < count; ++c) {
+            std::uint64_t mine = rowMixed;
+            if (r >= 0 && r < chunks[c].surface->h) {
+                const OpaqueRuns::Run* run = chunks[c].runs->first(r);
+                const OpaqueRuns::Run* end = chunks[c].runs->last(r);
+                if (run == end)
+                    mine = rowEmpty;
+                else if (end - run == 1 && run->begin == 0 && run->end == chunks[c].surface->w)
+                    mine = rowOf(run->pixel);
+            }
+            state = c == 0 || mine == state ? mine : rowMixed;
+        }
+        // One value edge to edge only where the chunks leave no gap.
+        if (state != rowEmpty && !whole)
+            state = rowMixed;
+        rows[static_cast<size_t>(y)] = state;
+    }
     return true;
 }
 
-// Rewrites each row's spans (in drawing order) as what they leave: where
-// spans overlap the later one's pixels, the rest sorted by column, and
-// touching spans of one pixel value joined. Two rows so written fill the
-// same pixels with the same values exactly when their lists are equal, so
-// the seam between the chunks, which moves, does not count as a change.
-void Terrain::canonicalRows(std::vector<Span>& spans) {
-    size_t kept = 0;
-    for (size_t from = 0; from < spans.size();) {
-        size_t to = from;
-        while (to < spans.size() && spans[to].y == spans[from].y)
-            ++to;
-        const size_t rowStart = kept;
-        // Mostly the spans already run left to right, a later one at most
-        // overlapping the end of the one before (the chunks' seam).
-        bool simple = true;
-        for (size_t i = from; i + 1 < to && simple; ++i)
-            simple = spans[i + 1].x1 >= spans[i].x1 && spans[i + 1].x2 >= spans[i].x2;
-        if (!simple) {
-            canonicalRow(spans, from, to, kept);
-            from = to;
-            continue;
-        }
-        for (size_t i = from; i < to; ++i) {
-            // Read before anything of the row is written over.
-            Span p = spans[i];
-            if (i + 1 < to && spans[i + 1].x1 < p.x2)
-                p.x2 = spans[i + 1].x1;
-            if (p.x2 <= p.x1)
-                continue;
-            if (kept > rowStart && spans[kept - 1].x2 == p.x1 && spans[kept - 1].pixel == p.pixel)
-                spans[kept - 1].x2 = p.x2;
-            else
-                spans[kept++] = p;
-        }
-        from = to;
-    }
-    spans.resize(kept);
-}
-
-// The general case: each span less what later spans of the row cover.
-void Terrain::canonicalRow(std::vector<Span>& spans, size_t from, size_t to, size_t& kept) {
-    std::vector<Span>& row = rowScratch;
-    row.clear();
-    for (size_t i = from; i < to; ++i) {
-        pieces.assign(1, spans[i]);
-        for (size_t j = i + 1; j < to && !pieces.empty(); ++j) {
-            const Span& later = spans[j];
-            const size_t n = pieces.size();
-            for (size_t k = 0; k < n; ++k) {
-                if (later.x2 <= pieces[k].x1 || later.x1 >= pieces[k].x2)
-                    continue;
-                Span right = pieces[k];
-                right.x1 = later.x2;
-                pieces[k].x2 = later.x1;
-                if (right.x2 > right.x1)
-                    pieces.push_back(right);
-            }
-            pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                        [](const Span& p) { return p.x2 <= p.x1; }),
-                         pieces.end());
-        }
-        row.insert(row.end(), pieces.begin(), pieces.end());
-    }
-    std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.x1 < b.x1; });
-    const size_t rowStart = kept;
-    for (const Span& p : row) {
-        if (kept > rowStart && spans[kept - 1].x2 == p.x1 && spans[kept - 1].pixel == p.pixel)
-            spans[kept - 1].x2 = p.x2;
-        else
-            spans[kept++] = p;
-    }
-}
-
 bool Terrain::reportChanges(ChangedRegion& region) {
-    spansNowKnown = false;
+    nowKnown = false;
     SDL_Surface* screen = engine->getScreen();
-    if (!ready || !spansDrawnKnown || !screen)
+    if (!ready || !drawnKnown || !screen)
         return false;
     // Finishing the next chunk here would draw during the erase.
     if (painter.busy() && nextRect.x < screen->clip_rect.x + screen->clip_rect.w)
         return false;
-    if (!findSpans(spansNow))
+    if (!findRows(fromNow, rowsNow) || rowsNow.size() != rowsDrawn.size())
         return false;
-    spansNowKnown = true;
-    // Row by row: a row whose spans differ changed between its spans' ends.
-    const std::vector<Span>& was = spansDrawn;
-    const std::vector<Span>& now = spansNow;
-    size_t i = 0, j = 0;
-    int top = 0, bottom = -1, left = 0, right = 0;
-    auto flush = [&] {
-        if (bottom >= top)
-            region.add(left, top, right - left, bottom - top + 1);
-        bottom = top - 1;
-    };
-    while (i < was.size() || j < now.size()) {
-        const int y =
-            std::min(i < was.size() ? was[i].y : INT32_MAX, j < now.size() ? now[j].y : INT32_MAX);
-        size_t ie = i, je = j;
-        int x1 = INT32_MAX, x2 = INT32_MIN;
-        for (; ie < was.size() && was[ie].y == y; ++ie)
-            x1 = std::min(x1, was[ie].x1), x2 = std::max(x2, was[ie].x2);
-        for (; je < now.size() && now[je].y == y; ++je)
-            x1 = std::min(x1, now[je].x1), x2 = std::max(x2, now[je].x2);
+    nowKnown = true;
+    if (fromNow == fromDrawn)
+        return true;
+    // A row changed unless it holds nothing, or one value edge to edge, as
+    // before; a row with an edge in it counts as changed.
+    int from = -1;
+    for (size_t y = 0; y <= rowsNow.size(); ++y) {
         const bool same =
-            ie - i == je - j && std::equal(was.begin() + i, was.begin() + ie, now.begin() + j);
-        i = ie;
-        j = je;
-        if (same)
-            continue;
-        if (bottom >= top && y == bottom + 1) {
-            bottom = y;
-            left = std::min(left, x1);
-            right = std::max(right, x2);
-        } else {
-            flush();
-            top = bottom = y;
-            left = x1;
-            right = x2;
+            y == rowsNow.size() || (rowsNow[y] == rowsDrawn[y] && rowsNow[y] != rowMixed);
+        if (!same && from < 0)
+            from = static_cast<int>(y);
+        if (same && from >= 0) {
+            region.add(fromNow.clipX, from, fromNow.clipW, static_cast<int>(y) - from);
+            from = -1;
         }
     }
-    flush();
     return true;
 }
 
@@ -517,6 +452,7 @@ void Terrain::update(int elapsed) {
     if (offset + chunkWidth <= 0) {
         // The next chunk becomes current whole.
         finishChunk();
+        ++chunkChanges;
         // Retire the current chunk; the next one takes its place.
         SDL_Surface* retired = currentSurface;
         currentSurface = nextSurface;

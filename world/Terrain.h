@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <cstdint>
 #include <vector>
 
 #include "ChunkPainter.h"
@@ -99,21 +100,24 @@ class Terrain : public DisplayableObject, public IObservable {
     // Per chunk, whether this pass's erase left its runs as its draw would.
     bool erasedAsDrawn[2] = {false, false};
 
-    // A screen span the layer fills: pixels x1 to x2 - 1 of row y.
-    struct Span {
-        int y, x1, x2;
-        Uint32 pixel;
-        bool operator==(const Span&) const = default;
+    // What a draw of the layer depends on, and what it leaves in each
+    // screen row: nothing, one pixel value edge to edge, or something else.
+    struct DrawnFrom {
+        int currentX = 0, nextX = 0, y = 0, top = 0, rows = 0, clipX = 0, clipW = 0;
+        bool nextDrawn = false;
+        unsigned chunks = 0;
+        bool operator==(const DrawnFrom&) const = default;
     };
-    // The spans this pass fills, by row (each row's in drawing order);
-    // false when a chunk is not drawn through its runs.
-    bool findSpans(std::vector<Span>& out);
-    void canonicalRows(std::vector<Span>& spans);
-    void canonicalRow(std::vector<Span>& spans, size_t from, size_t to, size_t& kept);
-    std::vector<Span> rowScratch, pieces;
-    // This pass's spans, found before the draw, and those of the last draw.
-    std::vector<Span> spansNow, spansDrawn;
-    bool spansNowKnown = false, spansDrawnKnown = false;
+    static constexpr std::uint64_t rowEmpty = 0, rowMixed = ~std::uint64_t{0};
+    static constexpr std::uint64_t rowOf(Uint32 pixel) { return (std::uint64_t{1} << 32) | pixel; }
+    // This pass's inputs and rows; false when a chunk is not drawn through
+    // its runs.
+    bool findRows(DrawnFrom& from, std::vector<std::uint64_t>& rows);
+    DrawnFrom fromNow, fromDrawn;
+    std::vector<std::uint64_t> rowsNow, rowsDrawn;
+    bool nowKnown = false, drawnKnown = false;
+    // Bumped whenever a chunk's pixels or places in the layer change.
+    unsigned chunkChanges = 0;
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.
     static int failChunkSurfaces;
