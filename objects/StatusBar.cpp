@@ -98,24 +98,34 @@ StatusBar::Look StatusBar::lookNow() const {
     return look;
 }
 
+namespace {
+// Where each text is drawn, over a freshly restored piece of background.
+constexpr int textX[4] = {10, 200, 350, 526};
+constexpr int textW[4] = {170, 200, 200, 150};
+} // namespace
+
 bool StatusBar::reportChanges(ChangedRegion& region) {
+    nowKnown = false;
     if (!drawnKnown)
         return false;
-    if (!(lookNow() == drawnLook)) {
-        // The band the texts and the gauge are drawn in, whatever their width.
-        SDL_Rect at;
-        getUpdateRect(&at);
-        region.add(at);
-        region.add(0, 5, engine->getWidth(), 35);
-    }
+    shownNow = lookNow();
+    nowKnown = true;
+    // A text drawn over its neighbour's piece is wiped there by the
+    // neighbour's restore, so each changed piece is all that changes.
+    for (int i = 0; i < 4; ++i)
+        if (shownNow.texts[i] != drawnLook.texts[i])
+            region.add(textX[i], 5, textW[i], 35);
+    if (shownNow.gaugeFilled != drawnLook.gaugeFilled ||
+        shownNow.gaugeRight != drawnLook.gaugeRight ||
+        shownNow.gaugeColour != drawnLook.gaugeColour)
+        region.add(engine->getWidth() - 147, 10, 138, 20);
     return true;
 }
 
 void StatusBar::draw() {
     const int w = engine->getWidth();
-    const Look look = lookNow();
-    const int textX[4] = {10, 200, 350, 526};
-    const int textW[4] = {170, 200, 200, 150};
+    const Look look = nowKnown ? shownNow : lookNow();
+    nowKnown = false;
     SDL_Surface* screen = engine->getScreen();
     // The band everything below is drawn in.
     const SDL_Rect band{0, 0, static_cast<Uint16>(w), 40};

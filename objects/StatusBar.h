@@ -47,6 +47,9 @@ class StatusBar : public DisplayableObject, public IObserver {
     Look lookNow() const;
     Look drawnLook;
     bool drawnKnown = false;
+    // What this pass shows, found before its draw.
+    Look shownNow;
+    bool nowKnown = false;
 
     IFuelGauge* gauge = nullptr;
     const RunModel* run;
