@@ -33,7 +33,11 @@ bool OpaqueRuns::build(const SDL_Surface* s) {
     return true;
 }
 
+unsigned OpaqueRuns::builds = 0;
+
 void OpaqueRuns::clear() {
+    // Every new content gets a number no other ever had.
+    madeAs = ++builds;
     surface = nullptr;
     rowStarts.clear();
     runs.clear();

@@ -24,8 +24,13 @@ class OpaqueRuns {
     const Run* last(int r) const { return runs.data() + rowStarts[r + 1]; }
     // The surface it was last built from, whether or not it could be.
     const SDL_Surface* of() const { return surface; }
+    // Changes whenever it is built or cleared, and only then (a moved or
+    // swapped one keeps its own).
+    unsigned made() const { return madeAs; }
 
   private:
+    static unsigned builds;
+    unsigned madeAs = 0;
     const SDL_Surface* surface = nullptr;
     std::vector<int> rowStarts;
     std::vector<Run> runs;

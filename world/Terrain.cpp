@@ -284,12 +284,23 @@ void Terrain::draw() {
     // What the next pass compares its own rows with.
     if (knew) {
         fromDrawn = fromNow;
-        rowsDrawn.swap(rowsNow);
+        bandsDrawn.swap(bandsNow);
     }
-    drawnKnown = knew || findRows(fromDrawn, rowsDrawn);
+    drawnKnown = knew || findBands(fromDrawn, bandsDrawn);
 }
 
-bool Terrain::findRows(DrawnFrom& from, std::vector<std::uint64_t>& rows) {
+const ChunkTiles& Terrain::tilesOf(SDL_Surface* surface, const OpaqueRuns& runs) {
+    for (int k = 0; k < 2; ++k)
+        if (tilesMade[k] == runs.made())
+            return chunkTiles[k];
+    // The slot no chunk drawn now still uses.
+    const int k = tilesMade[0] == currentRuns.made() || tilesMade[0] == nextRuns.made() ? 1 : 0;
+    chunkTiles[k].build(runs, surface->w, surface->h);
+    tilesMade[k] = runs.made();
+    return chunkTiles[k];
+}
+
+bool Terrain::findBands(DrawnFrom& from, std::vector<Band>& bands) {
     SDL_Surface* screen = engine->getScreen();
     if (!ready || !screen || !currentSurface)
         return false;
@@ -303,12 +314,10 @@ bool Terrain::findRows(DrawnFrom& from, std::vector<std::uint64_t>& rows) {
             clip.w,
             !painter.busy() && nextSurface,
             chunkChanges};
-    rows.assign(static_cast<size_t>(std::max(0, screen->h)), rowEmpty);
     // The chunks drawn, as the draw goes: the next one only once complete.
     struct Chunk {
-        SDL_Surface* surface;
-        const OpaqueRuns* runs;
-        int left, right; // the clip's columns it covers
+        const ChunkTiles* tiles;
+        int x, width;
     } chunks[2];
     int count = 0;
     for (int k = 0; k < (from.nextDrawn ? 2 : 1); ++k) {
@@ -318,42 +327,58 @@ bool Terrain::findRows(DrawnFrom& from, std::vector<std::uint64_t>& rows) {
             runs.build(surface);
         if (!fastBlitRunsOwnPath(surface, runs, screen))
             return false;
-        const int x = k == 0 ? from.currentX : from.nextX;
-        const int left = std::max(x, static_cast<int>(clip.x));
-        const int right = std::min(x + surface->w, clip.x + clip.w);
-        if (right > left)
-            chunks[count++] = {surface, &runs, left, right};
+        // The blit's source is the chunk's full width from row top on.
+        chunks[count++] = {&tilesOf(surface, runs), k == 0 ? from.currentX : from.nextX,
+                           std::min(surface->w, static_cast<int>(chunkWidth))};
     }
-    // Whether the chunks side by side cover the clip edge to edge.
-    bool whole = count > 0 && chunks[0].left == clip.x;
-    int reach = count > 0 ? chunks[0].right : 0;
-    for (int k = 1; k < count; ++k) {
-        whole = whole && chunks[k].left <= reach;
-        reach = std::max(reach, chunks[k].right);
-    }
-    whole = whole && reach >= clip.x + clip.w;
-    for (int k = 0; k < from.rows; ++k) {
-        const int y = from.y + k;
-        const int r = from.top + k;
-        if (y < clip.y || y >= clip.y + clip.h || y < 0 || y >= screen->h)
-            continue;
-        std::uint64_t state = rowEmpty;
+    // The screen rows drawn, and the chunk row each begins with.
+    const int y0 = std::max({from.y, static_cast<int>(clip.y), 0});
+    const int y1 = std::min({from.y + from.rows, clip.y + clip.h, screen->h});
+    auto toScreen = [&](int row) { return std::clamp(from.y + (row - from.top), y0, y1); };
+    const int right = clip.x + clip.w;
+    const int tile = ChunkTiles::tileWidth;
+    bands.assign(static_cast<size_t>((clip.w + tile - 1) / tile), Band{});
+    for (size_t s = 0; s < bands.size(); ++s) {
+        const int x0 = clip.x + static_cast<int>(s) * tile, x1 = std::min(x0 + tile, right);
+        Band& band = bands[s];
+        int firstRow = INT32_MAX, lastRow = 0;
+        bool any = false, settled = true;
+        Uint32 below = 0;
+        // The columns the chunks cover, left to right (they lie side by side).
+        int coveredTo = x0;
+        bool gap = false;
         for (int c = 0; c < count; ++c) {
-            std::uint64_t mine = rowMixed;
-            if (r >= 0 && r < chunks[c].surface->h) {
-                const OpaqueRuns::Run* run = chunks[c].runs->first(r);
-                const OpaqueRuns::Run* end = chunks[c].runs->last(r);
-                if (run == end)
-                    mine = rowEmpty;
-                else if (end - run == 1 && run->begin == 0 && run->end == chunks[c].surface->w)
-                    mine = rowOf(run->pixel);
+            const int a = std::max(x0, chunks[c].x),
+                      b = std::min(x1, chunks[c].x + chunks[c].width);
+            if (b <= a)
+                continue;
+            gap = gap || a > coveredTo;
+            coveredTo = std::max(coveredTo, b);
+            const ChunkTiles& tiles = *chunks[c].tiles;
+            const int t1 = std::min(tiles.count() - 1, (b - 1 - chunks[c].x) / tile);
+            for (int t = (a - chunks[c].x) / tile; t <= t1; ++t) {
+                const ChunkTiles::Tile& ct = tiles.at(t);
+                firstRow = std::min(firstRow, ct.top);
+                if (ct.bottom >= tiles.height()) {
+                    settled = false;
+                } else if (any && below != ct.below) {
+                    settled = false;
+                } else {
+                    below = ct.below;
+                    any = true;
+                }
+                lastRow = std::max(lastRow, ct.bottom);
             }
-            state = c == 0 || mine == state ? mine : rowMixed;
         }
-        // One value edge to edge only where the chunks leave no gap.
-        if (state != rowEmpty && !whole)
-            state = rowMixed;
-        rows[static_cast<size_t>(y)] = state;
+        if (firstRow == INT32_MAX) {
+            // Nothing of the layer in these columns.
+            band = {y1, y1, 0, true};
+            continue;
+        }
+        band.top = toScreen(firstRow);
+        band.settled = settled && any && !gap && coveredTo >= x1;
+        band.below = band.settled ? below : 0;
+        band.bottom = band.settled ? std::max(band.top, toScreen(lastRow)) : y1;
     }
     return true;
 }
@@ -366,24 +391,60 @@ bool Terrain::reportChanges(ChangedRegion& region) {
     // Finishing the next chunk here would draw during the erase.
     if (painter.busy() && nextRect.x < screen->clip_rect.x + screen->clip_rect.w)
         return false;
-    if (!findRows(fromNow, rowsNow) || rowsNow.size() != rowsDrawn.size())
+    if (!findBands(fromNow, bandsNow))
         return false;
     nowKnown = true;
     if (fromNow == fromDrawn)
         return true;
-    // A row changed unless it holds nothing, or one value edge to edge, as
-    // before; a row with an edge in it counts as changed.
-    int from = -1;
-    for (size_t y = 0; y <= rowsNow.size(); ++y) {
-        const bool same =
-            y == rowsNow.size() || (rowsNow[y] == rowsDrawn[y] && rowsNow[y] != rowMixed);
-        if (!same && from < 0)
-            from = static_cast<int>(y);
-        if (same && from >= 0) {
-            region.add(fromNow.clipX, from, fromNow.clipW, static_cast<int>(y) - from);
-            from = -1;
-        }
+    const int y0 = std::min(fromNow.y, fromDrawn.y);
+    const int y1 = std::max(fromNow.y + fromNow.rows, fromDrawn.y + fromDrawn.rows);
+    if (fromNow.y != fromDrawn.y || fromNow.rows != fromDrawn.rows ||
+        fromNow.clipX != fromDrawn.clipX || fromNow.clipW != fromDrawn.clipW ||
+        bandsNow.size() != bandsDrawn.size()) {
+        // The rows drawn moved: all of them may have changed.
+        region.add(std::min(fromNow.clipX, fromDrawn.clipX), y0,
+                   std::max(fromNow.clipW, fromDrawn.clipW), y1 - y0);
+        return true;
     }
+    // Above both tops nothing is drawn; from both bottoms on, the same value.
+    // Neighbouring bands of rows much alike go as one rectangle: fewer,
+    // larger parts cost less to draw than many narrow ones.
+    const int tile = ChunkTiles::tileWidth;
+    int left = 0, width = 0, top = 0, bottom = 0;
+    auto flush = [&] {
+        if (width > 0 && bottom > top)
+            region.add(left, top, width, bottom - top);
+        width = 0;
+    };
+    for (size_t s = 0; s < bandsNow.size(); ++s) {
+        const Band& was = bandsDrawn[s];
+        const Band& now = bandsNow[s];
+        const int from = std::min(was.top, now.top);
+        const int to = was.settled && now.settled && was.below == now.below
+                           ? std::max(was.bottom, now.bottom)
+                           : y1;
+        const int x = fromNow.clipX + static_cast<int>(s) * tile;
+        if (to <= from) {
+            flush();
+            continue;
+        }
+        const int joinedTop = std::min(top, from), joinedBottom = std::max(bottom, to);
+        const long joined = static_cast<long>(width + tile) * (joinedBottom - joinedTop);
+        const long apart =
+            static_cast<long>(width) * (bottom - top) + static_cast<long>(tile) * (to - from);
+        if (width > 0 && x == left + width && joined * 4 <= apart * 5) {
+            width += tile;
+            top = joinedTop;
+            bottom = joinedBottom;
+            continue;
+        }
+        flush();
+        left = x;
+        width = tile;
+        top = from;
+        bottom = to;
+    }
+    flush();
     return true;
 }
 

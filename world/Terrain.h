@@ -1,9 +1,9 @@
 #pragma once
 #include <SDL.h>
-#include <cstdint>
 #include <vector>
 
 #include "ChunkPainter.h"
+#include "ChunkTiles.h"
 #include "DisplayableObject.h"
 #include "GameConfig.h"
 #include "IObservable.h"
@@ -100,22 +100,32 @@ class Terrain : public DisplayableObject, public IObservable {
     // Per chunk, whether this pass's erase left its runs as its draw would.
     bool erasedAsDrawn[2] = {false, false};
 
-    // What a draw of the layer depends on, and what it leaves in each
-    // screen row: nothing, one pixel value edge to edge, or something else.
+    // What a draw of the layer depends on; the same inputs draw the same.
     struct DrawnFrom {
         int currentX = 0, nextX = 0, y = 0, top = 0, rows = 0, clipX = 0, clipW = 0;
         bool nextDrawn = false;
         unsigned chunks = 0;
         bool operator==(const DrawnFrom&) const = default;
     };
-    static constexpr std::uint64_t rowEmpty = 0, rowMixed = ~std::uint64_t{0};
-    static constexpr std::uint64_t rowOf(Uint32 pixel) { return (std::uint64_t{1} << 32) | pixel; }
-    // This pass's inputs and rows; false when a chunk is not drawn through
+    // Per band of 32 screen columns, the screen rows within which what the
+    // layer leaves can vary: nothing above top, and from bottom on `below`
+    // down to the last row drawn when settled.
+    struct Band {
+        int top = 0, bottom = 0;
+        Uint32 below = 0;
+        bool settled = true;
+    };
+    // This pass's inputs and bands; false when a chunk is not drawn through
     // its runs.
-    bool findRows(DrawnFrom& from, std::vector<std::uint64_t>& rows);
+    bool findBands(DrawnFrom& from, std::vector<Band>& bands);
+    // A chunk's tiles, built from its runs once per content of them.
+    const ChunkTiles& tilesOf(SDL_Surface* surface, const OpaqueRuns& runs);
     DrawnFrom fromNow, fromDrawn;
-    std::vector<std::uint64_t> rowsNow, rowsDrawn;
+    std::vector<Band> bandsNow, bandsDrawn;
     bool nowKnown = false, drawnKnown = false;
+    ChunkTiles chunkTiles[2];
+    // The runs' content each was built from (none yet: 0).
+    unsigned tilesMade[2] = {0, 0};
     // Bumped whenever a chunk's pixels or places in the layer change.
     unsigned chunkChanges = 0;
 
