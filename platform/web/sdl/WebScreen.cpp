@@ -21,6 +21,8 @@ std::vector<Uint32> WebScreen::pixels;
 std::vector<Uint32> WebScreen::rgba;
 std::vector<int> WebScreen::spanFrom;
 std::vector<int> WebScreen::spanTo;
+std::vector<int> WebScreen::changedFrom;
+std::vector<int> WebScreen::changedTo;
 
 SDL_Surface* WebScreen::open(int width, int height) {
     if (screen && screen->w == width && screen->h == height)
@@ -66,18 +68,45 @@ void WebScreen::update(int count, const SDL_Rect* rects) {
     if (!screen)
         return;
     const int w = screen->w, h = screen->h;
-    // The rectangles overlap a lot (the sea-floor bands, the items over
-    // them): each row's span over all of them is converted once.
-    spanFrom.assign(h, w);
-    spanTo.assign(h, 0);
-    for (int i = 0; i < count; ++i) {
-        const int x1 = std::max<int>(rects[i].x, 0), y1 = std::max<int>(rects[i].y, 0);
-        const int x2 = std::min<int>(rects[i].x + rects[i].w, w);
-        const int y2 = std::min<int>(rects[i].y + rects[i].h, h);
-        for (int y = y1; y < y2 && x1 < x2; ++y) {
-            spanFrom[y] = std::min(spanFrom[y], x1);
-            spanTo[y] = std::max(spanTo[y], x2);
+    // Each row's changed columns over all the rectangles.
+    changedFrom.assign(h, w);
+    changedTo.assign(h, 0);
+    auto convert = [&](int y, int x1, int x2) {
+        const size_t at = static_cast<size_t>(y) * w + x1;
+        if (x1 < x2 && convertRow(&pixels[at], &rgba[at], x2 - x1)) {
+            changedFrom[y] = std::min(changedFrom[y], x1);
+            changedTo[y] = std::max(changedTo[y], x2);
         }
+    };
+    auto cut = [&](const SDL_Rect& r, int& x1, int& y1, int& x2, int& y2) {
+        x1 = std::max<int>(r.x, 0);
+        y1 = std::max<int>(r.y, 0);
+        x2 = std::min<int>(r.x + r.w, w);
+        y2 = std::min<int>(r.y + r.h, h);
+    };
+    if (disjoint(count, rects)) {
+        // The changed parts of a pass: each pixel is in one of them.
+        for (int i = 0; i < count; ++i) {
+            int x1, y1, x2, y2;
+            cut(rects[i], x1, y1, x2, y2);
+            for (int y = y1; y < y2; ++y)
+                convert(y, x1, x2);
+        }
+    } else {
+        // The rectangles overlap a lot (the sea-floor bands, the items over
+        // them): each row's span over all of them is converted once.
+        spanFrom.assign(h, w);
+        spanTo.assign(h, 0);
+        for (int i = 0; i < count; ++i) {
+            int x1, y1, x2, y2;
+            cut(rects[i], x1, y1, x2, y2);
+            for (int y = y1; y < y2 && x1 < x2; ++y) {
+                spanFrom[y] = std::min(spanFrom[y], x1);
+                spanTo[y] = std::max(spanTo[y], x2);
+            }
+        }
+        for (int y = 0; y < h; ++y)
+            convert(y, spanFrom[y], spanTo[y]);
     }
     // Runs of changed rows go onto the canvas as one rectangle each.
     const Uint8* bytes = reinterpret_cast<const Uint8*>(rgba.data());
@@ -90,16 +119,27 @@ void WebScreen::update(int count, const SDL_Rect* rects) {
         right = 0;
     };
     for (int y = 0; y < h; ++y) {
-        const int x1 = spanFrom[y], x2 = spanTo[y];
-        const size_t at = static_cast<size_t>(y) * w + x1;
-        if (x1 < x2 && convertRow(&pixels[at], &rgba[at], x2 - x1)) {
+        if (changedFrom[y] < changedTo[y]) {
             if (first < 0)
                 first = y;
-            left = std::min(left, x1);
-            right = std::max(right, x2);
+            left = std::min(left, changedFrom[y]);
+            right = std::max(right, changedTo[y]);
         } else {
             show(y);
         }
     }
     show(h);
+}
+
+bool WebScreen::disjoint(int count, const SDL_Rect* rects) {
+    // Beyond a few dozen, pairs cost more than converting twice would.
+    if (count > 64)
+        return false;
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
+            const SDL_Rect &a = rects[i], &b = rects[j];
+            if (a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                return false;
+        }
+    return true;
 }

@@ -26,4 +26,9 @@ class WebScreen {
     // Each row's span over the rectangles of one update.
     static std::vector<int> spanFrom;
     static std::vector<int> spanTo;
+    // Each row's changed columns, from the leftmost to the rightmost.
+    static std::vector<int> changedFrom;
+    static std::vector<int> changedTo;
+    // Whether no two of the rectangles share a pixel.
+    static bool disjoint(int count, const SDL_Rect* rects);
 };
