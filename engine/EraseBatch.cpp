@@ -53,55 +53,31 @@ void EraseBatch::add(const SDL_Surface* screen, const SDL_Surface* background, i
 void EraseBatch::keepOnly(const ChangedRegion& region) {
     if (region.whole())
         return;
-    bandSpans.clear();
+    parts.clear();
     for (const SDL_Rect& r : pending)
-        region.forEachIn(r, [&](const SDL_Rect& part) { bandSpans.push_back(part); });
-    pending.swap(bandSpans);
-    bandSpans.clear();
+        region.forEachIn(r, [&](const SDL_Rect& part) { parts.push_back(part); });
+    pending.swap(parts);
+    parts.clear();
 }
 
-// The plane is cut into bands between the rectangles' top and bottom edges,
-// each band's covered columns are merged into spans, and a span that
-// continues the same span of the band above grows instead of starting a new
-// copy.
 void EraseBatch::copy(SDL_Surface* background, SDL_Surface* screen) {
-    edges.clear();
-    for (const SDL_Rect& r : pending) {
-        edges.push_back(r.y);
-        edges.push_back(r.y + r.h);
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::sort(pending.begin(), pending.end(),
-              [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; });
+    // The union of the kept rectangles, as disjoint pieces.
+    covered.startEmpty();
+    for (const SDL_Rect& r : pending)
+        covered.add(r);
+    covered.build(background->w, background->h);
 
     const bool plain = plainLayouts(background, screen);
     // By row, each row's spans in the order they were given: where two
     // overlap (chunks side by side), the later is drawn later and wins.
     std::stable_sort(painted.begin(), painted.end(),
                      [](const Span& a, const Span& b) { return a.y < b.y; });
-    auto copyOne = [&](const SDL_Rect& piece) {
+    for (const SDL_Rect& piece : covered.pieces()) {
         if (painted.empty() || !plain)
             copyPiece(background, screen, piece, plain);
         else
             copyPainting(background, screen, piece);
-    };
-    openPieces.clear();
-    for (size_t e = 0; e + 1 < edges.size(); ++e) {
-        const int top = edges[e];
-        const int bottom = edges[e + 1];
-        gatherBand(top, bottom);
-        if (continuesOpenPieces(top)) {
-            for (SDL_Rect& piece : openPieces)
-                piece.h = static_cast<Uint16>(piece.h + (bottom - top));
-            continue;
-        }
-        for (const SDL_Rect& piece : openPieces)
-            copyOne(piece);
-        openPieces.swap(bandSpans);
     }
-    for (const SDL_Rect& piece : openPieces)
-        copyOne(piece);
     pending.clear();
     painted.clear();
 }
@@ -143,28 +119,4 @@ void EraseBatch::copyPainting(SDL_Surface* background, SDL_Surface* screen, cons
         for (auto s = span; s != painted.end() && s->y == y; ++s)
             paintRun(y, std::max<int>(s->x1, piece.x), std::min(s->x2, right), s->colour);
     }
-}
-
-void EraseBatch::gatherBand(int top, int bottom) {
-    bandSpans.clear();
-    for (const SDL_Rect& r : pending) {
-        if (r.y > top || r.y + r.h < bottom)
-            continue;
-        if (!bandSpans.empty() && r.x <= bandSpans.back().x + bandSpans.back().w)
-            bandSpans.back().w = static_cast<Uint16>(
-                std::max(bandSpans.back().x + bandSpans.back().w, r.x + r.w) - bandSpans.back().x);
-        else
-            bandSpans.push_back(
-                {r.x, static_cast<Sint16>(top), r.w, static_cast<Uint16>(bottom - top)});
-    }
-}
-
-bool EraseBatch::continuesOpenPieces(int top) const {
-    if (bandSpans.size() != openPieces.size())
-        return false;
-    for (size_t i = 0; i < bandSpans.size(); ++i)
-        if (bandSpans[i].x != openPieces[i].x || bandSpans[i].w != openPieces[i].w ||
-            openPieces[i].y + openPieces[i].h != top)
-            return false;
-    return true;
 }

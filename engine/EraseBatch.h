@@ -3,7 +3,7 @@
 
 #include <vector>
 
-class ChangedRegion;
+#include "ChangedRegion.h"
 
 // The background copies asked for during the erase walk. They overlap a
 // lot (the terrain bands, every mine's area down to the bottom right), so
@@ -37,11 +37,6 @@ class EraseBatch {
     void copy(SDL_Surface* background, SDL_Surface* screen);
 
   private:
-    // The columns of the band between rows top and bottom that some kept
-    // rectangle covers, merged into spans (the rectangles sorted by x).
-    void gatherBand(int top, int bottom);
-    // Whether the band's spans continue the open pieces exactly.
-    bool continuesOpenPieces(int top) const;
     // Copies a piece row by row, painting the painted spans.
     void copyPainting(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece);
 
@@ -53,8 +48,7 @@ class EraseBatch {
     bool collecting = false;
     std::vector<SDL_Rect> pending;
     // Scratch, kept between walks so that no pass allocates.
-    std::vector<int> edges;
-    std::vector<SDL_Rect> bandSpans;
-    std::vector<SDL_Rect> openPieces;
+    std::vector<SDL_Rect> parts;
+    ChangedRegion covered;
     std::vector<Span> painted;
 };

@@ -7,50 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "ChangedRegion.h"
 #include "GameHarness.h"
+#include "KeyTimeline.h"
 
 namespace {
 
 constexpr int kPassMs = 16;
 constexpr int kPasses = 3000;
-
-enum Action { Down, Up };
-
-std::multimap<int, std::pair<Action, int>> timeline() {
-    std::multimap<int, std::pair<Action, int>> t;
-    auto tap = [&](int at, int key) {
-        t.insert({at, {Down, key}});
-        t.insert({at + 1, {Up, key}});
-    };
-    auto hold = [&](int from, int to, int key) {
-        t.insert({from, {Down, key}});
-        t.insert({to, {Up, key}});
-    };
-    tap(300, 'h'); // help over the scrolling menu
-    tap(360, 'h');
-    tap(400, 'k'); // the keys panel, its selection moved
-    tap(430, SDLK_DOWN);
-    tap(460, SDLK_DOWN);
-    tap(490, SDLK_ESCAPE);
-    tap(520, 'p'); // a run
-    hold(560, 800, SDLK_RIGHT);
-    tap(820, 'f');
-    hold(850, 900, SDLK_UP);
-    tap(1000, 'p'); // paused
-    tap(1100, 'p');
-    hold(1200, 1500, SDLK_LEFT);
-    tap(1550, 'f');
-    hold(1600, 2100, SDLK_DOWN); // down onto the sea floor
-    tap(2300, 'r');              // a new run, if that one is over
-    hold(2350, 2600, SDLK_RIGHT);
-    tap(2700, 'm'); // the menu again, if over
-    tap(2800, 'p');
-    return t;
-}
 
 // Every colour of the screen. The 32-bit screen's unused top byte is left
 // out: no window or page shows it, and no blend reads it back.
@@ -77,15 +43,37 @@ struct Played {
 // Keys pushed before pass `pass`; the game tells whether a run is over.
 using Script = void (*)(int pass, const MyProjectMain& game);
 
+// The menu, the help and keys panels, a run with flares and a pause, a
+// dive onto the sea floor, a restart, the menu again.
+KeyTimeline everyState() {
+    KeyTimeline t;
+    t.tap(300, 'h');
+    t.tap(360, 'h');
+    t.tap(400, 'k');
+    t.tap(430, SDLK_DOWN);
+    t.tap(460, SDLK_DOWN);
+    t.tap(490, SDLK_ESCAPE);
+    t.tap(520, 'p');
+    t.hold(560, 800, SDLK_RIGHT);
+    t.tap(820, 'f');
+    t.hold(850, 900, SDLK_UP);
+    t.tap(1000, 'p');
+    t.tap(1100, 'p');
+    t.hold(1200, 1500, SDLK_LEFT);
+    t.tap(1550, 'f');
+    t.hold(1600, 2100, SDLK_DOWN);
+    t.tap(2300, 'r');
+    t.hold(2350, 2600, SDLK_RIGHT);
+    t.tap(2700, 'm');
+    t.tap(2800, 'p');
+    return t;
+}
+
 void scripted(int pass, const MyProjectMain&) {
-    static const auto events = timeline();
-    auto range = events.equal_range(pass);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second.first == Down)
-            harness::pushKeyDown(it->second.second);
-        else
-            harness::pushKeyUp(it->second.second);
-    }
+    static const KeyTimeline keys = everyState();
+    keys.forPass(pass, [](bool down, int key) {
+        down ? harness::pushKeyDown(key) : harness::pushKeyUp(key);
+    });
 }
 
 // Runs after runs: the arrows in turn, a flare now and then, a restart as

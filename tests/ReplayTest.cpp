@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <map>
 #include <vector>
 
 #include "GameHarness.h"
 #include "IObservable.h"
 #include "IObserver.h"
+#include "KeyTimeline.h"
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
@@ -42,57 +42,17 @@ struct Outcome {
     unsigned long long screen;
 };
 
-enum Action { Down, Up };
-
-// Pass number -> key events pushed before that pass.
-std::multimap<int, std::pair<Action, int>> timeline() {
-    std::multimap<int, std::pair<Action, int>> t;
-    auto tap = [&](int at, int key) {
-        t.insert({at, {Down, key}});
-        t.insert({at + 1, {Up, key}});
-    };
-    auto hold = [&](int from, int to, int key) {
-        t.insert({from, {Down, key}});
-        t.insert({to, {Up, key}});
-    };
-    tap(60, 'h');  // help
-    tap(120, 'h'); // back to the menu
-    tap(150, 'p'); // a run begins
-    hold(200, 420, SDLK_RIGHT);
-    tap(450, 'f');
-    hold(500, 560, SDLK_UP);
-    tap(800, 'p'); // pause
-    tap(900, 'p'); // resume
-    hold(1000, 1030, SDLK_DOWN);
-    hold(1100, 1400, SDLK_LEFT);
-    tap(1500, 'f');
-    hold(1600, 1900, SDLK_RIGHT);
-    hold(1650, 1700, SDLK_UP);
-    tap(2000, 'p');
-    tap(2060, 'p');
-    hold(2200, 2600, SDLK_DOWN);
-    tap(2700, 'r'); // restart, if the run is over
-    hold(2750, 3000, SDLK_RIGHT);
-    tap(3100, 'f');
-    hold(3200, 3300, SDLK_UP);
-    return t;
-}
-
 Outcome replay() {
     GameSession s(20240611);
     EXPECT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
     Counter regenerations;
     inside(g).scene.nearTerrain()->attach(&regenerations);
-    auto events = timeline();
+    const KeyTimeline keys = KeyTimeline::replayMinute();
     for (int pass = 0; pass < kPasses; ++pass) {
-        auto range = events.equal_range(pass);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second.first == Down)
-                harness::pushKeyDown(it->second.second);
-            else
-                harness::pushKeyUp(it->second.second);
-        }
+        keys.forPass(pass, [](bool down, int key) {
+            down ? harness::pushKeyDown(key) : harness::pushKeyUp(key);
+        });
         s.pass(kPassMs);
     }
     inside(g).scene.nearTerrain()->detach(&regenerations);

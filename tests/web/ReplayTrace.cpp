@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 #include "DisplayableObject.h"
 #include "GameObject.h"
 #include "GameProbe.h"
+#include "KeyTimeline.h"
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "RecordingSoundPlayer.h"
@@ -42,40 +42,6 @@ void pushKey(Uint8 type, int sym) {
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = static_cast<SDLKey>(sym);
     SDL_PushEvent(&e);
-}
-
-// The replay test's timeline: pass number -> key down (true) or up.
-std::multimap<int, std::pair<bool, int>> timeline() {
-    std::multimap<int, std::pair<bool, int>> t;
-    auto tap = [&](int at, int key) {
-        t.insert({at, {true, key}});
-        t.insert({at + 1, {false, key}});
-    };
-    auto hold = [&](int from, int to, int key) {
-        t.insert({from, {true, key}});
-        t.insert({to, {false, key}});
-    };
-    tap(60, 'h');
-    tap(120, 'h');
-    tap(150, 'p');
-    hold(200, 420, SDLK_RIGHT);
-    tap(450, 'f');
-    hold(500, 560, SDLK_UP);
-    tap(800, 'p');
-    tap(900, 'p');
-    hold(1000, 1030, SDLK_DOWN);
-    hold(1100, 1400, SDLK_LEFT);
-    tap(1500, 'f');
-    hold(1600, 1900, SDLK_RIGHT);
-    hold(1650, 1700, SDLK_UP);
-    tap(2000, 'p');
-    tap(2060, 'p');
-    hold(2200, 2600, SDLK_DOWN);
-    tap(2700, 'r');
-    hold(2750, 3000, SDLK_RIGHT);
-    tap(3100, 'f');
-    hold(3200, 3300, SDLK_UP);
-    return t;
 }
 
 struct Digest {
@@ -151,11 +117,10 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&drained)) {
         }
         Digest passes;
-        const auto events = timeline();
+        const KeyTimeline keys = KeyTimeline::replayMinute();
         for (int pass = 0; pass < kPasses; ++pass) {
-            auto range = events.equal_range(pass);
-            for (auto it = range.first; it != range.second; ++it)
-                pushKey(it->second.first ? SDL_KEYDOWN : SDL_KEYUP, it->second.second);
+            keys.forPass(pass,
+                         [](bool down, int key) { pushKey(down ? SDL_KEYDOWN : SDL_KEYUP, key); });
             ticks += kPassMs;
             g.runPass();
             passes.add(passLine(pass, g));
