@@ -356,10 +356,10 @@ void BaseEngine::render() {
     storeObjectUpdateRects();
     if (!changes->whole()) {
         // Only the changed parts differ from what the window shows.
-        std::vector<SDL_Rect> parts = changes->pieces();
-        if (clippedRects.size() < parts.size())
-            clippedRects.resize(parts.size());
-        updateWindow(static_cast<int>(parts.size()), parts.data());
+        changedParts.assign(changes->pieces().begin(), changes->pieces().end());
+        if (clippedRects.size() < changedParts.size())
+            clippedRects.resize(changedParts.size());
+        updateWindow(static_cast<int>(changedParts.size()), changedParts.data());
     } else if (updateRectCount < updateRectCapacity) {
         updateWindow(updateRectCount, updateRects.data());
     } else {
@@ -551,28 +551,6 @@ void BaseEngine::drawBoxed(DisplayableObject& object, const SDL_Rect& box) {
                        static_cast<Uint16>(std::max(0, y2 - y1))};
     SDL_SetClipRect(screen, &within);
     object.draw();
-    SDL_Rect restored = clip;
-    SDL_SetClipRect(screen, &restored);
-}
-
-void BaseEngine::drawInChangedParts(const SDL_Rect& area, const std::function<void()>& draw) {
-    if (changes->whole() || !screen) {
-        draw();
-        return;
-    }
-    const SDL_Rect clip = screen->clip_rect;
-    changes->forEachIn(area, [&](const SDL_Rect& part) {
-        // Inside the clip the screen had before.
-        const int x1 = std::max<int>(part.x, clip.x), y1 = std::max<int>(part.y, clip.y);
-        const int x2 = std::min(part.x + part.w, clip.x + clip.w);
-        const int y2 = std::min(part.y + part.h, clip.y + clip.h);
-        if (x2 <= x1 || y2 <= y1)
-            return;
-        SDL_Rect within = {static_cast<Sint16>(x1), static_cast<Sint16>(y1),
-                           static_cast<Uint16>(x2 - x1), static_cast<Uint16>(y2 - y1)};
-        SDL_SetClipRect(screen, &within);
-        draw();
-    });
     SDL_Rect restored = clip;
     SDL_SetClipRect(screen, &restored);
 }

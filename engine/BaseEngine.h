@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "ChangedRegion.h"
 #include "FontManager.h"
 
-class ChangedRegion;
 class DisplayableObject;
 class EarClipper;
 class EraseBatch;
@@ -74,7 +74,7 @@ class BaseEngine {
     const ChangedRegion& changedRegion() const { return *changes; }
     // Runs draw once per changed part of area, the screen clipped to that
     // part (once, unclipped, when everything counts as changed).
-    void drawInChangedParts(const SDL_Rect& area, const std::function<void()>& draw);
+    template <class F> void drawInChangedParts(const SDL_Rect& area, F&& draw);
 
     // One pass of the main loop; false when the window was closed (run returns).
     bool runPass();
@@ -207,6 +207,8 @@ class BaseEngine {
     // it said where it changed, else the box its drawing is kept to.
     std::vector<bool> saidChanges;
     std::vector<SDL_Rect> drawBoxes;
+    // The changed parts handed to the window update (kept: no pass allocates).
+    std::vector<SDL_Rect> changedParts;
     void drawBoxed(DisplayableObject& object, const SDL_Rect& box);
     // Cuts drawPolygon's ears; its mask gathers them while it runs.
     std::unique_ptr<EarClipper> earClipper;
@@ -215,3 +217,25 @@ class BaseEngine {
     std::unique_ptr<LoopPacer> pacer;
     static Uint32 (*tickSource)();
 };
+
+template <class F> void BaseEngine::drawInChangedParts(const SDL_Rect& area, F&& draw) {
+    if (changes->whole() || !screen) {
+        draw();
+        return;
+    }
+    const SDL_Rect clip = screen->clip_rect;
+    changes->forEachIn(area, [&](const SDL_Rect& part) {
+        // Inside the clip the screen had before.
+        const int x1 = part.x > clip.x ? part.x : clip.x, y1 = part.y > clip.y ? part.y : clip.y;
+        const int x2 = part.x + part.w < clip.x + clip.w ? part.x + part.w : clip.x + clip.w;
+        const int y2 = part.y + part.h < clip.y + clip.h ? part.y + part.h : clip.y + clip.h;
+        if (x2 <= x1 || y2 <= y1)
+            return;
+        SDL_Rect within = {static_cast<Sint16>(x1), static_cast<Sint16>(y1),
+                           static_cast<Uint16>(x2 - x1), static_cast<Uint16>(y2 - y1)};
+        SDL_SetClipRect(screen, &within);
+        draw();
+    });
+    SDL_Rect restored = clip;
+    SDL_SetClipRect(screen, &restored);
+}
