@@ -1,5 +1,9 @@
 #include "NavalMine.h"
 
+#include <algorithm>
+
+#include "ChangedRegion.h"
+
 #include "BaseEngine.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
@@ -112,26 +116,78 @@ void NavalMine::update(int elapsed) {
 }
 
 void NavalMine::draw() {
-    SDL_Surface* screen = engine->getScreen();
+    if (!dryRun) {
+        // The blits about to be made are those the dry run noted; without
+        // one they are noted as they are made.
+        if (ranDry)
+            blitsDrawn.swap(blitsNow);
+        else
+            blitsDrawn.clear();
+        noting = !ranDry;
+        ranDry = false;
+        drawnKnown = true;
+    }
     // The chain shows even after the mine itself is gone.
     int linkHeight = chainImage.height();
     if (linkHeight > 0) {
         const int linkX = static_cast<int>(x + chainX);
         for (int a = static_cast<int>(chainTop); a < engine->getHeight(); a += linkHeight)
-            chainImage.blitTo(screen, 0, 0, linkX, a, chainImage.width(), linkHeight);
+            put(chainImage, 0, 0, linkX, a, chainImage.width(), linkHeight);
     }
     if (!visible)
         return;
     if (exploding) {
-        explosionImage.blitTo(screen, explosionFrameX, 0, static_cast<int>(x), static_cast<int>(y),
-                              explosionFrameSize, explosionFrameSize);
+        put(explosionImage, explosionFrameX, 0, static_cast<int>(x), static_cast<int>(y),
+            explosionFrameSize, explosionFrameSize);
         return;
     }
-    mineImage.blitTo(screen, 0, 0, static_cast<int>(x + bodyOffset),
-                     static_cast<int>(y + bodyOffset), mineImage.width(), mineImage.height());
+    put(mineImage, 0, 0, static_cast<int>(x + bodyOffset), static_cast<int>(y + bodyOffset),
+        mineImage.width(), mineImage.height());
     for (const auto& light : lightOffsets)
-        lightsImage.blitTo(screen, lightsFrameX, 0, static_cast<int>(x + light.dx),
-                           static_cast<int>(y + light.dy), lightsFrameWidth, lightsFrameHeight);
+        put(lightsImage, lightsFrameX, 0, static_cast<int>(x + light.dx),
+            static_cast<int>(y + light.dy), lightsFrameWidth, lightsFrameHeight);
+}
+
+void NavalMine::put(Image& image, int srcX, int srcY, int x, int y, int w, int h) {
+    if (dryRun || noting)
+        (dryRun ? blitsNow : blitsDrawn).push_back({&image, srcX, srcY, x, y, w, h});
+    if (dryRun)
+        return;
+    const SDL_Rect at{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                      static_cast<Uint16>(h)};
+    engine->drawInChangedParts(at,
+                               [&] { image.blitTo(engine->getScreen(), srcX, srcY, x, y, w, h); });
+}
+
+SDL_Rect NavalMine::boxOf(const std::vector<Blit>& blits) {
+    if (blits.empty())
+        return SDL_Rect{0, 0, 0, 0};
+    int x1 = blits[0].x, y1 = blits[0].y, x2 = x1, y2 = y1;
+    for (const Blit& b : blits) {
+        x1 = std::min(x1, b.x);
+        y1 = std::min(y1, b.y);
+        x2 = std::max(x2, b.x + b.w);
+        y2 = std::max(y2, b.y + b.h);
+    }
+    return {static_cast<Sint16>(std::clamp(x1, -32768, 32767)),
+            static_cast<Sint16>(std::clamp(y1, -32768, 32767)),
+            static_cast<Uint16>(std::min(x2 - x1, 65535)),
+            static_cast<Uint16>(std::min(y2 - y1, 65535))};
+}
+
+bool NavalMine::reportChanges(ChangedRegion& region) {
+    if (!drawnKnown)
+        return false;
+    blitsNow.clear();
+    dryRun = true;
+    draw();
+    dryRun = false;
+    ranDry = true;
+    if (blitsNow != blitsDrawn) {
+        region.add(boxOf(blitsDrawn));
+        region.add(boxOf(blitsNow));
+    }
+    return true;
 }
 
 bool NavalMine::touchedBySubmarine(IRunEffects&) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "GameObject.h"
 #include "Image.h"
 
@@ -9,6 +11,10 @@ class NavalMine : public GameObject {
     NavalMine(BaseEngine* engine, int x, int y);
     void draw() override;
     void update(int elapsed) override;
+    // Its refreshed area reaches the window's right edge (the explosion
+    // strip's width); what it draws is far less: the blits a dry run of
+    // draw would make, against those of its last draw.
+    bool reportChanges(ChangedRegion& region) override;
     SDL_Surface* getImageSurface() const override;
     int getX() const override;
     int getY() const override;
@@ -40,4 +46,20 @@ class NavalMine : public GameObject {
     void advanceLights(int elapsed);
     void advanceExplosion(int elapsed);
     void sinkChain(int elapsed);
+
+  private:
+    // One picture put on the screen: which, from where, to where.
+    struct Blit {
+        const Image* image;
+        int srcX, srcY, x, y, w, h;
+        bool operator==(const Blit&) const = default;
+    };
+    void put(Image& image, int srcX, int srcY, int x, int y, int w, int h);
+    static SDL_Rect boxOf(const std::vector<Blit>& blits);
+    bool dryRun = false;
+    bool ranDry = false;
+    bool noting = false;
+    bool drawnKnown = false;
+    std::vector<Blit> blitsNow;
+    std::vector<Blit> blitsDrawn;
 };

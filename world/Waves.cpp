@@ -1,6 +1,7 @@
 #include "Waves.h"
 
 #include "BaseEngine.h"
+#include "ChangedRegion.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
 
@@ -39,11 +40,29 @@ void Waves::update(int elapsed) {
 }
 
 void Waves::draw() {
+    drawnKnown = false;
     if (!image.surface)
         return;
     const int shift = static_cast<int>(offset);
-    for (int k = 0; k < engine->getWidth() + tileReach; k += tileWidth)
-        image.blitTo(engine->getScreen(), 0, 0, k + shift, bandTop, tileWidth, bandHeight);
+    SDL_Rect band;
+    getUpdateRect(&band);
+    engine->drawInChangedParts(band, [&] {
+        for (int k = 0; k < engine->getWidth() + tileReach; k += tileWidth)
+            image.blitTo(engine->getScreen(), 0, 0, k + shift, bandTop, tileWidth, bandHeight);
+    });
+    drawnShift = shift;
+    drawnKnown = true;
+}
+
+bool Waves::reportChanges(ChangedRegion& region) {
+    if (!drawnKnown || !image.surface)
+        return false;
+    if (static_cast<int>(offset) != drawnShift) {
+        SDL_Rect band;
+        getUpdateRect(&band);
+        region.add(band);
+    }
+    return true;
 }
 
 void Waves::getUpdateRect(SDL_Rect* out) const {

@@ -11,6 +11,8 @@ class Waves : public DisplayableObject {
     void erase() override;
     void getUpdateRect(SDL_Rect* out) const override;
     void update(int elapsed) override;
+    // Its band changed when the tiles stand elsewhere than at its last draw.
+    bool reportChanges(ChangedRegion& region) override;
 
     // Scrolls at the speed it was made with, or stands still.
     void scroll(bool moving);
@@ -22,4 +24,9 @@ class Waves : public DisplayableObject {
     const double cruiseSpeed;
 
     static Image image;
+
+  private:
+    // The tiles' shift at the last draw, once there was one.
+    int drawnShift = 0;
+    bool drawnKnown = false;
 };
