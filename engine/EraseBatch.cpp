@@ -51,13 +51,7 @@ void EraseBatch::add(const SDL_Surface* screen, const SDL_Surface* background, i
 }
 
 void EraseBatch::keepOnly(const ChangedRegion& region) {
-    if (region.whole())
-        return;
-    parts.clear();
-    for (const SDL_Rect& r : pending)
-        region.forEachIn(r, [&](const SDL_Rect& part) { parts.push_back(part); });
-    pending.swap(parts);
-    parts.clear();
+    within = region.whole() ? nullptr : &region;
 }
 
 void EraseBatch::copy(SDL_Surface* background, SDL_Surface* screen) {
@@ -72,14 +66,22 @@ void EraseBatch::copy(SDL_Surface* background, SDL_Surface* screen) {
     // overlap (chunks side by side), the later is drawn later and wins.
     std::stable_sort(painted.begin(), painted.end(),
                      [](const Span& a, const Span& b) { return a.y < b.y; });
-    for (const SDL_Rect& piece : covered.pieces()) {
+    auto copyOne = [&](const SDL_Rect& piece) {
         if (painted.empty() || !plain)
             copyPiece(background, screen, piece, plain);
         else
             copyPainting(background, screen, piece);
+    };
+    // Both sets of pieces are disjoint, so their overlaps are too.
+    for (const SDL_Rect& piece : covered.pieces()) {
+        if (within)
+            within->forEachIn(piece, copyOne);
+        else
+            copyOne(piece);
     }
     pending.clear();
     painted.clear();
+    within = nullptr;
 }
 
 bool EraseBatch::paint(const SDL_Surface* screen, const SDL_Surface* background, int y, int x1,

@@ -12,14 +12,18 @@
 // copies and drawing keep their order.
 class EraseBatch {
   public:
-    void begin() { collecting = true; }
+    void begin() {
+        collecting = true;
+        within = nullptr;
+    }
     void end() { collecting = false; }
     bool gathering() const { return collecting; }
     bool empty() const { return pending.empty(); }
     // The kept rectangles so far, in the order they were added.
     size_t count() const { return pending.size(); }
     const SDL_Rect& kept(size_t i) const { return pending[i]; }
-    // Keeps only the parts of the kept rectangles inside the region.
+    // The next copy copies only what lies inside the region, which must
+    // stay as it is until then.
     void keepOnly(const ChangedRegion& region);
     // Keeps the part of (x, y, w, h) that a blit from `background` to
     // `screen` would copy: inside the background and the screen's clip
@@ -48,7 +52,7 @@ class EraseBatch {
     bool collecting = false;
     std::vector<SDL_Rect> pending;
     // Scratch, kept between walks so that no pass allocates.
-    std::vector<SDL_Rect> parts;
     ChangedRegion covered;
+    const ChangedRegion* within = nullptr;
     std::vector<Span> painted;
 };
