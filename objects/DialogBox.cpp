@@ -50,14 +50,10 @@ void DialogBox::update(int /*elapsed*/) {
 }
 
 bool DialogBox::reportChanges(ChangedRegion& region) {
-    if (!panel || !drawnKnown)
+    if (!panel || !labels.hasDrawn())
         return false;
-    labelsNow.clear();
-    dryRun = true;
-    draw();
-    dryRun = false;
-    ranDry = true;
-    if (labelsNow != labelsDrawn) {
+    labels.dryRun([&] { draw(); });
+    if (labels.changed()) {
         SDL_Rect at;
         getUpdateRect(&at);
         region.add(at);
@@ -67,17 +63,9 @@ bool DialogBox::reportChanges(ChangedRegion& region) {
 
 // Every panel draws its box first, then its labels.
 void DialogBox::draw() {
-    if (dryRun)
+    if (labels.inDryRun())
         return;
-    // The labels about to be drawn are those the dry run noted; without one
-    // they are noted as they are drawn.
-    if (ranDry)
-        labelsDrawn.swap(labelsNow);
-    else
-        labelsDrawn.clear();
-    noting = !ranDry;
-    ranDry = false;
-    drawnKnown = true;
+    labels.drawing();
     if (!panel)
         return;
     SDL_Rect at;
@@ -89,9 +77,8 @@ void DialogBox::draw() {
 }
 
 void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
-    if (dryRun || noting)
-        (dryRun ? labelsNow : labelsDrawn).push_back({x, y, pointSize, text ? text : ""});
-    if (dryRun)
+    labels.note({x, y, pointSize, text ? text : ""});
+    if (labels.inDryRun())
         return;
     // The labels lie in the panel's rows (a title may be wider than it).
     SDL_Rect at;

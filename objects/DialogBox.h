@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DisplayableObject.h"
+#include "DrawnRecord.h"
 
 // A translucent panel centred in the window, rendered once.
 class DialogBox : public DisplayableObject {
@@ -32,11 +33,6 @@ class DialogBox : public DisplayableObject {
         std::string text;
         bool operator==(const Label&) const = default;
     };
-    // While set, draw only notes its labels.
-    bool dryRun = false;
-    bool ranDry = false;
-    bool noting = false;
-    std::vector<Label> labelsNow;
-    std::vector<Label> labelsDrawn;
-    bool drawnKnown = false;
+    // The labels drawn, to tell whether the panel changed.
+    DrawnRecord<Label> labels;
 };

@@ -116,17 +116,8 @@ void NavalMine::update(int elapsed) {
 }
 
 void NavalMine::draw() {
-    if (!dryRun) {
-        // The blits about to be made are those the dry run noted; without
-        // one they are noted as they are made.
-        if (ranDry)
-            blitsDrawn.swap(blitsNow);
-        else
-            blitsDrawn.clear();
-        noting = !ranDry;
-        ranDry = false;
-        drawnKnown = true;
-    }
+    if (!blits.inDryRun())
+        blits.drawing();
     // The chain shows even after the mine itself is gone.
     int linkHeight = chainImage.height();
     if (linkHeight > 0) {
@@ -149,9 +140,8 @@ void NavalMine::draw() {
 }
 
 void NavalMine::put(Image& image, int srcX, int srcY, int x, int y, int w, int h) {
-    if (dryRun || noting)
-        (dryRun ? blitsNow : blitsDrawn).push_back({&image, srcX, srcY, x, y, w, h});
-    if (dryRun)
+    blits.note({&image, srcX, srcY, x, y, w, h});
+    if (blits.inDryRun())
         return;
     const SDL_Rect at{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                       static_cast<Uint16>(h)};
@@ -176,16 +166,12 @@ SDL_Rect NavalMine::boxOf(const std::vector<Blit>& blits) {
 }
 
 bool NavalMine::reportChanges(ChangedRegion& region) {
-    if (!drawnKnown)
+    if (!blits.hasDrawn())
         return false;
-    blitsNow.clear();
-    dryRun = true;
-    draw();
-    dryRun = false;
-    ranDry = true;
-    if (blitsNow != blitsDrawn) {
-        region.add(boxOf(blitsDrawn));
-        region.add(boxOf(blitsNow));
+    blits.dryRun([&] { draw(); });
+    if (blits.changed()) {
+        region.add(boxOf(blits.drawn()));
+        region.add(boxOf(blits.wouldDraw()));
     }
     return true;
 }

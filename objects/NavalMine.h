@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "DrawnRecord.h"
 #include "GameObject.h"
 #include "Image.h"
 
@@ -56,10 +57,6 @@ class NavalMine : public GameObject {
     };
     void put(Image& image, int srcX, int srcY, int x, int y, int w, int h);
     static SDL_Rect boxOf(const std::vector<Blit>& blits);
-    bool dryRun = false;
-    bool ranDry = false;
-    bool noting = false;
-    bool drawnKnown = false;
-    std::vector<Blit> blitsNow;
-    std::vector<Blit> blitsDrawn;
+    // The blits drawn, to tell whether the mine changed.
+    DrawnRecord<Blit> blits;
 };
