@@ -538,21 +538,10 @@ void BaseEngine::findChanges(size_t erased) {
 }
 
 void BaseEngine::drawBoxed(DisplayableObject& object, const SDL_Rect& box) {
-    if (!screen) {
+    if (screen)
+        drawClippedTo(box, [&] { object.draw(); });
+    else
         object.draw();
-        return;
-    }
-    const SDL_Rect clip = screen->clip_rect;
-    const int x1 = std::max<int>(box.x, clip.x), y1 = std::max<int>(box.y, clip.y);
-    const int x2 = std::min(box.x + box.w, clip.x + clip.w);
-    const int y2 = std::min(box.y + box.h, clip.y + clip.h);
-    SDL_Rect within = {static_cast<Sint16>(x1), static_cast<Sint16>(y1),
-                       static_cast<Uint16>(std::max(0, x2 - x1)),
-                       static_cast<Uint16>(std::max(0, y2 - y1))};
-    SDL_SetClipRect(screen, &within);
-    object.draw();
-    SDL_Rect restored = clip;
-    SDL_SetClipRect(screen, &restored);
 }
 
 void BaseEngine::updateObjects(int time) {

@@ -210,6 +210,8 @@ class BaseEngine {
     // The changed parts handed to the window update (kept: no pass allocates).
     std::vector<SDL_Rect> changedParts;
     void drawBoxed(DisplayableObject& object, const SDL_Rect& box);
+    // Runs draw with the screen's clip narrowed to area, then restores it.
+    template <class F> void drawClippedTo(const SDL_Rect& area, F&& draw);
     // Cuts drawPolygon's ears; its mask gathers them while it runs.
     std::unique_ptr<EarClipper> earClipper;
     // Declared after the fonts, so it goes before them.
@@ -218,24 +220,25 @@ class BaseEngine {
     static Uint32 (*tickSource)();
 };
 
+template <class F> void BaseEngine::drawClippedTo(const SDL_Rect& area, F&& draw) {
+    // Inside the clip the screen has: none of it when they do not meet.
+    const SDL_Rect clip = screen->clip_rect;
+    const int x1 = area.x > clip.x ? area.x : clip.x, y1 = area.y > clip.y ? area.y : clip.y;
+    const int x2 = area.x + area.w < clip.x + clip.w ? area.x + area.w : clip.x + clip.w;
+    const int y2 = area.y + area.h < clip.y + clip.h ? area.y + area.h : clip.y + clip.h;
+    SDL_Rect within = {static_cast<Sint16>(x1), static_cast<Sint16>(y1),
+                       static_cast<Uint16>(x2 > x1 ? x2 - x1 : 0),
+                       static_cast<Uint16>(y2 > y1 ? y2 - y1 : 0)};
+    SDL_SetClipRect(screen, &within);
+    draw();
+    SDL_Rect restored = clip;
+    SDL_SetClipRect(screen, &restored);
+}
+
 template <class F> void BaseEngine::drawInChangedParts(const SDL_Rect& area, F&& draw) {
     if (changes->whole() || !screen) {
         draw();
         return;
     }
-    const SDL_Rect clip = screen->clip_rect;
-    changes->forEachIn(area, [&](const SDL_Rect& part) {
-        // Inside the clip the screen had before.
-        const int x1 = part.x > clip.x ? part.x : clip.x, y1 = part.y > clip.y ? part.y : clip.y;
-        const int x2 = part.x + part.w < clip.x + clip.w ? part.x + part.w : clip.x + clip.w;
-        const int y2 = part.y + part.h < clip.y + clip.h ? part.y + part.h : clip.y + clip.h;
-        if (x2 <= x1 || y2 <= y1)
-            return;
-        SDL_Rect within = {static_cast<Sint16>(x1), static_cast<Sint16>(y1),
-                           static_cast<Uint16>(x2 - x1), static_cast<Uint16>(y2 - y1)};
-        SDL_SetClipRect(screen, &within);
-        draw();
-    });
-    SDL_Rect restored = clip;
-    SDL_SetClipRect(screen, &restored);
+    changes->forEachIn(area, [&](const SDL_Rect& part) { drawClippedTo(part, draw); });
 }
