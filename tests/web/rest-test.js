@@ -9,7 +9,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const { serve } = require('./serve');
-const { Menu, Playing, Paused, waitFor, call, panelShare, load, pressKey, launch, stepper } =
+const { Menu, Playing, GameOver, Paused, waitFor, call, panelShare, load, pressKey, launch, stepper } =
   require('./page-lib');
 
 const folder = process.argv[2] || 'build-web';
@@ -122,6 +122,38 @@ async function main() {
       assert.ok(laterCalls > calls, 'the scrolling sea floor is shown');
       assert.ok((laterPixels - pixels) / 30 < 1100 * 750, 'not the whole screen every frame');
       if (figures) await shareOfACore('the page in the menu', browser.process().pid, 15);
+    });
+
+    await step('the canvas shows what the game drew, pass after pass', async () => {
+      // Each look comes between two passes: whatever a pass drew is on the
+      // canvas by then, however little of it the pass put there.
+      const differing = () => page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const { width, height } = canvas;
+        const shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+        const drawn = new Uint32Array(HEAPU8.buffer, Module._fd_screen_pixels(), width * height);
+        let count = 0;
+        for (let i = 0; i < width * height; ++i) {
+          const p = drawn[i];
+          if (shown[4 * i] !== ((p >> 16) & 255) || shown[4 * i + 1] !== ((p >> 8) & 255) ||
+              shown[4 * i + 2] !== (p & 255))
+            ++count;
+        }
+        return count;
+      });
+      await page.focus('#canvas');
+      const keys = ['ArrowUp', 'ArrowRight', 'ArrowDown', 'ArrowLeft', 'KeyF'];
+      for (let look = 0; look < 24; ++look) {
+        const state = await call(page, 'fd_state');
+        if (state === GameOver) await pressKey(page, 'KeyR');
+        else if (state !== Playing) await pressKey(page, 'KeyP');
+        const key = keys[look % keys.length];
+        await page.keyboard.down(key);
+        await frames(page, 3 + (look % 4));
+        assert.strictEqual(await differing(), 0, `look ${look}, state ${await call(page, 'fd_state')}`);
+        await page.keyboard.up(key);
+        await frames(page, 2);
+      }
     });
 
     await step('a paused run puts nothing on the canvas until a key comes', async () => {

@@ -1,5 +1,6 @@
 #include "WebTestExports.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include "MyProjectMain.h"
@@ -47,6 +48,13 @@ EMSCRIPTEN_KEEPALIVE double fd_submarine_x() {
 
 EMSCRIPTEN_KEEPALIVE double fd_submarine_y() {
     return game && submarine() ? submarine()->y : -1;
+}
+
+// The screen the game draws into: its pixels (0x00RRGGBB words, one row
+// after another, width * height of them), for comparing with the canvas.
+EMSCRIPTEN_KEEPALIVE const void* fd_screen_pixels() {
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    return screen ? screen->pixels : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE double fd_distance() {

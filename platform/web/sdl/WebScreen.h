@@ -5,8 +5,8 @@
 
 // The window of the page: the game draws into a plain 32-bit surface, and
 // the rectangles it updates are copied, as RGBA, onto the page's canvas:
-// only the rows that changed since they were last put there, so a picture
-// that stays the same puts nothing on the canvas.
+// only from the first row of each rectangle that changed since it was last
+// put there, so a picture that stays the same puts nothing on the canvas.
 class WebScreen {
   public:
     static SDL_Surface* open(int width, int height);
@@ -17,6 +17,8 @@ class WebScreen {
     // little-endian page), written over the row's previous RGBA; true when
     // any pixel changed.
     static bool convertRow(const Uint32* from, Uint32* to, int count);
+    // The same without comparing.
+    static void copyRow(const Uint32* from, Uint32* to, int count);
 
   private:
     static SDL_Surface* screen;
