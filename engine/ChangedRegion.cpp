@@ -25,8 +25,9 @@ void ChangedRegion::add(int x, int y, int w, int h) {
 }
 
 // The plane is cut into bands between the areas' top and bottom edges; in
-// each band the areas' columns are merged into spans, and a band whose
-// spans are those of the band above extends its pieces.
+// each band the areas' columns are merged into spans, and a span that is
+// one of the band above extends its piece. Pieces begin in band order, so
+// they go by their top edge.
 void ChangedRegion::build(int width, int height) {
     built.clear();
     if (isWhole)
@@ -50,8 +51,8 @@ void ChangedRegion::build(int width, int height) {
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     std::sort(added.begin(), added.end(),
               [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; });
-    // The pieces of the band above, still open: [openFrom, built.size()).
-    size_t openFrom = 0;
+    // The pieces that reach the band's top, by x.
+    open.clear();
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
         const int top = edges[e], bottom = edges[e + 1];
         band.clear();
@@ -65,18 +66,24 @@ void ChangedRegion::build(int width, int height) {
                 band.push_back(
                     {r.x, static_cast<Sint16>(top), r.w, static_cast<Uint16>(bottom - top)});
         }
-        const size_t open = built.size() - openFrom;
-        bool continues = open == band.size() && open > 0;
-        for (size_t i = 0; continues && i < open; ++i) {
-            const SDL_Rect& p = built[openFrom + i];
-            continues = p.x == band[i].x && p.w == band[i].w && p.y + p.h == top;
+        // A span like an open piece's, right below it, extends that piece;
+        // the others begin pieces of their own. Both lists go by x.
+        nextOpen.clear();
+        size_t o = 0;
+        for (const SDL_Rect& span : band) {
+            while (o < open.size() && built[open[o]].x < span.x)
+                ++o;
+            if (o < open.size()) {
+                SDL_Rect& p = built[open[o]];
+                if (p.x == span.x && p.w == span.w && p.y + p.h == top) {
+                    p.h = static_cast<Uint16>(p.h + (bottom - top));
+                    nextOpen.push_back(open[o++]);
+                    continue;
+                }
+            }
+            nextOpen.push_back(built.size());
+            built.push_back(span);
         }
-        if (continues) {
-            for (size_t i = 0; i < open; ++i)
-                built[openFrom + i].h = static_cast<Uint16>(built[openFrom + i].h + (bottom - top));
-            continue;
-        }
-        openFrom = built.size();
-        built.insert(built.end(), band.begin(), band.end());
+        open.swap(nextOpen);
     }
 }

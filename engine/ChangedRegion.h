@@ -19,7 +19,7 @@ class ChangedRegion {
     void add(const SDL_Rect& r) { add(r.x, r.y, r.w, r.h); }
     // Makes the added areas, cut to width x height, into disjoint pieces.
     void build(int width, int height);
-    // The pieces after build (none while whole).
+    // The pieces after build (none while whole), by their top edge.
     const std::vector<SDL_Rect>& pieces() const { return built; }
     // The pieces' parts inside r, in order, each once; r itself when whole.
     template <class F> void forEachIn(const SDL_Rect& r, F&& f) const;
@@ -31,6 +31,7 @@ class ChangedRegion {
     // Scratch for build.
     std::vector<int> edges;
     std::vector<SDL_Rect> band;
+    std::vector<size_t> open, nextOpen;
 };
 
 template <class F> void ChangedRegion::forEachIn(const SDL_Rect& r, F&& f) const {
@@ -40,6 +41,9 @@ template <class F> void ChangedRegion::forEachIn(const SDL_Rect& r, F&& f) const
     }
     const int rx2 = r.x + r.w, ry2 = r.y + r.h;
     for (const SDL_Rect& p : built) {
+        // The pieces go by their top edge.
+        if (p.y >= ry2)
+            break;
         const int x1 = p.x > r.x ? p.x : r.x;
         const int y1 = p.y > r.y ? p.y : r.y;
         const int x2 = p.x + p.w < rx2 ? p.x + p.w : rx2;

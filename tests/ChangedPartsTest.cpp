@@ -157,15 +157,21 @@ TEST(ChangedParts, RedrawingOnlyWhatChangedLeavesEveryPassAsAWholeRedraw) {
 TEST(ChangedParts, RegionPiecesAreDisjointAndCoverWhatWasAdded) {
     struct Case {
         std::vector<SDL_Rect> added;
+        // How many pieces, where it is known; -1 where not.
+        int pieces;
     };
     const std::vector<Case> cases = {
-        {{{10, 10, 20, 20}}},
-        {{{0, 0, 50, 10}, {20, 5, 50, 20}}},                 // overlapping
-        {{{0, 0, 10, 10}, {10, 0, 10, 10}, {30, 0, 5, 10}}}, // touching, apart
-        {{{-5, -5, 20, 20}, {95, 95, 20, 20}}},              // cut to the screen
-        {{{0, 0, 100, 1}, {0, 1, 100, 1}, {0, 2, 40, 1}}},   // rows of a floor
-        {{{10, 10, 0, 5}}},                                  // empty
+        {{{10, 10, 20, 20}}, 1},
+        {{{0, 0, 50, 10}, {20, 5, 50, 20}}, 3},                 // overlapping
+        {{{0, 0, 10, 10}, {10, 0, 10, 10}, {30, 0, 5, 10}}, 2}, // touching, apart
+        {{{-5, -5, 20, 20}, {95, 95, 20, 20}}, 2},              // cut to the screen
+        {{{0, 0, 100, 1}, {0, 1, 100, 1}, {0, 2, 40, 1}}, 2},   // rows of a floor
+        {{{10, 10, 0, 5}}, 0},                                  // empty
+        // A column goes on as one piece beside another that ends or changes.
+        {{{0, 0, 10, 60}, {50, 0, 10, 20}, {40, 20, 30, 20}}, 3},
+        {{{0, 40, 10, 60}, {50, 0, 10, 50}, {20, 10, 10, 80}, {70, 70, 30, 30}}, 4},
     };
+    const std::vector<SDL_Rect> asked = {{5, 5, 30, 30}, {0, 50, 100, 50}, {45, 15, 10, 70}};
     for (const Case& c : cases) {
         ChangedRegion region;
         region.startEmpty();
@@ -182,17 +188,25 @@ TEST(ChangedParts, RegionPiecesAreDisjointAndCoverWhatWasAdded) {
                 for (int x = std::max<int>(r.x, 0); x < std::min(r.x + r.w, 100); ++x)
                     inAdded[y * 100 + x] = 1;
         EXPECT_EQ(inPieces, inAdded);
+        if (c.pieces >= 0) {
+            EXPECT_EQ(region.pieces().size(), static_cast<size_t>(c.pieces));
+        }
+        // By their top edge, which forEachIn relies on.
+        for (size_t i = 1; i < region.pieces().size(); ++i)
+            EXPECT_LE(region.pieces()[i - 1].y, region.pieces()[i].y);
         // forEachIn hands out each covered pixel of a rectangle once.
-        std::vector<int> inPart(100 * 100, 0);
-        region.forEachIn(SDL_Rect{5, 5, 30, 30}, [&](const SDL_Rect& p) {
-            for (int y = p.y; y < p.y + p.h; ++y)
-                for (int x = p.x; x < p.x + p.w; ++x)
-                    ++inPart[y * 100 + x];
-        });
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x) {
-                const bool inside = x >= 5 && x < 35 && y >= 5 && y < 35;
-                EXPECT_EQ(inPart[y * 100 + x], inside ? inAdded[y * 100 + x] : 0);
-            }
+        for (const SDL_Rect& a : asked) {
+            std::vector<int> inPart(100 * 100, 0);
+            region.forEachIn(a, [&](const SDL_Rect& p) {
+                for (int y = p.y; y < p.y + p.h; ++y)
+                    for (int x = p.x; x < p.x + p.w; ++x)
+                        ++inPart[y * 100 + x];
+            });
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    const bool inside = x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h;
+                    EXPECT_EQ(inPart[y * 100 + x], inside ? inAdded[y * 100 + x] : 0);
+                }
+        }
     }
 }
