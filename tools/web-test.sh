@@ -52,6 +52,17 @@ else
   status=1
 fi
 
+if ((${#figures[@]})); then
+  echo "== the page's pass under node: the same scripted passes every run"
+  export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+  if cmake --build build-web --target fathomdrift_pagebench >/dev/null; then
+    (cd build-web && node fathomdrift_pagebench.js | grep -v '^Free font' | sed 's/^/FIGURE /')
+  else
+    echo "FAIL the page's bench did not build"
+    status=1
+  fi
+fi
+
 if ((status)); then
   echo "FAIL web"
   exit 1
