@@ -3,8 +3,10 @@
 // background's layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "ChangedRegion.h"
 #include "EraseBatch.h"
 #include "Harness.h"
 
@@ -143,6 +145,89 @@ TEST(EraseBatch, KeepsNothingOffTheSurfacesAndForgetsWhatItCopied) {
     SDL_FreeSurface(background);
     SDL_FreeSurface(screen);
     SDL_FreeSurface(before);
+}
+
+// Painted spans land as an opaque fill of their colour right after the
+// erase would: over the background's top byte, the later of two
+// overlapping spans winning, whatever order the rows came in and whatever
+// part of the screen the copy keeps to.
+TEST(EraseBatch, PaintedSpansLandAsFillsAfterTheCopy) {
+    harness::initVideo();
+    SDL_Surface* background = harness::makeSurface(W, H);
+    SDL_Surface* screen = harness::makeSurface(W, H);
+    SDL_Surface* reference = harness::makeSurface(W, H);
+    scribble(background, 3);
+    Lcg lcg{41};
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        scribble(screen, 100 + trial);
+        SDL_BlitSurface(screen, nullptr, reference, nullptr);
+        EraseBatch batch;
+        batch.begin();
+        std::vector<SDL_Rect> rects;
+        for (int i = 0, n = 1 + lcg.next() % 6; i < n; ++i)
+            rects.push_back({static_cast<Sint16>(lcg.next() % 180),
+                             static_cast<Sint16>(lcg.next() % 130),
+                             static_cast<Uint16>(10 + lcg.next() % 90),
+                             static_cast<Uint16>(5 + lcg.next() % 60)});
+        for (const SDL_Rect& r : rects)
+            batch.add(screen, background, r.x, r.y, r.w, r.h);
+        // Spans inside the rectangles: rows up and down, some side by side,
+        // some over others, as two chunks of a floor give them.
+        struct Painted {
+            int y, x1, x2;
+            Uint32 colour;
+        };
+        std::vector<Painted> spans;
+        for (int i = 0, n = lcg.next() % 120; i < n; ++i) {
+            const SDL_Rect& r = rects[lcg.next() % rects.size()];
+            const int y = r.y + static_cast<int>(lcg.next() % r.h);
+            const int x1 = r.x + static_cast<int>(lcg.next() % r.w);
+            const int x2 = std::min({x1 + 1 + static_cast<int>(lcg.next() % 40), r.x + r.w, W});
+            if (y >= H || x1 >= W)
+                continue;
+            spans.push_back({y, x1, x2, lcg.next() | 0xFF000000u});
+            ASSERT_TRUE(batch.paint(screen, background, y, x1, x2, spans.back().colour));
+        }
+        batch.end();
+        // Half the trials keep to a part of the screen.
+        ChangedRegion within;
+        within.startEmpty();
+        within.add(lcg.next() % 100, lcg.next() % 80, 40 + lcg.next() % 100, 30 + lcg.next() % 70);
+        within.add(lcg.next() % 150, lcg.next() % 120, 50, 30);
+        within.build(W, H);
+        const bool kept = trial % 2 == 1;
+        if (kept)
+            batch.keepOnly(within);
+        batch.copy(background, screen);
+
+        // The reference: one blit per rectangle, then one fill per span.
+        std::vector<char> inside(W * H, 1);
+        if (kept) {
+            std::fill(inside.begin(), inside.end(), 0);
+            for (const SDL_Rect& p : within.pieces())
+                for (int y = p.y; y < p.y + p.h; ++y)
+                    for (int x = p.x; x < p.x + p.w; ++x)
+                        inside[y * W + x] = 1;
+        }
+        auto pixel = [](SDL_Surface* s, int x, int y) -> Uint32& {
+            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+        };
+        for (const SDL_Rect& r : rects)
+            for (int y = r.y; y < std::min(r.y + r.h, H); ++y)
+                for (int x = r.x; x < std::min(r.x + r.w, W); ++x)
+                    if (inside[y * W + x])
+                        pixel(reference, x, y) = pixel(background, x, y);
+        for (const Painted& p : spans)
+            for (int x = p.x1; x < p.x2; ++x)
+                if (inside[p.y * W + x])
+                    pixel(reference, x, p.y) =
+                        (pixel(reference, x, p.y) & 0xFF000000u) | (p.colour & 0x00FFFFFFu);
+        EXPECT_EQ(differences(screen, reference), 0);
+    }
+    SDL_FreeSurface(background);
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(reference);
 }
 
 } // namespace
