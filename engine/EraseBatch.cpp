@@ -62,10 +62,7 @@ void EraseBatch::copy(SDL_Surface* background, SDL_Surface* screen) {
     covered.build(background->w, background->h);
 
     const bool plain = plainLayouts(background, screen);
-    // By row, each row's spans in the order they were given: where two
-    // overlap (chunks side by side), the later is drawn later and wins.
-    std::stable_sort(painted.begin(), painted.end(),
-                     [](const Span& a, const Span& b) { return a.y < b.y; });
+    sortPaintedByRow();
     auto copyOne = [&](const SDL_Rect& piece) {
         if (painted.empty() || !plain)
             copyPiece(background, screen, piece, plain);
@@ -93,6 +90,33 @@ bool EraseBatch::paint(const SDL_Surface* screen, const SDL_Surface* background,
     if (x2 > x1)
         painted.push_back({y, x1, x2, colour & 0x00FFFFFFu});
     return true;
+}
+
+// By row, each row's spans in the order they were given: where two overlap
+// (chunks side by side), the later is drawn later and wins. The spans come
+// a chunk at a time, each chunk's by row, so they are counted into their
+// rows, not compared.
+void EraseBatch::sortPaintedByRow() {
+    if (painted.empty())
+        return;
+    int top = painted[0].y, bottom = top;
+    bool sorted = true;
+    for (size_t i = 1; i < painted.size(); ++i) {
+        sorted = sorted && painted[i - 1].y <= painted[i].y;
+        top = std::min(top, painted[i].y);
+        bottom = std::max(bottom, painted[i].y);
+    }
+    if (sorted)
+        return;
+    rowStarts.assign(static_cast<size_t>(bottom - top) + 2, 0);
+    for (const Span& s : painted)
+        ++rowStarts[static_cast<size_t>(s.y - top) + 1];
+    for (size_t i = 1; i < rowStarts.size(); ++i)
+        rowStarts[i] += rowStarts[i - 1];
+    bySort.resize(painted.size());
+    for (const Span& s : painted)
+        bySort[rowStarts[static_cast<size_t>(s.y - top)]++] = s;
+    painted.swap(bySort);
 }
 
 void EraseBatch::copyPainting(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece) {

@@ -43,6 +43,7 @@ class EraseBatch {
   private:
     // Copies a piece row by row, painting the painted spans.
     void copyPainting(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece);
+    void sortPaintedByRow();
 
     struct Span {
         int y, x1, x2;
@@ -55,4 +56,7 @@ class EraseBatch {
     ChangedRegion covered;
     const ChangedRegion* within = nullptr;
     std::vector<Span> painted;
+    // Scratch for sorting them.
+    std::vector<Span> bySort;
+    std::vector<size_t> rowStarts;
 };
