@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,15 +26,6 @@ constexpr int kMinutes = 3;
 Uint32 ticks = 1000;
 Uint32 clockNow() {
     return ticks;
-}
-
-void pushKey(bool down, int sym) {
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = static_cast<SDLKey>(sym);
-    SDL_PushEvent(&e);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -70,7 +60,7 @@ int main(int argc, char** argv) {
     std::vector<double> playing, copies;
     const KeyTimeline keys = KeyTimeline::replayMinute();
     for (int pass = 0; pass < kMinutes * kMinutePasses; ++pass) {
-        keys.forPass(pass % kMinutePasses, pushKey);
+        keys.forPass(pass % kMinutePasses, KeyTimeline::pushToSdl);
         ticks += kPassMs;
         const GameState before = g.getState();
         const double began = emscripten_get_now();

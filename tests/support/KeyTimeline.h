@@ -3,6 +3,7 @@
 // queue, by whoever plays the script, just before its pass.
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -20,6 +21,15 @@ class KeyTimeline {
         const auto range = events.equal_range(pass);
         for (auto it = range.first; it != range.second; ++it)
             f(it->second.first, it->second.second);
+    }
+    // A press as a key gives it, on SDL's queue: the usual player of a script.
+    static void pushToSdl(bool down, int key) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = static_cast<SDLKey>(key);
+        SDL_PushEvent(&e);
     }
     // The deterministic replay's minute: help and back, a run steered every
     // way with flares, pauses, and a restart should the run end.

@@ -35,15 +35,6 @@ Uint32 clockNow() {
     return ticks;
 }
 
-void pushKey(Uint8 type, int sym) {
-    SDL_Event e;
-    std::memset(&e, 0, sizeof e);
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = static_cast<SDLKey>(sym);
-    SDL_PushEvent(&e);
-}
-
 struct Digest {
     std::uint64_t h = 1469598103934665603ULL;
     void add(const std::string& text) {
@@ -119,8 +110,7 @@ int main(int argc, char** argv) {
         Digest passes;
         const KeyTimeline keys = KeyTimeline::replayMinute();
         for (int pass = 0; pass < kPasses; ++pass) {
-            keys.forPass(pass,
-                         [](bool down, int key) { pushKey(down ? SDL_KEYDOWN : SDL_KEYUP, key); });
+            keys.forPass(pass, KeyTimeline::pushToSdl);
             ticks += kPassMs;
             g.runPass();
             passes.add(passLine(pass, g));
