@@ -16,6 +16,7 @@
 #include "Presenter.h"
 #include "ScreenArea.h"
 #include "ScreenUnlock.h"
+#include "SdlClip.h"
 #include "SignalWatch.h"
 #include "SurfaceDeleter.h"
 #include "TextCache.h"
@@ -591,8 +592,17 @@ void BaseEngine::copyBackgroundRect(int x, int y, int w, int h) {
     SDL_BlitSurface(background, &source, screen, &destination);
 }
 
-bool BaseEngine::eraseToColour(int y, int x1, int x2, Uint32 colour) {
-    return screen && background && erases->paint(screen, background, y, x1, x2, colour);
+bool BaseEngine::eraseWithLayer(SDL_Surface* source, const OpaqueRuns& runs,
+                                const SDL_Rect* sourceRect, const SDL_Rect* at) {
+    if (!screen || !background || !source)
+        return false;
+    // Narrowed as the blit would narrow it.
+    SDL_Rect piece = sourceRect ? *sourceRect : SDL_Rect{};
+    SDL_Rect d = at ? *at : SDL_Rect{};
+    int sx, sy, w, h;
+    if (!SdlClip::blitArea(source, sourceRect ? &piece : nullptr, screen, &d, sx, sy, w, h))
+        return erases->paint(screen, background, runs, 0, 0, 0, 0, 0, 0);
+    return erases->paint(screen, background, runs, sx, sy, d.x, d.y, w, h);
 }
 
 void BaseEngine::flushErases() {

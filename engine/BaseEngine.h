@@ -10,6 +10,7 @@
 class DisplayableObject;
 class EarClipper;
 class EraseBatch;
+class OpaqueRuns;
 class InputEvent;
 class LoopPacer;
 class Presenter;
@@ -84,10 +85,12 @@ class BaseEngine {
     SDL_Rect* nextUpdateRect();
     void copyBackgroundRect(int x, int y, int w, int h);
     // During the erase walk, for the first listed object, inside a rectangle
-    // it erases: pixels x1 to x2 - 1 of screen row y are restored as what an
-    // opaque copy of `colour` drawn right after the erase would leave, so
-    // that the object need not draw them. False when the erase cannot.
-    bool eraseToColour(int y, int x1, int x2, Uint32 colour);
+    // it erases: a blit of `source`, whose opaque runs are `runs` (every
+    // other pixel clear), as it would land right after the erase, is made
+    // part of the erase, so that the object need not draw it. False when
+    // the erase cannot.
+    bool eraseWithLayer(SDL_Surface* source, const OpaqueRuns& runs, const SDL_Rect* sourceRect,
+                        const SDL_Rect* at);
     void copyWholeBackground();
 
     // Drawing primitives (target none means the screen).

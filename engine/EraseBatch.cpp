@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ChangedRegion.h"
+#include "FastBlit.h"
 
 namespace {
 
@@ -62,12 +63,11 @@ void EraseBatch::copy(SDL_Surface* background, SDL_Surface* screen) {
     covered.build(background->w, background->h);
 
     const bool plain = plainLayouts(background, screen);
-    sortPaintedByRow();
     auto copyOne = [&](const SDL_Rect& piece) {
-        if (painted.empty() || !plain)
+        if (layers.empty() || !plain)
             copyPiece(background, screen, piece, plain);
         else
-            copyPainting(background, screen, piece);
+            copyLayered(background, screen, piece);
     };
     // Both sets of pieces are disjoint, so their overlaps are too.
     for (const SDL_Rect& piece : covered.pieces()) {
@@ -77,72 +77,46 @@ void EraseBatch::copy(SDL_Surface* background, SDL_Surface* screen) {
             copyOne(piece);
     }
     pending.clear();
-    painted.clear();
+    layers.clear();
     within = nullptr;
 }
 
-bool EraseBatch::paint(const SDL_Surface* screen, const SDL_Surface* background, int y, int x1,
-                       int x2, Uint32 colour) {
+bool EraseBatch::paint(const SDL_Surface* screen, const SDL_Surface* background,
+                       const OpaqueRuns& runs, int sx, int sy, int x, int y, int w, int h) {
     // Checked as copy will check them; nothing changes them within a walk.
-    if (!collecting || !plainLayouts(background, screen) || screen->w != background->w ||
-        screen->h != background->h)
+    if (!collecting || !runs.built() || !plainLayouts(background, screen) ||
+        screen->w != background->w || screen->h != background->h)
         return false;
-    if (x2 > x1)
-        painted.push_back({y, x1, x2, colour & 0x00FFFFFFu});
+    if (w > 0 && h > 0)
+        layers.push_back({&runs, sx, sy, x, y, w, h});
     return true;
 }
 
-// By row, each row's spans in the order they were given: where two overlap
-// (chunks side by side), the later is drawn later and wins. The spans come
-// a chunk at a time, each chunk's by row, so they are counted into their
-// rows, not compared.
-void EraseBatch::sortPaintedByRow() {
-    if (painted.empty())
-        return;
-    int top = painted[0].y, bottom = top;
-    bool sorted = true;
-    for (size_t i = 1; i < painted.size(); ++i) {
-        sorted = sorted && painted[i - 1].y <= painted[i].y;
-        top = std::min(top, painted[i].y);
-        bottom = std::max(bottom, painted[i].y);
-    }
-    if (sorted)
-        return;
-    rowStarts.assign(static_cast<size_t>(bottom - top) + 2, 0);
-    for (const Span& s : painted)
-        ++rowStarts[static_cast<size_t>(s.y - top) + 1];
-    for (size_t i = 1; i < rowStarts.size(); ++i)
-        rowStarts[i] += rowStarts[i - 1];
-    bySort.resize(painted.size());
-    for (const Span& s : painted)
-        bySort[rowStarts[static_cast<size_t>(s.y - top)]++] = s;
-    painted.swap(bySort);
-}
-
-void EraseBatch::copyPainting(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece) {
+void EraseBatch::copyLayered(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece) {
     auto rowOf = [](SDL_Surface* s, int y) {
         return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     };
-    auto copyRun = [&](int y, int from, int to) {
-        if (to > from)
-            std::memcpy(rowOf(screen, y) + from, rowOf(background, y) + from,
-                        static_cast<size_t>(to - from) * 4);
-    };
-    // Over the row just copied, so the top bytes are the background's.
-    auto paintRun = [&](int y, int from, int to, Uint32 colour) {
-        Uint32* out = rowOf(screen, y);
-        for (int x = from; x < to; ++x)
-            out[x] = (out[x] & 0xFF000000u) | colour;
-    };
     const int right = piece.x + piece.w;
-    auto span = std::lower_bound(painted.begin(), painted.end(), static_cast<int>(piece.y),
-                                 [](const Span& a, int y) { return a.y < y; });
     for (int y = piece.y; y < piece.y + piece.h; ++y) {
-        while (span != painted.end() && span->y < y)
-            ++span;
-        // The row is hot in the cache while its spans are painted over it.
-        copyRun(y, piece.x, right);
-        for (auto s = span; s != painted.end() && s->y == y; ++s)
-            paintRun(y, std::max<int>(s->x1, piece.x), std::min(s->x2, right), s->colour);
+        Uint32* out = rowOf(screen, y);
+        std::memcpy(out + piece.x, rowOf(background, y) + piece.x,
+                    static_cast<size_t>(piece.w) * 4);
+        // Over the row just copied, while it is hot in the cache.
+        for (const Layer& l : layers) {
+            if (y < l.y || y >= l.y + l.h)
+                continue;
+            // The piece's columns of the row, in the source's columns.
+            const int from = l.sx + std::max<int>(piece.x, l.x) - l.x;
+            const int to = l.sx + std::min(right, l.x + l.w) - l.x;
+            const int shift = l.x - l.sx;
+            const int r = l.sy + y - l.y;
+            for (const OpaqueRuns::Run* run = l.runs->first(r); run != l.runs->last(r); ++run) {
+                if (run->begin >= to)
+                    break;
+                const int x1 = std::max(run->begin, from), x2 = std::min(run->end, to);
+                if (x1 < x2)
+                    fastFillOpaque(out + (x1 + shift), x2 - x1, run->pixel);
+            }
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ChangedRegion.h"
+#include "OpaqueRuns.h"
 
 // The background copies asked for during the erase walk. They overlap a
 // lot (the terrain bands, every mine's area down to the bottom right), so
@@ -29,25 +30,28 @@ class EraseBatch {
     // `screen` would copy: inside the background and the screen's clip
     // rectangle, in the same coordinates.
     void add(const SDL_Surface* screen, const SDL_Surface* background, int x, int y, int w, int h);
-    // Pixels x1 to x2 - 1 of row y, inside a kept rectangle, get `colour`
-    // over the background's top byte instead of the background: what an
-    // opaque copy of that colour right after the erase leaves. False (not
-    // taken) when the surfaces are not both plain 32-bit ones.
-    bool paint(const SDL_Surface* screen, const SDL_Surface* background, int y, int x1, int x2,
-               Uint32 colour);
+    // A layer over the erase, inside the kept rectangles: the w x h pixels
+    // of the surface whose opaque runs are `runs` (every other pixel of it
+    // clear), from (sx, sy), at (x, y) of the screen, land as an opaque
+    // copy right after the erase would leave them: each run's colour over
+    // the background's top byte, the background elsewhere. A later layer
+    // goes over an earlier one. The area must lie inside both the source
+    // and the screen. False (not taken) when the screen and background are
+    // not plain 32-bit ones of one layout.
+    bool paint(const SDL_Surface* screen, const SDL_Surface* background, const OpaqueRuns& runs,
+               int sx, int sy, int x, int y, int w, int h);
     // Copies the union of the kept rectangles from `background` to the same
-    // place of `screen`, each pixel once, the painted spans painted, and
-    // forgets them. The screen must not be locked.
+    // place of `screen`, each pixel once, the layers laid over, and forgets
+    // them. The screen must not be locked.
     void copy(SDL_Surface* background, SDL_Surface* screen);
 
   private:
-    // Copies a piece row by row, painting the painted spans.
-    void copyPainting(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece);
-    void sortPaintedByRow();
+    // Copies a piece row by row, laying the layers over each row.
+    void copyLayered(SDL_Surface* background, SDL_Surface* screen, const SDL_Rect& piece);
 
-    struct Span {
-        int y, x1, x2;
-        Uint32 colour;
+    struct Layer {
+        const OpaqueRuns* runs;
+        int sx, sy, x, y, w, h;
     };
 
     bool collecting = false;
@@ -55,8 +59,5 @@ class EraseBatch {
     // Scratch, kept between walks so that no pass allocates.
     ChangedRegion covered;
     const ChangedRegion* within = nullptr;
-    std::vector<Span> painted;
-    // Scratch for sorting them.
-    std::vector<Span> bySort;
-    std::vector<size_t> rowStarts;
+    std::vector<Layer> layers;
 };

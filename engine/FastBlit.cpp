@@ -317,27 +317,8 @@ bool fastBlitRunsOwnPath(SDL_Surface* source, const OpaqueRuns& runs, const SDL_
            usable(Kind::ClearOrOpaque, 0);
 }
 
-bool fastBlitRunsSpans(SDL_Surface* source, const OpaqueRuns& runs, const SDL_Rect* sourceRect,
-                       const SDL_Surface* target, const SDL_Rect* at,
-                       bool (*span)(void* context, int y, int x1, int x2, Uint32 pixel),
-                       void* context) {
-    SDL_Rect pieceCopy = sourceRect ? *sourceRect : SDL_Rect{};
-    SDL_Rect d = at ? *at : SDL_Rect{};
-    int sx, sy, w, h;
-    if (!runs.built())
-        return false;
-    if (!SdlClip::blitArea(source, sourceRect ? &pieceCopy : nullptr, target, &d, sx, sy, w, h))
-        return true;
-    const int right = sx + w;
-    for (int r = 0; r < h; ++r)
-        for (const OpaqueRuns::Run* run = runs.first(sy + r); run != runs.last(sy + r); ++run) {
-            const int begin = std::max(run->begin, sx);
-            const int end = std::min(run->end, right);
-            if (begin < end &&
-                !span(context, d.y + r, d.x + (begin - sx), d.x + (end - sx), run->pixel))
-                return false;
-        }
-    return true;
+void fastFillOpaque(Uint32* target, int count, Uint32 pixel) {
+    fillOpaque(target, count, pixel);
 }
 
 int fastBlitRuns(SDL_Surface* source, const OpaqueRuns& runs, SDL_Rect* sourceRect,

@@ -22,10 +22,6 @@ int fastBlitRuns(SDL_Surface* source, const OpaqueRuns& runs, SDL_Rect* sourceRe
                  SDL_Surface* target, SDL_Rect* at);
 // Whether fastBlitRuns fills the runs itself (or hands the blit on).
 bool fastBlitRunsOwnPath(SDL_Surface* source, const OpaqueRuns& runs, const SDL_Surface* target);
-// The target spans fastBlitRuns would fill, in its order: calls
-// span(context, y, x1, x2, pixel) for pixels x1 to x2 - 1 of target row y;
-// false as soon as span does.
-bool fastBlitRunsSpans(SDL_Surface* source, const OpaqueRuns& runs, const SDL_Rect* sourceRect,
-                       const SDL_Surface* target, const SDL_Rect* at,
-                       bool (*span)(void* context, int y, int x1, int x2, Uint32 pixel),
-                       void* context);
+// A run of one opaque pixel over a 0x00RRGGBB row: its colour replaces the
+// target's, whose top byte stays (what fastBlitRuns fills a run with).
+void fastFillOpaque(Uint32* target, int count, Uint32 pixel);

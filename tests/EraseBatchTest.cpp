@@ -9,6 +9,7 @@
 #include "ChangedRegion.h"
 #include "EraseBatch.h"
 #include "Harness.h"
+#include "OpaqueRuns.h"
 
 namespace {
 
@@ -147,17 +148,33 @@ TEST(EraseBatch, KeepsNothingOffTheSurfacesAndForgetsWhatItCopied) {
     SDL_FreeSurface(before);
 }
 
-// Painted spans land as an opaque fill of their colour right after the
-// erase would: over the background's top byte, the later of two
-// overlapping spans winning, whatever order the rows came in and whatever
-// part of the screen the copy keeps to.
-TEST(EraseBatch, PaintedSpansLandAsFillsAfterTheCopy) {
+// Layers land as an opaque copy of their surfaces' opaque runs right
+// after the erase would: an opaque pixel's colour over the background's top
+// byte, a clear one leaving the background, a later layer over an earlier
+// one, only inside the kept rectangles and whatever part of the screen the
+// copy keeps to.
+TEST(EraseBatch, LayersLandAsCopiesRightAfterTheErase) {
     harness::initVideo();
     SDL_Surface* background = harness::makeSurface(W, H);
     SDL_Surface* screen = harness::makeSurface(W, H);
     SDL_Surface* reference = harness::makeSurface(W, H);
+    SDL_Surface* sources[2] = {harness::makeSurface(W, H, true), harness::makeSurface(W, H, true)};
+    ASSERT_TRUE(background && screen && reference && sources[0] && sources[1]);
     scribble(background, 3);
+    auto pixel = [](SDL_Surface* s, int x, int y) -> Uint32& {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+    };
+    // Clear and opaque pixels only, in runs, as a sea-floor chunk has them.
     Lcg lcg{41};
+    OpaqueRuns runs[2];
+    for (int k = 0; k < 2; ++k) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                pixel(sources[k], x, y) = (x / 7 + y / 5 + lcg.next() % 3) % 3 == 0
+                                              ? 0x00FFFFFFu & lcg.next()
+                                              : 0xFF000000u | (lcg.next() % 4 * 0x111111u);
+        ASSERT_TRUE(runs[k].build(sources[k]));
+    }
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(trial);
         scribble(screen, 100 + trial);
@@ -165,30 +182,29 @@ TEST(EraseBatch, PaintedSpansLandAsFillsAfterTheCopy) {
         EraseBatch batch;
         batch.begin();
         std::vector<SDL_Rect> rects;
-        for (int i = 0, n = 1 + lcg.next() % 6; i < n; ++i)
+        for (int i = 0, n = 1 + lcg.next() % 6; i < n; ++i) {
             rects.push_back({static_cast<Sint16>(lcg.next() % 180),
                              static_cast<Sint16>(lcg.next() % 130),
                              static_cast<Uint16>(10 + lcg.next() % 90),
                              static_cast<Uint16>(5 + lcg.next() % 60)});
-        for (const SDL_Rect& r : rects)
-            batch.add(screen, background, r.x, r.y, r.w, r.h);
-        // Spans inside the rectangles: rows up and down, some side by side,
-        // some over others, as two chunks of a floor give them.
-        struct Painted {
-            int y, x1, x2;
-            Uint32 colour;
-        };
-        std::vector<Painted> spans;
-        for (int i = 0, n = lcg.next() % 120; i < n; ++i) {
-            const SDL_Rect& r = rects[lcg.next() % rects.size()];
-            const int y = r.y + static_cast<int>(lcg.next() % r.h);
-            const int x1 = r.x + static_cast<int>(lcg.next() % r.w);
-            const int x2 = std::min({x1 + 1 + static_cast<int>(lcg.next() % 40), r.x + r.w, W});
-            if (y >= H || x1 >= W)
-                continue;
-            spans.push_back({y, x1, x2, lcg.next() | 0xFF000000u});
-            ASSERT_TRUE(batch.paint(screen, background, y, x1, x2, spans.back().colour));
+            batch.add(screen, background, rects.back().x, rects.back().y, rects.back().w,
+                      rects.back().h);
         }
+        // Two layers side by side with some overlap, as two chunks of a
+        // floor lie; their sources read from other places than they land.
+        struct Laid {
+            SDL_Surface* source;
+            const OpaqueRuns& runs;
+            int sx, sy, x, y, w, h;
+        };
+        const int seam = 40 + static_cast<int>(lcg.next() % 120);
+        const int top = static_cast<int>(lcg.next() % 100);
+        const Laid laid[2] = {
+            {sources[0], runs[0], 3, 2, 0, top, seam + 6, H - top - 2},
+            {sources[1], runs[1], 0, 5, seam, top + 4, W - seam, H - top - 9},
+        };
+        for (const Laid& l : laid)
+            ASSERT_TRUE(batch.paint(screen, background, l.runs, l.sx, l.sy, l.x, l.y, l.w, l.h));
         batch.end();
         // Half the trials keep to a part of the screen.
         ChangedRegion within;
@@ -201,33 +217,37 @@ TEST(EraseBatch, PaintedSpansLandAsFillsAfterTheCopy) {
             batch.keepOnly(within);
         batch.copy(background, screen);
 
-        // The reference: one blit per rectangle, then one fill per span.
-        std::vector<char> inside(W * H, 1);
-        if (kept) {
-            std::fill(inside.begin(), inside.end(), 0);
-            for (const SDL_Rect& p : within.pieces())
-                for (int y = p.y; y < p.y + p.h; ++y)
-                    for (int x = p.x; x < p.x + p.w; ++x)
-                        inside[y * W + x] = 1;
-        }
-        auto pixel = [](SDL_Surface* s, int x, int y) -> Uint32& {
-            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
-        };
+        // The reference: one blit per rectangle, then each layer's pixels.
+        std::vector<char> inside(W * H, 0);
         for (const SDL_Rect& r : rects)
             for (int y = r.y; y < std::min(r.y + r.h, H); ++y)
                 for (int x = r.x; x < std::min(r.x + r.w, W); ++x)
-                    if (inside[y * W + x])
-                        pixel(reference, x, y) = pixel(background, x, y);
-        for (const Painted& p : spans)
-            for (int x = p.x1; x < p.x2; ++x)
-                if (inside[p.y * W + x])
-                    pixel(reference, x, p.y) =
-                        (pixel(reference, x, p.y) & 0xFF000000u) | (p.colour & 0x00FFFFFFu);
+                    inside[y * W + x] = 1;
+        if (kept) {
+            std::vector<char> part(W * H, 0);
+            for (const SDL_Rect& p : within.pieces())
+                for (int y = p.y; y < p.y + p.h; ++y)
+                    for (int x = p.x; x < p.x + p.w; ++x)
+                        part[y * W + x] = 1;
+            for (int i = 0; i < W * H; ++i)
+                inside[i] = inside[i] && part[i];
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (inside[y * W + x])
+                    pixel(reference, x, y) = pixel(background, x, y);
+        for (const Laid& l : laid)
+            for (int y = l.y; y < l.y + l.h; ++y)
+                for (int x = l.x; x < l.x + l.w; ++x) {
+                    const Uint32 p = pixel(l.source, l.sx + x - l.x, l.sy + y - l.y);
+                    if (inside[y * W + x] && (p >> 24) == 0xFF)
+                        pixel(reference, x, y) =
+                            (pixel(reference, x, y) & 0xFF000000u) | (p & 0x00FFFFFFu);
+                }
         EXPECT_EQ(differences(screen, reference), 0);
     }
-    SDL_FreeSurface(background);
-    SDL_FreeSurface(screen);
-    SDL_FreeSurface(reference);
+    for (SDL_Surface* s : {background, screen, reference, sources[0], sources[1]})
+        SDL_FreeSurface(s);
 }
 
 } // namespace

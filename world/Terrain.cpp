@@ -471,9 +471,6 @@ void Terrain::erase() {
         return;
     SDL_Rect source{0, static_cast<Sint16>(top), static_cast<Uint16>(static_cast<int>(chunkWidth)),
                     static_cast<Uint16>(rows)};
-    auto paint = [](void* context, int y, int x1, int x2, Uint32 pixel) {
-        return static_cast<BaseEngine*>(context)->eraseToColour(y, x1, x2, pixel);
-    };
     SDL_Surface* screen = engine->getScreen();
     const bool nextDrawn = !painter.busy() && nextSurface;
     for (int k = 0; k < (nextDrawn ? 2 : 1); ++k) {
@@ -481,11 +478,9 @@ void Terrain::erase() {
         OpaqueRuns& runs = k == 0 ? currentRuns : nextRuns;
         if (runs.of() != surface)
             runs.build(surface);
-        // A refusal comes at the first span or not at all; spans handed
-        // over before one would be drawn over with the same pixels.
-        erasedAsDrawn[k] = fastBlitRunsOwnPath(surface, runs, screen) &&
-                           fastBlitRunsSpans(surface, runs, &source, screen,
-                                             k == 0 ? &currentRect : &nextRect, paint, engine);
+        erasedAsDrawn[k] =
+            fastBlitRunsOwnPath(surface, runs, screen) &&
+            engine->eraseWithLayer(surface, runs, &source, k == 0 ? &currentRect : &nextRect);
     }
 }
 
