@@ -8,6 +8,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bench="${1:-$root/build-bench/bench/GameBench}"
+# Absolute, since the counting runs from the build folder.
+bench="$(cd "$(dirname "$bench")" && pwd)/$(basename "$bench")"
 which="${2:-}"
 work="$(mktemp -d /tmp/fathomdrift-callgrind-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
