@@ -6,7 +6,7 @@
 #include "ActionTable.h"
 #include "GameConfig.h"
 #include "KeyLabel.h"
-#include "LoopSettings.h"
+#include "Settings.h"
 
 #ifndef FATHOMDRIFT_VERSION
 #define FATHOMDRIFT_VERSION "0.0.0"
@@ -15,7 +15,7 @@
 void CommandLine::parse(int argc, const char* const* argv) {
     action = Action::Play;
     mute = false;
-    passRate = LoopSettings::unset;
+    passRate = SettingsTable::unsetRate;
     fullscreen = false;
     error.clear();
     if (argc > 0 && argv[0] && *argv[0]) {
@@ -41,10 +41,12 @@ void CommandLine::parse(int argc, const char* const* argv) {
                 return;
             }
             std::string value = joined ? argument.substr(6) : (argv[++i] ? argv[i] : "");
-            passRate = LoopSettings::parseRate(value);
-            if (passRate == LoopSettings::unset) {
+            // As the settings file's fps= line.
+            const auto rate = Settings::parseValue(SettingsTable::row(Setting::Fps), value);
+            passRate = rate ? static_cast<int>(*rate) : SettingsTable::unsetRate;
+            if (!rate) {
                 action = Action::UsageError;
-                error = "'--fps' takes 30 to " + std::to_string(LoopSettings::fastestRate) +
+                error = "'--fps' takes 30 to " + std::to_string(SettingsTable::fastestRate) +
                         ", or 0 or max for no cap, not '" + value + "'";
                 return;
             }

@@ -26,7 +26,7 @@ class CommandLine {
     Action action = Action::Play;
     // Start with sound off for this run.
     bool mute = false;
-    // Passes a second from --fps (LoopSettings::unset when not given; 0 is
+    // Passes a second from --fps (SettingsTable::unsetRate when not given; 0 is
     // no cap).
     int passRate = -1;
     // Start fullscreen, whatever the settings file says.

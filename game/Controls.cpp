@@ -12,8 +12,6 @@
 namespace {
 using Kind = InputEvent::Kind;
 
-constexpr double maxDeadZone = 0.9;
-
 bool validAction(int index) {
     return index >= 0 && index < actionCount;
 }
@@ -114,19 +112,4 @@ double Controls::lean(double value) const {
     if (magnitude <= zone)
         return 0.0;
     return std::copysign((magnitude - zone) / (1.0 - zone), value);
-}
-
-void Controls::loadDeadZone(const SettingsFile& settings) {
-    zone = config::pad::deadZone;
-    const auto value = settings.get("pad.deadzone");
-    if (!value)
-        return;
-    char* end = nullptr;
-    const double read = std::strtod(value->c_str(), &end);
-    if (value->empty() || *end != '\0' || !(read >= 0.0 && read <= maxDeadZone)) {
-        std::fprintf(stderr, "Setting pad.deadzone=%s not usable; the dead zone stays %.1f\n",
-                     value->c_str(), zone);
-        return;
-    }
-    zone = read;
 }

@@ -6,7 +6,6 @@
 #include "GameConfig.h"
 #include "ISteering.h"
 #include "InputEvent.h"
-#include "SettingsFile.h"
 
 class InputMap;
 
@@ -29,9 +28,8 @@ class Controls : public ISteering {
 
     // The stick's dead zone, a part of its travel from 0 to 0.9.
     double deadZone() const { return zone; }
-    // From "pad.deadzone"; an unreadable one keeps the default, with one
-    // line on stderr.
-    void loadDeadZone(const SettingsFile& settings);
+    // From the settings ("pad.deadzone").
+    void setDeadZone(double part) { zone = part; }
     // A stick value (-1..1) past the dead zone, rescaled to -1..1.
     double lean(double value) const;
 

@@ -184,7 +184,7 @@ void GameFlow::onKeysPanelKey(int key) {
         panel.keyTaken(key == SDLK_ESCAPE ? std::string("Unchanged")
                                           : std::string(title) + " is now " + KeyLabel::of(key));
         if (key != SDLK_ESCAPE)
-            records.saveKeys(inputMap.entries());
+            records.settings().changeLines(inputMap.entries(), "Key settings");
         break;
     case InputMap::Rebind::InUse:
         panel.refuse("Refused: " + KeyLabel::of(key) + " is taken by " +
@@ -198,12 +198,12 @@ void GameFlow::onKeysPanelKey(int key) {
 }
 
 void GameFlow::toggleSound() {
-    records.saveSoundOn(sound.toggle());
+    records.settings().setOn(Setting::Sound, sound.toggle());
 }
 
 void GameFlow::toggleFullscreen() {
     engine.setFullscreen(!engine.isFullscreen());
-    records.saveFullscreen(engine.isFullscreen());
+    records.settings().setOn(Setting::Fullscreen, engine.isFullscreen());
 }
 
 void GameFlow::beginRun() {

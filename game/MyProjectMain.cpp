@@ -6,9 +6,7 @@
 #include "GameObjectManager.h"
 #include "ImageSurface.h"
 #include "InputEvent.h"
-#include "ScreenSettings.h"
 #include "SettingsFile.h"
-#include "SoundSettings.h"
 #include "StallBound.h"
 #include "StatusBar.h"
 #include "Submarine.h"
@@ -43,11 +41,11 @@ int MyProjectMain::setUpGame() {
     records.loadBest();
     rules.showHighscore(records.best());
     prepareBackground();
-    sound.open(SoundSettings::readSoundOn(records.settingsPath()));
-    // Bindings, the pad's dead zone and the pad, from the settings file.
-    const SettingsFile settings = SettingsFile::read(records.settingsPath());
-    inputMap.load(settings);
-    controls.loadDeadZone(settings);
+    // Sound, bindings and the pad's dead zone, from the settings read once.
+    Settings& settings = records.settings();
+    sound.open(settings.isOn(Setting::Sound));
+    inputMap.load(settings.file());
+    controls.setDeadZone(settings.number(Setting::PadDeadZone));
     if (Submarine* submarine = scene.submarine())
         submarine->steerBy(&controls);
     pad.open();
@@ -195,5 +193,5 @@ std::string MyProjectMain::keyLabel(Action action) {
 }
 
 void MyProjectMain::chooseScreen(bool forThisRun) {
-    setFullscreen(forThisRun || ScreenSettings::readFullscreen(records.settingsPath()));
+    setFullscreen(forThisRun || records.settings().isOn(Setting::Fullscreen));
 }

@@ -59,6 +59,9 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     void setHighscorePath(std::string path) { records.setPath(std::move(path)); }
     const std::string& getHighscorePath() const { return records.path(); }
     void setFontPath(std::string path) { fontPath = std::move(path); }
+    // The player's settings, read once from the file beside the record;
+    // after the highscore path.
+    Settings& settings() { return records.settings(); }
     // Silent for this run only; the remembered choice stays as it is.
     void muteForThisRun() { sound.muteForThisRun(); }
     // Fullscreen when forThisRun (the command line) or the settings file

@@ -20,7 +20,10 @@ std::uint32_t PendingSave::takeSpentBy(std::uint32_t tick) {
     return total;
 }
 
-void PendingSave::save(const std::string& savePath, Attempt newAttempt) {
+void PendingSave::save(const std::string& savePath, Attempt newAttempt,
+                       const std::string& newWhat) {
+    if (!newWhat.empty())
+        what = newWhat;
     path = savePath;
     attempt = std::move(newAttempt);
     busy = false;

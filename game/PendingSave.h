@@ -23,8 +23,9 @@ class PendingSave {
     // given, times each try in milliseconds.
     explicit PendingSave(std::string what, std::uint32_t (*clock)() = nullptr);
 
-    // Replaces anything pending by this save and tries it at once.
-    void save(const std::string& path, Attempt attempt);
+    // Replaces anything pending by this save and tries it at once; a what
+    // given names it from now on.
+    void save(const std::string& path, Attempt attempt, const std::string& newWhat = {});
     // Tries a pending save again without waiting: one that met the lock,
     // and with failedToo one that failed for another reason as well.
     void retry(bool failedToo);

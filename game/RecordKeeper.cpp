@@ -5,12 +5,31 @@
 
 #include "HighscoreFile.h"
 #include "RunModel.h"
-#include "ScreenSettings.h"
-#include "SoundSettings.h"
 #include "StatusBar.h"
 
-std::string RecordKeeper::settingsPath() const {
-    return SoundSettings::pathBeside(recordPath);
+RecordKeeper::RecordKeeper() {
+    values.onSave([this](const SettingsFile::Entries& entries, const char* what) {
+        saveSettings(entries, what);
+    });
+}
+
+std::string RecordKeeper::settingsBeside(const std::string& record) {
+    // No record folder means no settings file either.
+    if (record.empty())
+        return std::string();
+    const size_t slash = record.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : record.substr(0, slash + 1)) +
+           config::files::settings;
+}
+
+Settings& RecordKeeper::settings() {
+    const std::string file = settingsPath();
+    if (!settingsRead || file != settingsReadFrom) {
+        values.load(file);
+        settingsRead = true;
+        settingsReadFrom = file;
+    }
+    return values;
 }
 
 void RecordKeeper::loadBest() {
@@ -62,46 +81,44 @@ void RecordKeeper::keepAtExit(const RunModel* runUnderWay) {
         writeIfBeaten(*runUnderWay);
     record.finish();
     setting.finish();
-    keys.finish();
-    screen.finish();
 }
 
-void RecordKeeper::saveSoundOn(bool on) {
+void RecordKeeper::saveSettings(const SettingsFile::Entries& entries, const char* what) {
     const std::string file = settingsPath();
     if (file.empty())
         return;
-    setting.save(file, [file, on](int waitMs, std::string& why) {
-        return SoundSettings::saveSoundOn(file, on, waitMs, why);
-    });
-}
-
-void RecordKeeper::saveFullscreen(bool on) {
-    const std::string file = settingsPath();
-    if (file.empty())
-        return;
-    screen.save(file, [file, on](int waitMs, std::string& why) {
-        return ScreenSettings::saveFullscreen(file, on, waitMs, why);
-    });
-}
-
-void RecordKeeper::saveKeys(SettingsFile::Entries entries) {
-    const std::string file = settingsPath();
-    if (file.empty())
-        return;
-    keys.save(file, [file, entries = std::move(entries)](int waitMs, std::string& why) {
-        return SettingsFile::update(file, entries, waitMs, why);
-    });
+    for (const auto& [key, value] : entries) {
+        bool found = false;
+        for (auto& [oldKey, oldValue] : unsaved)
+            if (oldKey == key) {
+                oldValue = value;
+                found = true;
+            }
+        if (!found)
+            unsaved.emplace_back(key, value);
+    }
+    unsavedWhat = unsavedWhat.empty() || unsavedWhat == what ? what : "Settings";
+    // One try writes every line still unsaved; landing clears them.
+    setting.save(
+        file,
+        [this, file](int waitMs, std::string& why) {
+            const auto outcome = SettingsFile::update(file, unsaved, waitMs, why);
+            if (outcome == RecordFile::Outcome::Written || outcome == RecordFile::Outcome::Kept) {
+                unsaved.clear();
+                unsavedWhat.clear();
+            }
+            return outcome;
+        },
+        unsavedWhat);
 }
 
 void RecordKeeper::retryPending() {
     record.retry(false);
     setting.retry(false);
-    keys.retry(false);
-    screen.retry(false);
 }
 
 Uint32 RecordKeeper::takeSpentBy(Uint32 tick) {
-    // Both are taken, whatever the first gave.
+    // Both are taken, whatever the first gave: every save's time is the game's own.
     const Uint32 recordMs = record.takeSpentBy(tick);
     return recordMs + setting.takeSpentBy(tick);
 }

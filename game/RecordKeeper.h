@@ -8,21 +8,29 @@
 #include "DataFolder.h"
 #include "GameConfig.h"
 #include "PendingSave.h"
+#include "Settings.h"
 #include "SettingsFile.h"
 
 struct RunModel;
 
-// What the game keeps on disk: the record of the best run, and the sound,
-// screen and key settings beside it. Saves never hold up play: one that
-// meets another program's lock waits pending and is tried again on later
-// passes, and a last time at the end.
+// What the game keeps on disk: the record of the best run, and the settings
+// file beside it. Saves never hold up play: one that meets another
+// program's lock waits pending and is tried again on later passes, and a
+// last time at the end. Each file has one pending save; the settings' holds
+// every line changed since the file last took them.
 class RecordKeeper {
   public:
+    RecordKeeper();
+    RecordKeeper(const RecordKeeper&) = delete;
+    RecordKeeper& operator=(const RecordKeeper&) = delete;
+
     // An empty path keeps no record: nothing is read or written.
     void setPath(std::string path) { recordPath = std::move(path); }
     const std::string& path() const { return recordPath; }
     // The settings file beside the record; empty when no record is kept.
-    std::string settingsPath() const;
+    std::string settingsPath() const { return settingsBeside(recordPath); }
+    // The settings file in the folder of the given record.
+    static std::string settingsBeside(const std::string& record);
 
     // The best points on record, as read at start and since beaten.
     int best() const { return bestPoints; }
@@ -42,24 +50,29 @@ class RecordKeeper {
     // (none when null), then every pending save, waiting a bounded time.
     void keepAtExit(const RunModel* runUnderWay);
 
-    void saveSoundOn(bool on);
-    void saveFullscreen(bool on);
-    void saveKeys(SettingsFile::Entries entries);
+    // The settings, read from the file beside the record at the first ask
+    // (once, unless the record's path changes); their changes are saved.
+    Settings& settings();
 
     // Per pass: saves that met a lock tried again without waiting.
     void retryPending();
-    // The time the record and sound saves spent by the tick, forgotten once taken.
+    // The time every save spent by the tick, forgotten once taken.
     Uint32 takeSpentBy(Uint32 tick);
 
     const PendingSave& recordSave() const { return record; }
     const PendingSave& settingSave() const { return setting; }
-    const PendingSave& keySave() const { return keys; }
 
   private:
     std::string recordPath = DataFolder::file(config::files::record);
     int bestPoints = 0;
     PendingSave record{"Highscore", &BaseEngine::ticks};
-    PendingSave setting{"Sound setting", &BaseEngine::ticks};
-    PendingSave keys{"Key settings", &BaseEngine::ticks};
-    PendingSave screen{"Screen setting", &BaseEngine::ticks};
+    PendingSave setting{"Settings", &BaseEngine::ticks};
+
+    void saveSettings(const SettingsFile::Entries& entries, const char* what);
+    Settings values;
+    bool settingsRead = false;
+    std::string settingsReadFrom;
+    // Lines changed and not on file yet, and what they name together.
+    SettingsFile::Entries unsaved;
+    std::string unsavedWhat;
 };

@@ -10,11 +10,10 @@
 #include "DataFolder.h"
 #include "GameConfig.h"
 #include "LoopPacer.h"
-#include "LoopSettings.h"
 #include "MyProjectMain.h"
 #include "Random.h"
+#include "SettingsTable.h"
 #include "SignalWatch.h"
-#include "SoundSettings.h"
 #include "UserDataFolder.h"
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
@@ -86,9 +85,9 @@ int main(int argc, char** argv) {
 
     // The option wins over the settings file; neither leaves the default.
     int passRate = options.passRate;
-    if (passRate == LoopSettings::unset)
-        passRate = LoopSettings::readRate(SoundSettings::pathBeside(game.getHighscorePath()));
-    if (passRate != LoopSettings::unset)
+    if (passRate == SettingsTable::unsetRate)
+        passRate = game.settings().whole(Setting::Fps);
+    if (passRate != SettingsTable::unsetRate)
         game.getPacer().setRate(passRate);
 
     // Benchmarks count the window's updates.

@@ -10,7 +10,7 @@
 
 #include "CommandLine.h"
 #include "KeyLabel.h"
-#include "LoopSettings.h"
+#include "SettingsTable.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST(CommandLine, FpsTakesARateOrNoCap) {
         int rate;
         const char* error;
     } rows[] = {
-        {{}, Action::Play, LoopSettings::unset, ""},
+        {{}, Action::Play, SettingsTable::unsetRate, ""},
         {{"--fps", "60"}, Action::Play, 60, ""},
         {{"--fps=30"}, Action::Play, 30, ""},
         {{"--fps", "1000", "--mute"}, Action::Play, 1000, ""},
@@ -100,28 +100,28 @@ TEST(CommandLine, FpsTakesARateOrNoCap) {
         {{"--fps=max"}, Action::Play, 0, ""},
         {{"--fps", "29"},
          Action::UsageError,
-         LoopSettings::unset,
+         SettingsTable::unsetRate,
          "'--fps' takes 30 to 1000, or 0 or max for no cap, not '29'"},
         {{"--fps", "1001"},
          Action::UsageError,
-         LoopSettings::unset,
+         SettingsTable::unsetRate,
          "'--fps' takes 30 to 1000, or 0 or max for no cap, not '1001'"},
         {{"--fps=-60"},
          Action::UsageError,
-         LoopSettings::unset,
+         SettingsTable::unsetRate,
          "'--fps' takes 30 to 1000, or 0 or max for no cap, not '-60'"},
         {{"--fps", "sixty"},
          Action::UsageError,
-         LoopSettings::unset,
+         SettingsTable::unsetRate,
          "'--fps' takes 30 to 1000, or 0 or max for no cap, not 'sixty'"},
         {{"--fps="},
          Action::UsageError,
-         LoopSettings::unset,
+         SettingsTable::unsetRate,
          "'--fps' takes 30 to 1000, or 0 or max for no cap, not ''"},
-        {{"--fps"}, Action::UsageError, LoopSettings::unset, "option '--fps' needs a value"},
+        {{"--fps"}, Action::UsageError, SettingsTable::unsetRate, "option '--fps' needs a value"},
         {{"--fps", "99999999999"},
          Action::UsageError,
-         LoopSettings::unset,
+         SettingsTable::unsetRate,
          "'--fps' takes 30 to 1000, or 0 or max for no cap, not '99999999999'"},
     };
     for (const auto& row : rows) {

@@ -19,8 +19,8 @@
 #include "KeyLabel.h"
 #include "KeysDialogBox.h"
 #include "MainDialogBox.h"
+#include "Settings.h"
 #include "SettingsFile.h"
-#include "SoundSettings.h"
 #include "Submarine.h"
 
 namespace {
@@ -249,7 +249,7 @@ TEST(SettingsFile, SavingOneEntryKeepsEveryOtherLine) {
     const fs::path path = freshFolder() / "settings.ini";
     writeFile(path, "fps=30\nkey.flare=g\n# a note\nfuture.thing=yes\nsound=on\n");
     std::string why;
-    ASSERT_EQ(SoundSettings::saveSoundOn(path.string(), false, 0, why),
+    ASSERT_EQ(SettingsFile::update(path.string(), {{"sound", "off"}}, 0, why),
               RecordFile::Outcome::Written);
     EXPECT_EQ(readFile(path), "fps=30\nkey.flare=g\n# a note\nfuture.thing=yes\nsound=off\n");
     ASSERT_EQ(
@@ -257,7 +257,9 @@ TEST(SettingsFile, SavingOneEntryKeepsEveryOtherLine) {
         RecordFile::Outcome::Written);
     EXPECT_EQ(readFile(path),
               "fps=30\nkey.flare=x\n# a note\nfuture.thing=yes\nsound=off\npad.deadzone=0.3\n");
-    EXPECT_FALSE(SoundSettings::readSoundOn(path.string()));
+    Settings settings;
+    settings.load(path.string());
+    EXPECT_FALSE(settings.isOn(Setting::Sound));
 }
 
 TEST(SettingsFile, TheLastLineOfAKeyWinsAndSettingLeavesOnlyOne) {
@@ -288,12 +290,13 @@ TEST(SettingsFile, UnreadableEntriesFallBackToTheDefaultsWithOneLineEach) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const SettingsFile settings = SettingsFile::parse(c.text);
+        Settings settings;
         InputMap map;
         Controls controls(map);
         testing::internal::CaptureStderr();
-        map.load(settings);
-        controls.loadDeadZone(settings);
+        settings.parse(c.text);
+        map.load(settings.file());
+        controls.setDeadZone(settings.number(Setting::PadDeadZone));
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(map.keyOf(Action::Flare), c.flareKey);
         EXPECT_DOUBLE_EQ(controls.deadZone(), c.deadZone);

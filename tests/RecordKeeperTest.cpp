@@ -7,13 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "BaseEngine.h"
 #include "Harness.h"
 #include "HeldLock.h"
 #include "HighscoreFile.h"
 #include "RecordKeeper.h"
 #include "RunModel.h"
+#include "Settings.h"
 #include "SettingsFile.h"
-#include "SoundSettings.h"
 
 namespace {
 
@@ -98,17 +99,23 @@ TEST(RecordKeeper, ARunUnderWayAtTheEndIsKept) {
     EXPECT_EQ(readBack(keeper).points, 2);
 }
 
+static bool soundOnIn(const std::string& path) {
+    Settings settings;
+    settings.load(path);
+    return settings.isOn(Setting::Sound);
+}
+
 TEST(RecordKeeper, SettingsGoBesideTheRecord) {
     RecordKeeper keeper;
     keeper.setPath(freshRecordPath());
     const std::string settings = keeper.settingsPath();
     EXPECT_EQ(std::filesystem::path(settings).parent_path(),
               std::filesystem::path(keeper.path()).parent_path());
-    keeper.saveSoundOn(false);
+    keeper.settings().setOn(Setting::Sound, false);
     EXPECT_FALSE(keeper.settingSave().pending());
-    EXPECT_FALSE(SoundSettings::readSoundOn(settings));
-    keeper.saveSoundOn(true);
-    EXPECT_TRUE(SoundSettings::readSoundOn(settings));
+    EXPECT_FALSE(soundOnIn(settings));
+    keeper.settings().setOn(Setting::Sound, true);
+    EXPECT_TRUE(soundOnIn(settings));
 }
 
 TEST(RecordKeeper, WithoutAPathNothingIsKept) {
@@ -120,8 +127,8 @@ TEST(RecordKeeper, WithoutAPathNothingIsKept) {
     EXPECT_EQ(keeper.best(), 0);
     const RunModel run = runOf(9, 9);
     keeper.keepAfterRun(run);
-    keeper.saveSoundOn(false);
-    keeper.saveFullscreen(true);
+    keeper.settings().setOn(Setting::Sound, false);
+    keeper.settings().setOn(Setting::Fullscreen, true);
     keeper.keepAtExit(&run);
     EXPECT_FALSE(keeper.recordSave().pending());
     EXPECT_FALSE(keeper.settingSave().pending());
@@ -135,16 +142,72 @@ TEST(RecordKeeper, SettingsThatMetALockAreKeptAtTheEnd) {
     const std::string folder = std::filesystem::path(keeper.path()).parent_path();
     HeldLock lock(folder);
     ASSERT_TRUE(lock.held);
-    keeper.saveSoundOn(false);
-    keeper.saveKeys({{"key.flare", "g"}});
+    keeper.settings().setOn(Setting::Sound, false);
+    keeper.settings().changeLines({{"key.flare", "g"}}, "Key settings");
     EXPECT_TRUE(keeper.settingSave().pending());
-    EXPECT_TRUE(keeper.keySave().pending());
     lock.release();
     keeper.keepAtExit(nullptr);
     EXPECT_FALSE(keeper.settingSave().pending());
-    EXPECT_FALSE(keeper.keySave().pending());
-    EXPECT_FALSE(SoundSettings::readSoundOn(keeper.settingsPath()));
+    EXPECT_FALSE(soundOnIn(keeper.settingsPath()));
     std::ifstream in(keeper.settingsPath());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("key.flare=g"), std::string::npos) << text;
+}
+
+// Lines changed while another program holds the lock wait in the file's one
+// pending save and land together, the file's other lines kept.
+TEST(RecordKeeper, SettingsChangedUnderALockLandInOneSave) {
+    RecordKeeper keeper;
+    keeper.setPath(freshRecordPath());
+    std::ofstream(keeper.settingsPath()) << "fps=45\n# a note\n";
+    Settings& settings = keeper.settings();
+    HeldLock lock(std::filesystem::path(keeper.path()).parent_path());
+    ASSERT_TRUE(lock.held);
+    settings.setOn(Setting::Sound, false);
+    settings.setOn(Setting::Fullscreen, true);
+    settings.changeLines({{"key.flare", "g"}}, "Key settings");
+    settings.setOn(Setting::Sound, true);
+    EXPECT_TRUE(keeper.settingSave().pending());
+    lock.release();
+    keeper.retryPending(); // met the lock: tried again on the next pass
+    EXPECT_FALSE(keeper.settingSave().pending());
+    std::ifstream in(keeper.settingsPath());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "fps=45\n# a note\nsound=on\nfullscreen=on\nkey.flare=g\n");
+}
+
+// Whatever a save writes, the time it takes is the game's own, skipped by
+// the game clock: a clock moving 7 ms at each read times every one.
+namespace {
+Uint32 movingTicks = 0;
+Uint32 movingClock() {
+    return movingTicks += 7;
+}
+} // namespace
+
+TEST(RecordKeeper, EverySavesTimeIsTheGamesOwn) {
+    const struct {
+        const char* what;
+        void (*save)(RecordKeeper&);
+    } cases[] = {
+        {"record", [](RecordKeeper& k) { k.writeIfBeaten(runOf(5, 5)); }},
+        {"sound", [](RecordKeeper& k) { k.settings().setOn(Setting::Sound, false); }},
+        {"screen", [](RecordKeeper& k) { k.settings().setOn(Setting::Fullscreen, true); }},
+        {"keys",
+         [](RecordKeeper& k) {
+             k.settings().changeLines({{"key.flare", "g"}}, "Key settings");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordKeeper keeper;
+        keeper.setPath(freshRecordPath());
+        keeper.settings();
+        BaseEngine::setTickSource(movingClock);
+        c.save(keeper);
+        const Uint32 later = movingTicks + 1000;
+        BaseEngine::setTickSource(nullptr);
+        EXPECT_EQ(keeper.takeSpentBy(later), 7u);
+        EXPECT_EQ(keeper.takeSpentBy(later), 0u); // forgotten once taken
+    }
 }

@@ -14,8 +14,8 @@
 #include "GameHarness.h"
 #include "Harness.h"
 #include "Presenter.h"
-#include "ScreenSettings.h"
-#include "SoundSettings.h"
+#include "RecordKeeper.h"
+#include "Settings.h"
 
 namespace {
 
@@ -127,10 +127,16 @@ TEST_F(ScreenMode, FullscreenAndBackKeepsThePlayfield) {
     EXPECT_EQ(harness::checksum(engine.getScreen()), before);
 }
 
+bool fullscreenIn(const std::string& path) {
+    Settings settings;
+    settings.load(path);
+    return settings.isOn(Setting::Fullscreen);
+}
+
 TEST(ScreenKeys, F11AndAltEnterToggleFullscreenKeptInTheSettingsFile) {
     GameSession s;
     ASSERT_EQ(s.startResult, 0);
-    const std::string settings = SoundSettings::pathBeside(s.game.getHighscorePath());
+    const std::string settings = RecordKeeper::settingsBeside(s.game.getHighscorePath());
     s.passes(3);
     s.tap(SDLK_p);
     ASSERT_EQ(s.game.getState(), GameState::Playing);
@@ -147,7 +153,7 @@ TEST(ScreenKeys, F11AndAltEnterToggleFullscreenKeptInTheSettingsFile) {
     s.pass();
     EXPECT_FALSE(s.game.isFullscreen());
     EXPECT_NE(files::readFile(settings).find("fullscreen=off"), std::string::npos);
-    EXPECT_EQ(ScreenSettings::readFullscreen(settings), false);
+    EXPECT_EQ(fullscreenIn(settings), false);
 
     // Return alone is no toggle.
     s.tap(SDLK_RETURN);
@@ -166,9 +172,9 @@ TEST(ScreenKeys, TheSettingReadsOnOnlyFromOn) {
                  {"", false}};
     for (const auto& c : cases) {
         std::ofstream(path) << c.text;
-        EXPECT_EQ(ScreenSettings::readFullscreen(path), c.on) << c.text;
+        EXPECT_EQ(fullscreenIn(path), c.on) << c.text;
     }
-    EXPECT_FALSE(ScreenSettings::readFullscreen(path + ".missing"));
+    EXPECT_FALSE(fullscreenIn(path + ".missing"));
 }
 
 } // namespace

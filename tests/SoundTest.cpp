@@ -17,7 +17,9 @@
 #include "GameHarness.h"
 #include "GameObjectManager.h"
 #include "NavalMine.h"
-#include "SoundSettings.h"
+#include "RecordKeeper.h"
+#include "Settings.h"
+#include "SettingsFile.h"
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Torpedo.h"
@@ -382,6 +384,12 @@ TEST(SoundSetting, STogglesInEveryStateAndIsRememberedAcrossRestarts) {
     EXPECT_EQ(again.game.getState(), GameState::Menu);
 }
 
+static bool soundOnIn(const std::string& path) {
+    Settings settings;
+    settings.load(path);
+    return settings.isOn(Setting::Sound);
+}
+
 TEST(SoundSetting, ReadsWhatWasWrittenAndDefaultsToOn) {
     std::string folder = harness::tempPath("read");
     std::filesystem::create_directories(folder);
@@ -399,15 +407,19 @@ TEST(SoundSetting, ReadsWhatWasWrittenAndDefaultsToOn) {
         std::filesystem::remove(path);
         if (row.text)
             std::ofstream(path) << row.text;
-        EXPECT_EQ(SoundSettings::readSoundOn(path), row.on);
+        EXPECT_EQ(soundOnIn(path), row.on);
     }
+    std::string why;
     for (bool on : {false, true}) {
-        ASSERT_TRUE(SoundSettings::writeSoundOn(path, on));
-        EXPECT_EQ(SoundSettings::readSoundOn(path), on);
+        ASSERT_EQ(SettingsFile::update(path, {{"sound", on ? "on" : "off"}}, 0, why),
+                  RecordFile::Outcome::Written);
+        EXPECT_EQ(soundOnIn(path), on);
     }
-    EXPECT_EQ(SoundSettings::pathBeside("../resources/highscore.log"), "../resources/settings.ini");
-    EXPECT_EQ(SoundSettings::pathBeside("highscore.log"), "settings.ini");
-    EXPECT_FALSE(SoundSettings::writeSoundOn(folder + "/missing/settings.ini", true));
+    EXPECT_EQ(RecordKeeper::settingsBeside("../resources/highscore.log"),
+              "../resources/settings.ini");
+    EXPECT_EQ(RecordKeeper::settingsBeside("highscore.log"), "settings.ini");
+    EXPECT_EQ(SettingsFile::update(folder + "/missing/settings.ini", {{"sound", "on"}}, 0, why),
+              RecordFile::Outcome::Failed);
 }
 
 TEST(PingRhythm, QuickensWithNearnessWithinBounds) {

@@ -1,0 +1,94 @@
+#pragma once
+#include <cstddef>
+#include <iterator>
+#include <span>
+#include <string_view>
+
+#include "GameConfig.h"
+#include "LoopPacer.h"
+
+// Every setting of settings.ini, declared once: its line's name, its kind,
+// its default and bounds, and what the player is told when the line cannot
+// be used. Settings holds each value, in the slot of its Setting; reading,
+// checking, saving and a settings panel's list all follow the table. A new
+// setting is one enumerator and one row, in the same order (checked below),
+// plus its use. The key bindings ("key.<action>") are the action table's.
+enum class Setting : int {
+    Fps,         // the pass rate; the --fps option wins over it
+    Fullscreen,  // the window or the whole screen at start
+    Sound,       // sound on or off, as S leaves it
+    PadDeadZone, // how far a stick leans before it steers
+};
+// The last setting's number plus one.
+inline constexpr int settingCount = static_cast<int>(Setting::PadDeadZone) + 1;
+
+// How a value is written and which values are usable.
+enum class SettingKind {
+    Switch,   // "on" or "off"
+    Rate,     // passes a second, least to most, or "0" or "max" for no cap
+    Whole,    // a whole number, least to most
+    Fraction, // a decimal number, least to most
+};
+
+struct SettingRow {
+    Setting setting;
+    const char* name; // its line: "<name>=<value>"
+    SettingKind kind;
+    // Switches: 1 on, 0 off. The Rate's default, unset, leaves the loop's own.
+    double byDefault;
+    double least;
+    double most;
+    // Said when the line cannot be used ("{}" is the default as written);
+    // none: the default applies without a word.
+    const char* fallback;
+    // Names the setting in the lines a failed save writes.
+    const char* what;
+};
+
+class SettingsTable {
+  public:
+    // A Rate with no usable line: the loop keeps its default.
+    static constexpr int unsetRate = -1;
+    static constexpr int fastestRate = 1000;
+
+    static constexpr SettingRow table[] = {
+        {Setting::Fps, "fps", SettingKind::Rate, unsetRate, LoopPacer::slowestRate, fastestRate,
+         nullptr, "Loop setting"},
+        {Setting::Fullscreen, "fullscreen", SettingKind::Switch, 0, 0, 1,
+         "the game opens in a window", "Screen setting"},
+        {Setting::Sound, "sound", SettingKind::Switch, 1, 0, 1, "sound stays on", "Sound setting"},
+        {Setting::PadDeadZone, "pad.deadzone", SettingKind::Fraction, config::pad::deadZone, 0.0,
+         0.9, "the dead zone stays {}", "Pad setting"},
+    };
+    static constexpr std::size_t count = std::size(table);
+
+    static constexpr const SettingRow& row(Setting setting) {
+        return table[static_cast<int>(setting)];
+    }
+    static constexpr std::span<const SettingRow> rows() { return table; }
+    // The row whose line has this name, or none.
+    static const SettingRow* byName(std::string_view name);
+
+    // One row a setting, in the order of Setting, each default within its
+    // bounds (or the unset rate) and each name unique.
+    static constexpr bool wellFormed() {
+        if (count != static_cast<std::size_t>(settingCount))
+            return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const SettingRow& r = table[i];
+            if (static_cast<std::size_t>(r.setting) != i || !r.name || !*r.name || !r.what ||
+                r.least > r.most)
+                return false;
+            const bool unset = r.kind == SettingKind::Rate && r.byDefault == unsetRate;
+            if (!unset && (r.byDefault < r.least || r.byDefault > r.most))
+                return false;
+            for (std::size_t j = 0; j < i; ++j)
+                if (std::string_view(table[j].name) == r.name)
+                    return false;
+        }
+        return true;
+    }
+};
+
+static_assert(SettingsTable::wellFormed(),
+              "one row a setting, in the order of Setting, defaults within bounds");
