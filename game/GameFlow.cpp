@@ -17,6 +17,7 @@
 #include "RecordKeeper.h"
 #include "RunRules.h"
 #include "Scene.h"
+#include "StateTable.h"
 #include "Submarine.h"
 #include "Terrain.h"
 #include "Torpedo.h"
@@ -31,7 +32,7 @@ void GameFlow::setState(GameState newState) {
     current = newState;
     host.relist();
     scene.showState(newState);
-    if (newState == GameState::GameOver || newState == GameState::Paused)
+    if (StateTable::row(newState).keepsRecord)
         records.keepAfterRun(rules.run());
     host.redraw(true);
     sound.director().stateChanged(previous, newState);
@@ -79,26 +80,7 @@ void GameFlow::onAction(Action action) {
         toggleSound();
     if (action == Action::Fullscreen)
         toggleFullscreen();
-    switch (current) {
-    case GameState::Menu:
-        onMenuAction(action);
-        break;
-    case GameState::Playing:
-        onPlayingAction(action);
-        break;
-    case GameState::GameOver:
-        onGameOverAction(action);
-        break;
-    case GameState::Paused:
-        onPausedAction(action);
-        break;
-    case GameState::Help:
-        onHelpAction(action);
-        break;
-    case GameState::Keys:
-        onKeysAction(action);
-        break;
-    }
+    (this->*StateTable::row(current).onAction)(action);
 }
 
 void GameFlow::onMenuAction(Action action) {

@@ -40,17 +40,20 @@ class GameFlow {
 
     // A key pressed: an action by the bindings, or a key for the keys panel.
     void onKey(int key);
-    // An action, whatever device asked for it.
+    // An action, whatever device asked for it: the state's handler, by its
+    // row in StateTable.
     void onAction(Action action);
 
-  private:
+    // What an action does in each state.
     void onMenuAction(Action action);
     void onPlayingAction(Action action);
     void onGameOverAction(Action action);
     void onPausedAction(Action action);
     void onHelpAction(Action action);
-    void openKeysPanel();
     void onKeysAction(Action action);
+
+  private:
+    void openKeysPanel();
     void onKeysPanelKey(int key);
     void toggleSound();
     void toggleFullscreen();

@@ -1,5 +1,6 @@
 #pragma once
 
+// The states; what each does is its row in StateTable.
 enum class GameState : int {
     Menu = 0,
     Playing = 1,
@@ -8,3 +9,5 @@ enum class GameState : int {
     Help = 4,
     Keys = 5, // the keys panel
 };
+// The last state's number plus one.
+inline constexpr int gameStateCount = static_cast<int>(GameState::Keys) + 1;

@@ -10,6 +10,7 @@
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
 #include "Shark.h"
+#include "StateTable.h"
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
@@ -110,30 +111,12 @@ std::vector<DisplayableObject*> Scene::listFor(GameState state) const {
     add(near);
     add(sea);
     add(bar);
-    switch (state) {
-    case GameState::Menu:
-        add(mainPanel);
-        break;
-    case GameState::Playing:
+    const StateRow& row = StateTable::row(state);
+    if (row.listed != Listed::Nothing)
         add(sub);
-        if (sub)
-            add(sub->flare);
-        break;
-    case GameState::GameOver:
-        add(sub);
-        add(crashedPanel);
-        break;
-    case GameState::Paused:
-        add(sub);
-        add(pausedPanel);
-        break;
-    case GameState::Help:
-        add(helpPanel);
-        break;
-    case GameState::Keys:
-        add(keysPanel);
-        break;
-    }
+    if (row.listed == Listed::SubmarineAndFlare && sub)
+        add(sub->flare);
+    add(panel(row.panel));
     return list;
 }
 
@@ -143,15 +126,32 @@ void Scene::releaseRetired() {
 }
 
 void Scene::showState(GameState state) {
-    const bool moving = state == GameState::Menu || state == GameState::Playing ||
-                        state == GameState::Help || state == GameState::Keys;
-    near->scroll(moving);
-    far->scroll(moving);
-    sea->scroll(moving);
-    if (state == GameState::Playing)
+    const StateRow& row = StateTable::row(state);
+    near->scroll(row.scrolls);
+    far->scroll(row.scrolls);
+    sea->scroll(row.scrolls);
+    if (row.steers)
         sub->thaw();
     else
         sub->freeze();
+}
+
+DisplayableObject* Scene::panel(Panel which) const {
+    switch (which) {
+    case Panel::None:
+        return nullptr;
+    case Panel::Main:
+        return mainPanel;
+    case Panel::Crashed:
+        return crashedPanel;
+    case Panel::Paused:
+        return pausedPanel;
+    case Panel::Help:
+        return helpPanel;
+    case Panel::Keys:
+        return keysPanel;
+    }
+    return nullptr;
 }
 
 DisplayableObject* Scene::at(SceneSlot slot) const {

@@ -4,6 +4,7 @@
 
 #include "GameState.h"
 #include "SceneSlot.h"
+#include "StateTable.h"
 
 class BaseEngine;
 class CrashedDialogBox;
@@ -44,6 +45,8 @@ class Scene {
     void showState(GameState state);
 
     DisplayableObject* at(SceneSlot slot) const;
+    // The panel a state shows (none for none).
+    DisplayableObject* panel(Panel which) const;
     GameObjectManager* items() const { return manager.get(); }
     Terrain* farTerrain() const { return far; }
     Terrain* nearTerrain() const { return near; }

@@ -5,6 +5,7 @@
 
 #include "ISoundPlayer.h"
 #include "ObjectKind.h"
+#include "StateTable.h"
 #include "Torpedo.h"
 
 namespace {
@@ -46,22 +47,22 @@ void SoundDirector::stopRun() {
 void SoundDirector::stateChanged(GameState from, GameState to) {
     if (from == to)
         return;
-    if (from == GameState::GameOver) {
+    const SoundBed left = StateTable::row(from).sound;
+    if (left == SoundBed::GameOver) {
         gameOver = phraseDue = bedDue = false;
         send(&ISoundPlayer::stop, Sound::GameOverPhrase);
     }
-    switch (to) {
-    case GameState::Menu:
+    switch (StateTable::row(to).sound) {
+    case SoundBed::Menu:
         stopRun();
         send(&ISoundPlayer::play, Sound::MenuBlip);
         send(&ISoundPlayer::loop, Sound::MenuBed);
         break;
-    case GameState::Help:
-    case GameState::Keys:
+    case SoundBed::Blip:
         send(&ISoundPlayer::play, Sound::MenuBlip);
         break;
-    case GameState::Playing:
-        if (from == GameState::Paused) {
+    case SoundBed::Run:
+        if (left == SoundBed::Paused) {
             for (Sound sound : kRunSounds)
                 send(&ISoundPlayer::resume, sound);
             send(&ISoundPlayer::play, Sound::ResumeBlip);
@@ -73,12 +74,12 @@ void SoundDirector::stateChanged(GameState from, GameState to) {
             send(&ISoundPlayer::loop, Sound::RunBed);
         }
         break;
-    case GameState::Paused:
+    case SoundBed::Paused:
         for (Sound sound : kRunSounds)
             send(&ISoundPlayer::pause, sound);
         send(&ISoundPlayer::play, Sound::PauseBlip);
         break;
-    case GameState::GameOver:
+    case SoundBed::GameOver:
         stopRun();
         gameOver = true;
         break;
