@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include "ActionTable.h"
+
 // Every tuning value and file name of the game, in one place. Values that
 // follow from others are computed from them, so changing one moves the rest.
 namespace config {
@@ -45,22 +47,24 @@ inline constexpr int label = 18;
 inline constexpr int body = 16;
 } // namespace fontSize
 
-// The keys the game answers to.
+// The keys the game answers to by default, as Action.h declares them.
 namespace keys {
-inline constexpr int quit = SDLK_ESCAPE;
-inline constexpr int play = SDLK_p; // also pause and resume
-inline constexpr int help = SDLK_h;
-inline constexpr int menu = SDLK_m;
-inline constexpr int restart = SDLK_r;
-inline constexpr int flare = SDLK_f;
-inline constexpr int sound = SDLK_s;
-inline constexpr int up = SDLK_UP;
-inline constexpr int down = SDLK_DOWN;
-inline constexpr int right = SDLK_RIGHT;
-inline constexpr int left = SDLK_LEFT;
-inline constexpr int keysPanel = SDLK_k;
-// Alt+Enter toggles fullscreen too, whatever this is bound to.
-inline constexpr int fullscreen = SDLK_F11;
+constexpr int defaultOf(Action action) {
+    return ActionTable::row(action).defaultKey;
+}
+inline constexpr int quit = defaultOf(Action::Quit);
+inline constexpr int play = defaultOf(Action::Play); // also pause and resume
+inline constexpr int help = defaultOf(Action::Help);
+inline constexpr int menu = defaultOf(Action::Menu);
+inline constexpr int restart = defaultOf(Action::Restart);
+inline constexpr int flare = defaultOf(Action::Flare);
+inline constexpr int sound = defaultOf(Action::Sound);
+inline constexpr int up = defaultOf(Action::Up);
+inline constexpr int down = defaultOf(Action::Down);
+inline constexpr int right = defaultOf(Action::Right);
+inline constexpr int left = defaultOf(Action::Left);
+inline constexpr int keysPanel = defaultOf(Action::Keys);
+inline constexpr int fullscreen = defaultOf(Action::Fullscreen);
 } // namespace keys
 
 // Game pads: how far a stick must lean (of its full travel) before it steers.

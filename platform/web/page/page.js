@@ -6,8 +6,6 @@
   var W = 1100, H = 750;
   // The band above the submarine's lane (status bar and waves), in game pixels.
   var BAND_TOP = 40, BAND_BOTTOM = 125;
-  var Menu = 0, Playing = 1, GameOver = 2, Paused = 3, Help = 4;
-  var Action = { Up: 0, Down: 1, Left: 2, Right: 3, Play: 4, Flare: 5, Help: 6, Menu: 7, Restart: 8, Sound: 9 };
 
   var canvas = Module.canvas;
   var loadingPicture = document.getElementById('loading');
@@ -25,13 +23,38 @@
   var buttons = Array.prototype.slice.call(document.querySelectorAll('button[data-action]'));
 
   var running = function () { return !!(Module.calledRun && Module._fd_state); };
-  var gameState = function () { return running() ? Module._fd_state() : -1; };
+  // The game's names of its states and actions, by number, as its tables
+  // give them, and the label of the key each action is bound to now: the
+  // page spells neither numbers nor keys of its own.
+  var names = null;
+  function gameNames() {
+    if (!names && running()) {
+      var list = function (count, name) {
+        var out = [];
+        for (var i = 0; i < count(); ++i) out.push(Module.UTF8ToString(name(i)));
+        return out;
+      };
+      names = { states: list(Module._fd_state_count, Module._fd_state_name),
+                actions: list(Module._fd_action_count, Module._fd_action_name) };
+    }
+    return names;
+  }
+  function actionNumber(name) { return gameNames() ? names.actions.indexOf(name) : -1; }
+  function keyOf(name) {
+    var action = actionNumber(name);
+    return action < 0 ? '' : Module.UTF8ToString(Module._fd_key_label(action));
+  }
+  // The state's name, or null while no game runs.
+  var gameState = function () {
+    var state = running() ? Module._fd_state() : -1;
+    return state >= 0 && gameNames() ? names.states[state] : null;
+  };
 
   // ---- What touch sends: every touch input goes through these two, as
   // the game's actions (by number) and a steering vector in thousandths.
   // (Module.fdSteer, the last vector sent, is what the tests read.)
   function fdSendAction(index, down) {
-    if (running()) Module._fd_action(index, down ? 1 : 0);
+    if (running() && index >= 0) Module._fd_action(index, down ? 1 : 0);
   }
   // A finger resting near where it landed does not steer: a dead zone of a
   // fifth of the stick's reach, the rest scaled to the whole range.
@@ -82,9 +105,9 @@
     gesture();
     var state = gameState();
     // A tap on the menu plays, on the pause panel it goes on, as P does.
-    if (state === Menu || state === Paused) {
-      fdSendAction(Action.Play, true);
-      fdSendAction(Action.Play, false);
+    if (state === 'Menu' || state === 'Paused') {
+      fdSendAction(actionNumber('play'), true);
+      fdSendAction(actionNumber('play'), false);
     }
     if (stick) return;
     stick = { id: e.pointerId, x: e.clientX, y: e.clientY };
@@ -112,7 +135,6 @@
 
   // ---- Buttons: pressed while the finger is on them.
   buttons.forEach(function (button) {
-    var action = Number(button.dataset.action);
     var down = null;
     button.addEventListener('pointerdown', function (e) {
       e.preventDefault();
@@ -120,13 +142,13 @@
       gesture();
       down = e.pointerId;
       try { button.setPointerCapture(e.pointerId); } catch (error) { /* already gone */ }
-      fdSendAction(action, true);
+      fdSendAction(actionNumber(button.dataset.action), true);
     });
     var up = function (e) {
       if (down !== e.pointerId) return;
       down = null;
       gesture();
-      fdSendAction(action, false);
+      fdSendAction(actionNumber(button.dataset.action), false);
       canvas.focus({ preventScroll: true });
     };
     button.addEventListener('pointerup', up);
@@ -254,11 +276,26 @@
 
   // ---- The status line says what the game is doing, or a message.
   var texts = {
-    keys: ['Press P to play, H for help. Your best score is kept in this browser.', 'Playing.',
-           'Run over: R plays again, M returns to the menu.', 'Paused: P goes on.', 'Help: H returns to the menu.'],
-    touch: ['Tap to play. Your best score is kept in this browser.', 'Playing: a finger anywhere steers.',
-            'Run over: Restart or Menu.', 'Paused: tap to go on.', 'Help: Back returns to the menu.'],
+    keys: {
+      Menu: function () { return 'Press ' + keyOf('play') + ' to play, ' + keyOf('help') + ' for help. Your best score is kept in this browser.'; },
+      Playing: 'Playing.',
+      GameOver: function () { return 'Run over: ' + keyOf('restart') + ' plays again, ' + keyOf('menu') + ' returns to the menu.'; },
+      Paused: function () { return 'Paused: ' + keyOf('play') + ' goes on.'; },
+      Help: function () { return 'Help: ' + keyOf('help') + ' returns to the menu.'; },
+    },
+    touch: {
+      Menu: 'Tap to play. Your best score is kept in this browser.', Playing: 'Playing: a finger anywhere steers.',
+      GameOver: 'Run over: Restart or Menu.', Paused: 'Paused: tap to go on.', Help: 'Help: Back returns to the menu.',
+    },
   };
+  // The keys under the canvas, as the player has them bound.
+  function keysText() {
+    var arrows = ['up', 'down', 'left', 'right'].map(keyOf);
+    var steer = arrows.join(' ') === 'UP DOWN LEFT RIGHT' ? 'Arrows' : arrows.join(', ');
+    return steer + ' steer, ' + keyOf('flare') + ' releases a flare, ' + keyOf('play') + ' plays and pauses, ' +
+      keyOf('help') + ' help, ' + keyOf('sound') + ' sound on/off, ' + keyOf('quit') +
+      ' ends the game and starts it again. Sound begins with your first key.';
+  }
   var lastState = null;
   function loaded() {
     var found = /\((\d+)\/(\d+)\)/.exec(Module.fdMessage || '');
@@ -270,13 +307,16 @@
     var text;
     if (/^Downloading/.test(message)) text = 'Loading… ' + Math.round((loaded() || 0) * 100) + ' %';
     else if (message && message !== 'Running...') text = message;
-    else if (state < 0 || !Module.fdFirstFrame) text = 'Starting…';
-    else text = (touch ? texts.touch : texts.keys)[state] || '';
+    else if (state === null || !Module.fdFirstFrame) text = 'Starting…';
+    else {
+      var said = (touch ? texts.touch : texts.keys)[state] || '';
+      text = typeof said === 'function' ? said() : said;
+    }
     // The same text is left as it is, with whatever a message put beside
     // it (the store's offer to clear what it kept).
     var first = statusLine.firstChild;
     if (!(first && first.nodeType === Node.TEXT_NODE && first.nodeValue === text)) statusLine.textContent = text;
-    under.hidden = under.classList.contains('over') && state === Playing && !message;
+    under.hidden = under.classList.contains('over') && state === 'Playing' && !message;
     drawLoading();
   }
   Module.fdShowStatus = showStatus;
@@ -346,9 +386,11 @@
     lastState = state;
     buttons.forEach(function (button) {
       var states = button.dataset.states;
-      button.hidden = !touch || state < 0 || (states !== 'all' && states.split(' ').indexOf(String(state)) < 0);
-      if (button.hasAttribute('aria-pressed')) button.setAttribute('aria-pressed', state === Paused ? 'true' : 'false');
+      button.hidden = !touch || state === null || (states !== 'all' && states.split(' ').indexOf(state) < 0);
+      if (button.hasAttribute('aria-pressed')) button.setAttribute('aria-pressed', state === 'Paused' ? 'true' : 'false');
     });
+    // A key rebound on the keys panel shows on the way back.
+    if (state !== null) keysLine.textContent = keysText();
     showStatus();
   }
   Module.fdOnState = follow;

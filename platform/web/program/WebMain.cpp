@@ -16,6 +16,7 @@
 #include "WebBench.h"
 #include "WebFramePacer.h"
 #include "WebTestExports.h"
+#include "WebWords.h"
 
 namespace {
 
@@ -45,11 +46,13 @@ void tellState() {
 void endGame() {
     game.reset();
     WebTestExports::follow(nullptr);
+    WebWords::follow(nullptr);
 }
 
 bool startGame() {
     game = std::make_unique<MyProjectMain>();
     WebTestExports::follow(game.get());
+    WebWords::follow(game.get());
     game->setFontPath(DataFolder::file(config::files::font));
     game->setHighscorePath(kRecord);
     Random::seed(static_cast<unsigned>(std::time(nullptr)));

@@ -1,0 +1,49 @@
+#include "WebWords.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "ActionTable.h"
+#include "MyProjectMain.h"
+#include "StateTable.h"
+
+namespace {
+MyProjectMain* game = nullptr;
+// The last label handed out; the page copies it at once.
+std::string label;
+} // namespace
+
+void WebWords::follow(MyProjectMain* followed) {
+    game = followed;
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int fd_state_count() {
+    return static_cast<int>(StateTable::rows().size());
+}
+
+// A state's name by its number (fd_state's), or none.
+EMSCRIPTEN_KEEPALIVE const char* fd_state_name(int state) {
+    return state >= 0 && state < fd_state_count() ? StateTable::rows()[state].name : "";
+}
+
+EMSCRIPTEN_KEEPALIVE int fd_action_count() {
+    return actionCount;
+}
+
+// An action's name by its number (fd_action's), or none.
+EMSCRIPTEN_KEEPALIVE const char* fd_action_name(int action) {
+    return action >= 0 && action < actionCount ? ActionTable::rows()[action].name : "";
+}
+
+// The label of the key an action is bound to now ("P"), or none.
+EMSCRIPTEN_KEEPALIVE const char* fd_key_label(int action) {
+    if (!game || action < 0 || action >= actionCount)
+        return "";
+    label = game->keyLabel(static_cast<Action>(action));
+    return label.c_str();
+}
+
+} // extern "C"
