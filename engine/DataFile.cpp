@@ -17,44 +17,58 @@ bool DataFile::read(const std::string& path, std::size_t limit) {
         reason = std::strerror(errno);
         return false;
     }
+    const bool read = readOpen(fd, limit, content, reason);
+    close(fd);
+    if (!read)
+        content.shrink_to_fit();
+    return read;
+}
+
+template <class Bytes>
+bool DataFile::readOpen(int fd, std::size_t limit, Bytes& content, std::string& why, int* mode) {
+    content.clear();
+    why.clear();
     const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes";
     struct stat info {};
     if (fstat(fd, &info) != 0)
-        reason = std::strerror(errno);
+        why = std::strerror(errno);
     else if (!S_ISREG(info.st_mode))
-        reason = "not a regular file";
+        why = "not a regular file";
     else if (static_cast<unsigned long long>(info.st_size) > limit)
-        reason = tooLarge;
-    if (reason.empty()) {
-        // One byte more than allowed tells a file that grew past the bound.
-        content.resize(static_cast<std::size_t>(info.st_size) + 1);
-        std::size_t total = 0;
-        while (total < content.size()) {
-            ssize_t n = ::read(fd, content.data() + total, content.size() - total);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                reason = std::strerror(errno);
-                break;
-            }
-            if (n == 0)
-                break;
-            total += static_cast<std::size_t>(n);
-            if (total == content.size() && total <= limit)
-                content.resize(std::min(limit + 1, total * 2));
+        why = tooLarge;
+    if (!why.empty())
+        return false;
+    if (mode)
+        *mode = static_cast<int>(info.st_mode & 07777);
+    // One byte more than allowed tells a file that grew past the bound.
+    content.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t total = 0;
+    while (total < content.size()) {
+        ssize_t n = ::read(fd, content.data() + total, content.size() - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            break;
         }
-        if (reason.empty() && total > limit)
-            reason = tooLarge;
-        content.resize(total);
+        if (n == 0)
+            break;
+        total += static_cast<std::size_t>(n);
+        if (total == content.size() && total <= limit)
+            content.resize(std::min(limit + 1, total * 2));
     }
-    close(fd);
-    if (!reason.empty()) {
+    if (why.empty() && total > limit)
+        why = tooLarge;
+    if (!why.empty()) {
         content.clear();
-        content.shrink_to_fit();
         return false;
     }
+    content.resize(total);
     return true;
 }
+
+template bool DataFile::readOpen(int, std::size_t, std::vector<unsigned char>&, std::string&, int*);
+template bool DataFile::readOpen(int, std::size_t, std::string&, std::string&, int*);
 
 SDL_RWops* DataFile::rwops() const {
     return rwopsOver(content.data(), content.size());

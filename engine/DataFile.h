@@ -28,6 +28,14 @@ class DataFile {
     // reach an end.
     static SDL_RWops* rwopsOver(const unsigned char* data, std::size_t size);
 
+    // The bounded read on a descriptor open for reading (left open): only a
+    // regular file of at most limit bytes, read whole into content (bytes
+    // or text); false, with the reason in why, otherwise. mode, when given,
+    // gets the file's permission bits.
+    template <class Bytes>
+    static bool readOpen(int fd, std::size_t limit, Bytes& content, std::string& why,
+                         int* mode = nullptr);
+
     const std::vector<unsigned char>& bytes() const { return content; }
     const std::string& why() const { return reason; }
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "DataFile.h"
+
 namespace {
 
 constexpr int kMaxLinkHops = 40;
@@ -88,44 +90,10 @@ RecordFile::Status RecordFile::openFailed(int error) {
 }
 
 RecordFile::Status RecordFile::readOpen(int fd, std::string& content, int* mode) {
-    const std::string tooLong = "larger than " + std::to_string(maxSize) + " bytes";
-    struct stat info {};
-    if (fstat(fd, &info) != 0)
-        reason = errorText(errno);
-    else if (!S_ISREG(info.st_mode))
-        reason = "not a regular file";
-    else if (info.st_size > static_cast<off_t>(maxSize))
-        reason = tooLong;
-    if (!reason.empty()) {
-        close(fd);
-        return Status::Refused;
-    }
-    if (mode)
-        *mode = static_cast<int>(info.st_mode & 07777);
-    // One byte more than allowed tells a file that grew past the bound.
-    content.resize(maxSize + 1);
-    std::size_t total = 0;
-    while (total < content.size()) {
-        ssize_t n = ::read(fd, content.data() + total, content.size() - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            reason = errorText(errno);
-            break;
-        }
-        if (n == 0)
-            break;
-        total += static_cast<std::size_t>(n);
-    }
+    // The same bounded read as the data files', at the record's bound.
+    const bool read = DataFile::readOpen(fd, maxSize, content, reason, mode);
     close(fd);
-    if (reason.empty() && total > maxSize)
-        reason = tooLong;
-    if (!reason.empty()) {
-        content.clear();
-        return Status::Refused;
-    }
-    content.resize(total);
-    return Status::Read;
+    return read ? Status::Read : Status::Refused;
 }
 
 bool RecordFile::resolve(std::string& directory, std::string& name) {

@@ -61,14 +61,14 @@ mkdir -p "$root/build"
 beside "browser-build" "$root/tools/web-test.sh"
 
 stamp "build (ASan + UBSan)"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DFATHOMDRIFT_SANITIZE=ON -DFATHOMDRIFT_TESTS=ON >/dev/null
+# The tree as CMakePresets.json's asan preset makes it, flags and all.
+(cd "$root" && cmake --preset asan >/dev/null)
 cmake --build "$root/build-asan" -j"$jobs"
 
 # RelWithDebInfo: built while the sanitizer tests wait on games playing in
 # real time, then its unit and game-level tests and memcheck.
 optimised_tests() {
-    cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_TESTS=ON >/dev/null
+    (cd "$root" && cmake --preset default >/dev/null)
     cmake --build "$root/build" -j"$jobs"
     cd "$root/build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|memcheck)$'
 }
@@ -76,9 +76,8 @@ beside "optimised-build-and-tests" optimised_tests
 
 stamp "every test under the sanitizers, end-to-end and the fuzz corpora included"
 sanitizer_status=0
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j"$test_jobs") ||
-  sanitizer_status=$?
+# The preset's own sanitizer options, at this run's parallelism.
+(cd "$root" && ctest --preset asan -j"$test_jobs") || sanitizer_status=$?
 stamp "sanitizer tests: finished, exit $sanitizer_status"
 
 await "optimised-build-and-tests"
