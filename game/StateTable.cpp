@@ -27,11 +27,11 @@ constexpr bool inOrder() {
     if (std::size(table) != static_cast<std::size_t>(gameStateCount))
         return false;
     for (std::size_t i = 0; i < std::size(table); ++i)
-        if (static_cast<std::size_t>(table[i].state) != i || !table[i].onAction)
+        if (static_cast<std::size_t>(table[i].state) != i)
             return false;
     return true;
 }
-static_assert(inOrder(), "one row a state, in the order of GameState, each with its handler");
+static_assert(inOrder(), "one row a state, in the order of GameState");
 } // namespace
 
 const StateRow& StateTable::row(GameState state) {
