@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,11 +8,9 @@
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
-#include "LoopPacer.h"
 #include "MyProjectMain.h"
-#include "Random.h"
-#include "SettingsTable.h"
 #include "SignalWatch.h"
+#include "StartUp.h"
 #include "UserDataFolder.h"
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
@@ -66,9 +63,8 @@ int main(int argc, char** argv) {
     WindowIdentity::nameClass(windowClass);
 
     MyProjectMain game;
-    if (options.mute)
-        game.muteForThisRun();
-    game.setFontPath(DataFolder::file(files::font));
+    StartUp startUp(game);
+    startUp.mute(options.mute);
     if (!DataFolder::isBuildTree()) {
         // Installed: the record lives in the player's home, not beside the
         // shared pictures.
@@ -80,15 +76,9 @@ int main(int argc, char** argv) {
         if (!reason.empty())
             std::fprintf(stderr, "fathomdrift: the best score will not be kept: %s\n",
                          reason.c_str());
-        game.setHighscorePath(folder.empty() ? std::string() : folder + files::record);
+        startUp.keepRecordAt(folder.empty() ? std::string() : folder + files::record);
     }
-
-    // The option wins over the settings file; neither leaves the default.
-    int passRate = options.passRate;
-    if (passRate == SettingsTable::unsetRate)
-        passRate = game.settings().whole(Setting::Fps);
-    if (passRate != SettingsTable::unsetRate)
-        game.getPacer().setRate(passRate);
+    startUp.passRate(options.passRate).screen(options.fullscreen);
 
     // Benchmarks count the window's updates.
     std::unique_ptr<WindowUpdateLog> updateLog = WindowUpdateLog::fromEnvironment();
@@ -96,20 +86,10 @@ int main(int argc, char** argv) {
         game.setWindowUpdateObserver(
             [log = updateLog.get()](int count, const SDL_Rect*) { log->updated(count); });
 
-    game.chooseScreen(options.fullscreen);
-    Random::seed(static_cast<unsigned>(std::time(nullptr)));
-    int code = game.start(config::window::caption, config::window::width, config::window::height,
-                          game.getFontPath().c_str(), config::fontSize::normal);
+    int code = startUp.start();
     if (code == 0) {
-        // A missing font: start-up ends in order without running, as it
-        // does for a missing class picture.
-        if (!game.getDefaultFont() || !game.getDefaultFont()->handle) {
-            std::fprintf(stderr, "Unable to load font: %s\n", game.getFontPath().c_str());
-            code = BaseEngine::setUpFailed;
-        } else {
-            WindowIdentity::setIcon(windowIcons);
-            code = game.run();
-        }
+        WindowIdentity::setIcon(windowIcons);
+        code = game.run();
     }
     game.shutDown();
     // Ended by a signal, in order and with the record kept: 128 + its number.

@@ -45,7 +45,7 @@ cmake --preset web "${launcher[@]}" >/dev/null
 cmake --build --preset web
 
 if [ -n "$dist" ]; then
-  node platform/web/program/make-offline.js --dist build-web "$dist"
+  node web/make-offline.js --dist build-web "$dist"
 fi
 if ((serve)); then
   exec node tests/web/serve.js build-web "$port" "$host"

@@ -15,7 +15,7 @@ const { Menu, Playing, waitFor, call, load, pressKey, launch, stepper } = requir
 
 const built = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const pageFiles = fs.readdirSync(path.join(__dirname, '../../platform/web/page'));
-const makeOffline = path.join(__dirname, '../../platform/web/program/make-offline.js');
+const makeOffline = path.join(__dirname, '../../web/make-offline.js');
 
 // The loading picture (the shell's, over the game's canvas): a frame at 300,360 500x28 in the page's
 // light colour, filled from the left in its blue.

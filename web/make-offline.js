@@ -14,7 +14,7 @@ const zlib = require('zlib');
 
 const here = __dirname;
 const built = ['fathomdrift.js', 'fathomdrift.wasm', 'fathomdrift.data'];
-const own = fs.readdirSync(path.join(here, '..', 'page')).sort();
+const own = fs.readdirSync(path.join(here, '..', 'platform', 'web', 'page')).sort();
 // What the service worker keeps; './' is the page itself.
 const kept = ['./', ...built, ...own];
 const compressible = /\.(html|js|wasm|data|webmanifest|ico|json|css|svg)$/;
@@ -34,7 +34,7 @@ function writeWorker(folder, page) {
 }
 
 function copyOwn(folder) {
-  for (const name of own) fs.copyFileSync(path.join(here, '..', 'page', name), path.join(folder, name));
+  for (const name of own) fs.copyFileSync(path.join(here, '..', 'platform', 'web', 'page', name), path.join(folder, name));
 }
 
 function main(args) {

@@ -4,14 +4,11 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 #include "DataFolder.h"
-#include "GameConfig.h"
-#include "LoopPacer.h"
 #include "MyProjectMain.h"
-#include "Random.h"
+#include "StartUp.h"
 #include "WebAudio.h"
 #include "WebBench.h"
 #include "WebFramePacer.h"
@@ -53,13 +50,9 @@ bool startGame() {
     game = std::make_unique<MyProjectMain>();
     WebTestExports::follow(game.get());
     WebWords::follow(game.get());
-    game->setFontPath(DataFolder::file(config::files::font));
-    game->setHighscorePath(kRecord);
-    Random::seed(static_cast<unsigned>(std::time(nullptr)));
-    const int code =
-        game->start(config::window::caption, config::window::width, config::window::height,
-                    game->getFontPath().c_str(), config::fontSize::normal);
-    return code == 0 && !game->hasSetupFailed();
+    // The desktop's start-up, with the page's record; the pass rate is the
+    // page's frames', the screen the page's own.
+    return StartUp(*game).keepRecordAt(kRecord).start() == 0;
 }
 
 void onFrame() {
