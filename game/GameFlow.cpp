@@ -217,7 +217,6 @@ void GameFlow::clearRun() {
 void GameFlow::resetRunValues() {
     scene.submarine()->refuel();
     rules.resetFigures();
-    records.setBest(rules.run().highscore);
 }
 
 void GameFlow::placeRunStart() {

@@ -38,8 +38,7 @@ int MyProjectMain::setUpGame() {
     }
     createObjects();
     rebuildObjectList();
-    records.loadBest();
-    rules.showHighscore(records.best());
+    rules.showHighscore(records.readBest());
     prepareBackground();
     // Sound, bindings and the pad's dead zone, from the settings read once.
     Settings& settings = records.settings();
@@ -92,7 +91,7 @@ void MyProjectMain::gameStep() {
     if (flow.state() == GameState::Playing)
         rules.playStep(pass.elapsed);
     if (flow.state() == GameState::Playing && scene.statusBar())
-        sound.director().scored(rules.run().points, records.best());
+        sound.director().scored(rules.run().points, rules.run().best);
     if (scene.items() && scene.submarine())
         sound.director().step(pass.elapsed, getCurrentTime(), flow.state() == GameState::Playing,
                               scene.items()->torpedo, scene.submarine()->fuel);

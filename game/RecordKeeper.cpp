@@ -32,13 +32,13 @@ Settings& RecordKeeper::settings() {
     return values;
 }
 
-void RecordKeeper::loadBest() {
+int RecordKeeper::readBest() {
     int distance = 0;
+    int points = 0;
     std::string time;
     if (!recordPath.empty())
-        readHighscore(distance, bestPoints, time);
-    if (bestPoints < 0)
-        bestPoints = 0;
+        readHighscore(distance, points, time);
+    return points < 0 ? 0 : points;
 }
 
 void RecordKeeper::writeHighscore(int distance, int points, const char* time) {
@@ -55,7 +55,7 @@ void RecordKeeper::readHighscore(int& distance, int& points, std::string& time) 
 
 bool RecordKeeper::writeIfBeaten(const RunModel& run) {
     // Unsigned, so a negative best on record is never beaten.
-    if (static_cast<unsigned>(run.highscore) <= static_cast<unsigned>(bestPoints))
+    if (static_cast<unsigned>(run.highscore) <= static_cast<unsigned>(run.best))
         return false;
     const int distance = static_cast<int>(std::trunc(run.distance));
     const int points = run.points;

@@ -32,15 +32,13 @@ class RecordKeeper {
     // The settings file in the folder of the given record.
     static std::string settingsBeside(const std::string& record);
 
-    // The best points on record, as read at start and since beaten.
-    int best() const { return bestPoints; }
-    void setBest(int points) { bestPoints = points; }
-    // Reads the best on record; a damaged (negative) one counts as none.
-    void loadBest();
+    // The best points on record, read from the file (none without one); a
+    // damaged (negative) one counts as none.
+    int readBest();
 
     void writeHighscore(int distance, int points, const char* time);
     void readHighscore(int& distance, int& points, std::string& time);
-    // Saves the run's figures when its shown highscore beats the best on
+    // Saves the run's figures when its shown highscore beats its best on
     // record, without waiting for another program's lock; false when not beaten.
     bool writeIfBeaten(const RunModel& run);
     // A run paused or over: its record saved if beaten, else a save that
@@ -64,7 +62,6 @@ class RecordKeeper {
 
   private:
     std::string recordPath = DataFolder::file(config::files::record);
-    int bestPoints = 0;
     PendingSave record{"Highscore", &BaseEngine::ticks};
     PendingSave setting{"Settings", &BaseEngine::ticks};
 

@@ -63,6 +63,7 @@ void RunRules::resetFigures() {
     model.playTime = 0.0;
     model.distance = 0.0;
     model.points = 0;
+    model.best = model.highscore;
     milestone = config::run::milestoneMetres;
 }
 

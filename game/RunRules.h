@@ -26,9 +26,10 @@ class RunRules : public IRunEffects {
     void setNextMilestone(int metres) { milestone = metres; }
     // A new scene.s figures: no run at all, no highscore shown.
     void clearFigures() { model = RunModel{}; }
-    // The highscore shown before any run beats it: the best on record.
-    void showHighscore(int best) { model.highscore = best; }
-    // A new run's figures: nothing gone, gained or played; the highscore stays.
+    // The best on record, shown before any run beats it.
+    void showHighscore(int best) { model.highscore = model.best = best; }
+    // A new run's figures: nothing gone, gained or played; the highscore
+    // stays, and is the best on record from now on.
     void resetFigures();
 
     // One step of a run under way, elapsed ms long.

@@ -11,4 +11,9 @@ struct RunModel {
     double playTime = 0.0;
     // The best points shown: the record read at start-up, raised by a run.
     int highscore = 0;
+    // The best points on record: read at start-up, taken over from the
+    // shown highscore when a run begins or the game returns to the menu;
+    // a run's record is saved when its shown highscore beats it. The one
+    // best score: the record keeper keeps none of its own.
+    int best = 0;
 };

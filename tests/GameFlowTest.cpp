@@ -68,7 +68,7 @@ TEST_F(GameFlowTest, PlayFromTheMenuStartsAFreshRunAtTheStart) {
     flow.onAction(Action::Play);
     EXPECT_EQ(flow.state(), GameState::Playing);
     EXPECT_EQ(rules.run().points, 0);
-    EXPECT_EQ(records.best(), 6);
+    EXPECT_EQ(rules.run().best, 6);
     EXPECT_EQ(scene.submarine()->getX(), config::submarine::startX);
     EXPECT_EQ(scene.nearTerrain()->offset, config::terrain::runStartOffset);
     EXPECT_FALSE(scene.submarine()->frozen);

@@ -146,7 +146,7 @@ TEST(GameStartUp, BuildsTheMenuSceneAndHandsOutSceneObjects) {
     EXPECT_EQ(inside(g).scene.submarine()->observers[0],
               static_cast<IObserver*>(inside(g).scene.statusBar()));
     // No log: nothing on record.
-    EXPECT_EQ(inside(g).records.best(), 0);
+    EXPECT_EQ(inside(g).rules.run().best, 0);
     EXPECT_EQ(inside(g).rules.run().highscore, 0);
 
     struct {

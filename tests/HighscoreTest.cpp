@@ -172,7 +172,7 @@ TEST(HighscoreStartUp, TheBestPointsComeFromTheLog) {
         if (row.content)
             writeFile(path, row.content);
         GameSession s(1, path);
-        EXPECT_EQ(inside(s.game).records.best(), row.expected);
+        EXPECT_EQ(inside(s.game).rules.run().best, row.expected);
         EXPECT_EQ(inside(s.game).rules.run().highscore, row.expected);
     }
 }
@@ -186,7 +186,7 @@ struct RecordRun : ::testing::Test {
     void SetUp() override {
         writeFile(path, before);
         s = new GameSession(31, path);
-        ASSERT_EQ(inside(s->game).records.best(), 2);
+        ASSERT_EQ(inside(s->game).rules.run().best, 2);
         s->tap(kP, 0);
         ASSERT_EQ(inside(s->game).flow.state(), GameState::Playing);
     }
@@ -222,7 +222,7 @@ TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
     ASSERT_EQ(inside(g()).rules.run().highscore, 3);
     s->tap(kP, 0);
     EXPECT_EQ(readFile(path), log(815, 3, "01:05"));
-    EXPECT_EQ(inside(g()).records.best(), 2); // raised only when the next run begins
+    EXPECT_EQ(inside(g()).rules.run().best, 2); // raised only when the next run begins
 
     // A second pause of the same run writes the later figures again.
     s->tap(kP, 0);
@@ -237,7 +237,7 @@ TEST_F(RecordRun, PauseWritesTheRecordWithTheRunsFigures) {
     EXPECT_EQ(readFile(path), log(1200, 4, "02:05"));
 
     s->tap(kR, 0);
-    EXPECT_EQ(inside(g()).records.best(), 4);
+    EXPECT_EQ(inside(g()).rules.run().best, 4);
 }
 
 TEST_F(RecordRun, ATieIsNoRecord) {
@@ -248,7 +248,7 @@ TEST_F(RecordRun, ATieIsNoRecord) {
     inside(g()).rules.endRun(RunEnding::Crashed);
     EXPECT_EQ(readFile(path), before);
     s->tap(kM, 0);
-    EXPECT_EQ(inside(g()).records.best(), 2);
+    EXPECT_EQ(inside(g()).rules.run().best, 2);
 }
 
 TEST_F(RecordRun, ARecordMadeByTheFinalPointIsKept) {
@@ -277,7 +277,7 @@ TEST(HighscoreRecord, ANegativeRecordCountsAsNone) {
     std::string path = harness::tempPath("negative.log");
     writeFile(path, "[HIGHSCORE]\ndistance=9\npoints=-5\ntime=00:09\n");
     GameSession s(3, path);
-    EXPECT_EQ(inside(s.game).records.best(), 0);
+    EXPECT_EQ(inside(s.game).rules.run().best, 0);
     EXPECT_EQ(inside(s.game).rules.run().highscore, 0);
     s.tap(kP, 0);
     inside(s.game).rules.run().points = 1;

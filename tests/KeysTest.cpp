@@ -69,7 +69,7 @@ struct FinishedRun : ::testing::Test {
         EXPECT_EQ(inside(g).scene.submarine()->fuel, 100.0);
         EXPECT_EQ(inside(g).scene.statusBar()->shownFuel(), 100.0); // the bar was told
         EXPECT_EQ(inside(g).rules.run().highscore, 4);              // kept
-        EXPECT_EQ(inside(g).records.best(), 4); // taken over from the shown highscore
+        EXPECT_EQ(inside(g).rules.run().best, 4); // taken over from the shown highscore
     }
 
     void expectRunObjectsCleared() {

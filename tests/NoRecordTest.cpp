@@ -36,7 +36,7 @@ TEST(NoRecord, ARecordRunWritesNothing) {
     MyProjectMain game;
     game.setHighscorePath("");
     ASSERT_EQ(game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20), 0);
-    EXPECT_EQ(inside(game).records.best(), 0);
+    EXPECT_EQ(inside(game).rules.run().best, 0);
 
     // Run from an empty folder: a write to a path built from "" would land here.
     const fs::path previous = fs::current_path();

@@ -64,8 +64,9 @@ TEST(RecordKeeper, WritesTheRunOnlyWhenItsHighscoreBeatsTheBest) {
     for (const Case& c : cases) {
         RecordKeeper keeper;
         keeper.setPath(freshRecordPath());
-        keeper.setBest(c.best);
-        EXPECT_EQ(keeper.writeIfBeaten(runOf(4, c.highscore, 123.9, 61.0)), c.written) << c.what;
+        RunModel run = runOf(4, c.highscore, 123.9, 61.0);
+        run.best = c.best;
+        EXPECT_EQ(keeper.writeIfBeaten(run), c.written) << c.what;
         keeper.keepAtExit(nullptr);
         EXPECT_EQ(std::filesystem::exists(keeper.path()), c.written) << c.what;
         if (c.written) {
@@ -80,15 +81,12 @@ TEST(RecordKeeper, WritesTheRunOnlyWhenItsHighscoreBeatsTheBest) {
 TEST(RecordKeeper, ReadsTheBestOnRecordAndADamagedOneAsNone) {
     RecordKeeper keeper;
     keeper.setPath(freshRecordPath());
-    keeper.loadBest();
-    EXPECT_EQ(keeper.best(), 0); // no file yet
+    EXPECT_EQ(keeper.readBest(), 0); // no file yet
     keeper.writeHighscore(10, 7, "00:10");
-    keeper.loadBest();
-    EXPECT_EQ(keeper.best(), 7);
+    EXPECT_EQ(keeper.readBest(), 7);
     // A damaged file, as another program might leave it.
     std::ofstream(keeper.path(), std::ios::trunc) << HighscoreFile::compose(10, -5, "00:10");
-    keeper.loadBest();
-    EXPECT_EQ(keeper.best(), 0);
+    EXPECT_EQ(keeper.readBest(), 0);
 }
 
 TEST(RecordKeeper, ARunUnderWayAtTheEndIsKept) {
@@ -122,9 +120,7 @@ TEST(RecordKeeper, WithoutAPathNothingIsKept) {
     RecordKeeper keeper;
     keeper.setPath("");
     EXPECT_TRUE(keeper.settingsPath().empty());
-    keeper.setBest(0);
-    keeper.loadBest();
-    EXPECT_EQ(keeper.best(), 0);
+    EXPECT_EQ(keeper.readBest(), 0);
     const RunModel run = runOf(9, 9);
     keeper.keepAfterRun(run);
     keeper.settings().setOn(Setting::Sound, false);

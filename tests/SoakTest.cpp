@@ -287,7 +287,7 @@ void playSession(unsigned seed, const std::string& logPath, long long sessionMs,
     MyProjectMain& g = s.game;
     ASSERT_FALSE(g.hasSetupFailed());
     // The record on file is the one the game starts from.
-    ASSERT_EQ(inside(g).records.best(), logPoints);
+    ASSERT_EQ(inside(g).rules.run().best, logPoints);
     ASSERT_EQ(inside(g).rules.run().highscore, logPoints);
 
     std::vector<SDL_Rect> rects;

@@ -226,7 +226,7 @@ TEST(SoundRecord, TheStingSoundsOnceInARunThatPassesTheRecordAndNeverOtherwise) 
         SCOPED_TRACE(row.name);
         QuietRun run;
         run.begin();
-        inside(run.g).records.setBest(row.record);
+        inside(run.g).rules.run().best = row.record;
         for (int points : row.points) {
             inside(run.g).rules.run().points = points;
             run.s.pass(0);
@@ -236,7 +236,7 @@ TEST(SoundRecord, TheStingSoundsOnceInARunThatPassesTheRecordAndNeverOtherwise) 
     // Every run starts over: a restart that passes the record again hears it again.
     QuietRun run;
     run.begin();
-    inside(run.g).records.setBest(2);
+    inside(run.g).rules.run().best = 2;
     inside(run.g).rules.run().points = 3;
     run.s.pass(0);
     run.add<NavalMine>(run.subCentreX(), run.subCentreY());
@@ -244,7 +244,7 @@ TEST(SoundRecord, TheStingSoundsOnceInARunThatPassesTheRecordAndNeverOtherwise) 
     ASSERT_EQ(inside(run.g).flow.state(), GameState::GameOver);
     run.s.tap(kR);
     ASSERT_EQ(inside(run.g).flow.state(), GameState::Playing);
-    inside(run.g).records.setBest(2);
+    inside(run.g).rules.run().best = 2;
     inside(run.g).rules.run().points = 3;
     run.s.pass(0);
     EXPECT_EQ(run.sounds.plays(Sound::RecordSting), 2);
