@@ -11,7 +11,9 @@
 
 #include "Files.h"
 #include "Harness.h"
+#include "MyProjectMain.h"
 #include "Settings.h"
+#include "StartUp.h"
 
 TEST(FpsSetting, TheFpsLineOfTheSettingsFileGivesTheRate) {
     const struct {
@@ -117,4 +119,30 @@ TEST(SettingsTable, AChangeIsCheckedKeptAndSaved) {
     for (const SettingRow& row : SettingsTable::rows())
         EXPECT_EQ(SettingsTable::byName(row.name), &row);
     EXPECT_EQ(SettingsTable::byName("key.flare"), nullptr);
+}
+
+// At start-up the --fps option wins over the file's fps= line, and neither
+// leaves the loop's own rate; both programs start through StartUp.
+TEST(FpsSetting, TheOptionWinsOverTheFileAtStartUp) {
+    const int loopDefault = MyProjectMain().getPacer().rate();
+    const struct {
+        const char* content;
+        int option;
+        int rate;
+    } cases[] = {
+        {"fps=45\n", SettingsTable::unsetRate, 45},
+        {"fps=45\n", 90, 90},
+        {"fps=max\n", SettingsTable::unsetRate, 0},
+        {"fps=20\n", SettingsTable::unsetRate, loopDefault},
+        {"", SettingsTable::unsetRate, loopDefault},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string folder = harness::tempPath("start-up");
+        std::filesystem::create_directories(folder);
+        files::writeFile(folder + "/settings.ini", c.content);
+        MyProjectMain game;
+        StartUp(game).keepRecordAt(folder + "/highscore.log").passRate(c.option);
+        EXPECT_EQ(game.getPacer().rate(), c.rate);
+    }
 }
