@@ -5,20 +5,25 @@
 #include <vector>
 
 #include "ChangedRegion.h"
+#include "EngineDrawing.h"
+#include "EngineWindow.h"
 #include "FontManager.h"
+#include "InputDispatch.h"
+#include "MainLoop.h"
+#include "ObjectList.h"
+#include "ScreenUpdates.h"
 
 class DisplayableObject;
-class EarClipper;
-class EraseBatch;
 class OpaqueRuns;
 class InputEvent;
 class LoopPacer;
 class Presenter;
-class TextCache;
 
-// The framework class: window, main loop, event dispatch, object list,
-// drawing primitives and text. A game customises it through the virtual
-// operations only (their order is part of the class's layout).
+// The framework class: it owns the window, the main loop, event dispatch,
+// the object list with its redraw bookkeeping, and drawing, each a class of
+// its own, and calls them in the order of its operations. A game customises
+// it through the virtual operations only (their order is part of the
+// class's layout).
 class BaseEngine {
   public:
     explicit BaseEngine(int maxObjects);
@@ -61,18 +66,20 @@ class BaseEngine {
     int run();
     void shutDown();
     int keyState(int key) const;
+    // The same table, for what only asks whether a key is held.
+    const IHeldKeys& heldKeys() const { return input; }
     // Fullscreen at the desktop's own resolution, or the window; before
     // start, how the window opens.
     void setFullscreen(bool on);
     bool isFullscreen() const;
     // Shows the playfield in the window, scaled; none before start.
-    const Presenter* getPresenter() const { return presenter.get(); }
+    const Presenter* getPresenter() const { return window.getPresenter(); }
 
     // Whether a changes-only pass may leave alone what no object changed
     // (on by default; the same pixels either way).
-    void redrawOnlyChanges(bool on) { onlyChanges = on; }
+    void redrawOnlyChanges(bool on) { updates.setOnlyChanges(on); }
     // What this pass draws anew; whole outside a changes-only pass.
-    const ChangedRegion& changedRegion() const { return *changes; }
+    const ChangedRegion& changedRegion() const { return updates.changedRegion(); }
     // Runs draw once per changed part of area, the screen clipped to that
     // part (once, unclipped, when everything counts as changed).
     template <class F> void drawInChangedParts(const SDL_Rect& area, F&& draw);
@@ -105,6 +112,9 @@ class BaseEngine {
     void fillBetweenEdges(double xa, double xb, double ya1, double yb1, double ya2, double yb2,
                           Uint32 colour, SDL_Surface* target);
 
+    // The primitives on their own, for what cuts polygons a step at a time.
+    EngineDrawing& getDrawing() { return drawing; }
+
     // Text (font none means the default font, target none the screen).
     void drawText(int x, int y, const char* text, Uint32 colour, Font* font = nullptr,
                   SDL_Surface* target = nullptr);
@@ -114,27 +124,27 @@ class BaseEngine {
     // The tick count from that source, for timing the game's own work.
     static Uint32 ticks();
     // Paces run's passes (its rate, and in tests its clock and sleep).
-    LoopPacer& getPacer() { return *pacer; }
+    LoopPacer& getPacer() { return loop.getPacer(); }
     // Sees every rectangle list handed to the window (after clipping);
     // tests and soak runs check them.
     void setWindowUpdateObserver(std::function<void(int count, const SDL_Rect* rects)> observer);
 
     // What objects, the page and the tools read.
-    int getWidth() const { return width; }
-    int getHeight() const { return height; }
-    SDL_Surface* getScreen() const { return screen; }
-    SDL_Surface* getBackground() const { return background; }
+    int getWidth() const { return window.getWidth(); }
+    int getHeight() const { return window.getHeight(); }
+    SDL_Surface* getScreen() const { return window.getScreen(); }
+    SDL_Surface* getBackground() const { return window.getBackground(); }
     // -1 while the loop should go on.
-    int getExitCode() const { return exitCode; }
-    Font* getDefaultFont() const { return defaultFont; }
-    FontManager& getFonts() { return fonts; }
+    int getExitCode() const { return loop.getExitCode(); }
+    Font* getDefaultFont() const { return drawing.getDefaultFont(); }
+    FontManager& getFonts() { return drawing.getFonts(); }
     // The listed objects in drawing order (later ones over earlier ones).
-    const std::vector<DisplayableObject*>& getObjects() const { return objects; }
+    const std::vector<DisplayableObject*>& getObjects() const { return objects.items(); }
 
   protected:
     // The tick count taken at the start of this pass.
-    int getCurrentTime() const { return currentTime; }
-    void setExitCode(int code) { exitCode = code; }
+    int getCurrentTime() const { return loop.now(); }
+    void setExitCode(int code) { loop.setExitCode(code); }
     // Asks for this pass's changes to be drawn; whole also repaints the
     // background first.
     void requestRedraw(bool whole = false);
@@ -143,105 +153,20 @@ class BaseEngine {
     void setObjects(const std::vector<DisplayableObject*>& list);
 
   private:
-    // Reaches every field below: tests check the loop's bookkeeping.
+    // Reaches every job below: tests check the loop's bookkeeping.
     friend class EngineProbe;
 
-    void lockScreen();
-    void unlockScreen();
-    void updateWindow(int count, SDL_Rect* rects);
-    void updateWholeWindow();
-    void placeWindow();
-    // Sets the window's mode and takes the playfield it gives.
-    bool openWindow(bool full, int w, int h);
-    // Pointer positions in the window become playfield positions.
-    void mapPointer(SDL_Event& event) const;
-    // Copies that erasing asks for are gathered over the erase walk and
-    // made once per pixel at its end; anything drawn meanwhile goes first.
-    void flushErases();
-
-    int exitCode = -1;
-    // One held flag per key code while the game is started.
-    std::unique_ptr<int[]> keyStates;
-    int width = 0;
-    int height = 0;
-    SDL_Surface* screen = nullptr;
-    SDL_Surface* background = nullptr;
-    int currentTime = 0;
-    bool redrawNeeded = true;
-    bool wholeRedrawNeeded = true;
-    int updateRectCapacity;
-    std::vector<SDL_Rect> updateRects;
-    int updateRectCount = 0;
-    int nextStepTime = 0;
-    int mouseDownX = 0, mouseDownY = 0;
-    int mouseUpX = 0, mouseUpY = 0;
-    int mouseX = 0, mouseY = 0;
-    // Set when the list is destroyed or replaced; stops an object walk.
-    bool objectListChanged = false;
-    std::vector<DisplayableObject*> objects;
-    // The objects updateObjects has updated in its current walk.
-    std::vector<DisplayableObject*> updatedInWalk;
-    FontManager fonts;
-    Font* defaultFont = nullptr;
-    bool screenLocked = false;
-    std::function<void(int count, const SDL_Rect* rects)> windowUpdateObserver;
-
-    std::vector<SDL_Rect> clippedRects;
-    std::unique_ptr<Presenter> presenter;
-    bool fullscreenWanted = false;
-    // The window's size and place when not fullscreen, and the desktop's.
-    int windowWidth = 0, windowHeight = 0;
-    int windowX = 0, windowY = 0;
-    int desktopWidth = 0, desktopHeight = 0;
-    std::unique_ptr<EraseBatch> erases;
-    // What a changes-only pass draws anew, found after its erase walk.
-    std::unique_ptr<ChangedRegion> changes;
-    bool onlyChanges = true;
-    bool inChangesPass = false;
-    // Bumped whenever the list is replaced; the list and the bump last drawn.
-    unsigned listVersion = 0;
-    unsigned drawnListVersion = ~0u;
-    std::vector<DisplayableObject*> drawnList;
-    // Where each object's erase rectangles begin in the batch; flushes of it.
-    std::vector<size_t> erasedFrom;
-    unsigned eraseFlushes = 0;
-    void findChanges(size_t erased);
-    // Per listed object in a pass that redraws only what changed: whether
-    // it said where it changed, else the box its drawing is kept to.
-    std::vector<bool> saidChanges;
-    std::vector<SDL_Rect> drawBoxes;
-    // The changed parts handed to the window update (kept: no pass allocates).
-    std::vector<SDL_Rect> changedParts;
-    void drawBoxed(DisplayableObject& object, const SDL_Rect& box);
-    // Runs draw with the screen's clip narrowed to area, then restores it.
-    template <class F> void drawClippedTo(const SDL_Rect& area, F&& draw);
-    // Cuts drawPolygon's ears; its mask gathers them while it runs.
-    std::unique_ptr<EarClipper> earClipper;
-    // Declared after the fonts, so it goes before them.
-    std::unique_ptr<TextCache> texts;
-    std::unique_ptr<LoopPacer> pacer;
-    static Uint32 (*tickSource)();
+    // The five jobs, each a class of its own, called in the order the
+    // operations above give; declared so that the drawing (its fonts) goes
+    // first and the window (its surfaces) last.
+    EngineWindow window;
+    MainLoop loop;
+    InputDispatch input;
+    ObjectList objects;
+    ScreenUpdates updates;
+    EngineDrawing drawing;
 };
 
-template <class F> void BaseEngine::drawClippedTo(const SDL_Rect& area, F&& draw) {
-    // Inside the clip the screen has: none of it when they do not meet.
-    const SDL_Rect clip = screen->clip_rect;
-    const int x1 = area.x > clip.x ? area.x : clip.x, y1 = area.y > clip.y ? area.y : clip.y;
-    const int x2 = area.x + area.w < clip.x + clip.w ? area.x + area.w : clip.x + clip.w;
-    const int y2 = area.y + area.h < clip.y + clip.h ? area.y + area.h : clip.y + clip.h;
-    SDL_Rect within = {static_cast<Sint16>(x1), static_cast<Sint16>(y1),
-                       static_cast<Uint16>(x2 > x1 ? x2 - x1 : 0),
-                       static_cast<Uint16>(y2 > y1 ? y2 - y1 : 0)};
-    SDL_SetClipRect(screen, &within);
-    draw();
-    SDL_Rect restored = clip;
-    SDL_SetClipRect(screen, &restored);
-}
-
 template <class F> void BaseEngine::drawInChangedParts(const SDL_Rect& area, F&& draw) {
-    if (changes->whole() || !screen) {
-        draw();
-        return;
-    }
-    changes->forEachIn(area, [&](const SDL_Rect& part) { drawClippedTo(part, draw); });
+    updates.drawInChangedParts(area, draw);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "BaseEngine.h"
+#include "EngineDrawing.h"
 
 namespace {
 
@@ -75,10 +75,10 @@ int mayLieInside(const double* xs, const double* ys, int count, int p, int q, in
 
 EarClipper* EarClipper::cutting = nullptr;
 
-void EarClipper::fill(BaseEngine& engine, int n, const double* x, const double* y,
+void EarClipper::fill(EngineDrawing& drawing, int n, const double* x, const double* y,
                       Uint32 fillColour, SDL_Surface* surface) {
     begin(n, x, y, fillColour, surface);
-    cut(engine, -1);
+    cut(drawing, -1);
     writeRows(-1);
 }
 
@@ -146,7 +146,7 @@ void EarClipper::prepare() {
     marks.resize(n);
 }
 
-bool EarClipper::cut(BaseEngine& engine, int ears) {
+bool EarClipper::cut(EngineDrawing& drawing, int ears) {
     // Only this clipper's ears go to its mask, and only while it cuts.
     struct Cutting {
         EarClipper* before;
@@ -169,7 +169,7 @@ bool EarClipper::cut(BaseEngine& engine, int ears) {
             ++i;
             continue;
         }
-        engine.fillTriangle(xs[i], ys[i], xs[b], ys[b], xs[c], ys[c], colour, target);
+        drawing.fillTriangle(xs[i], ys[i], xs[b], ys[b], xs[c], ys[c], colour, target);
         const int removed = ids[b];
         removeVertex(b);
         --ears;

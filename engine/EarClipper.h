@@ -5,7 +5,7 @@
 
 #include "CoverageMask.h"
 
-class BaseEngine;
+class EngineDrawing;
 
 // drawPolygon's ear clipping: cuts off one clockwise ear at a time, has the
 // engine fill it, and rescans from the first vertex after each ear. The
@@ -19,14 +19,14 @@ class EarClipper {
     // Fills the polygon of count (at least 3) vertices on target. The
     // vertices are copied into the clipper's own working arrays, from which
     // the ears' tips are removed.
-    void fill(BaseEngine& engine, int count, const double* xs, const double* ys, Uint32 colour,
+    void fill(EngineDrawing& drawing, int count, const double* xs, const double* ys, Uint32 colour,
               SDL_Surface* target);
     // fill in parts: begin copies the polygon, cut cuts off up to `ears` ears (all when
     // negative) and tells whether the scan has ended, writeRows then writes
     // up to `bands` bands of 64 gathered rows and tells whether all are
     // written. Nothing may draw on target in between but these calls.
     void begin(int count, const double* xs, const double* ys, Uint32 colour, SDL_Surface* target);
-    bool cut(BaseEngine& engine, int ears);
+    bool cut(EngineDrawing& drawing, int ears);
     bool writeRows(int bands);
     // The mask gathering the ears of the clipper cutting now on target,
     // else none.

@@ -39,16 +39,6 @@ std::optional<InputEvent> fromUser(const SDL_UserEvent& user) {
 std::optional<InputEvent> InputEvent::from(const SDL_Event& event) {
     using K = Kind;
     switch (event.type) {
-    case SDL_KEYDOWN:
-        return make(K::KeyDown, event.key.keysym.sym);
-    case SDL_KEYUP:
-        return make(K::KeyUp, event.key.keysym.sym);
-    case SDL_MOUSEBUTTONDOWN:
-        return make(K::PointerDown, event.button.button, event.button.x, event.button.y);
-    case SDL_MOUSEBUTTONUP:
-        return make(K::PointerUp, event.button.button, event.button.x, event.button.y);
-    case SDL_MOUSEMOTION:
-        return make(K::PointerMove, 0, event.motion.x, event.motion.y);
     case SDL_JOYAXISMOTION:
         return make(K::PadAxis, event.jaxis.axis, event.jaxis.value, 0, event.jaxis.which);
     case SDL_JOYHATMOTION:

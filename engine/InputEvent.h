@@ -3,18 +3,13 @@
 
 #include <optional>
 
-// One input as the engine hands it to a game: a key, the pointer, a pad's
-// axis, hat or button, or what a platform injects on SDL's queue as
-// SDL_USEREVENT (an action by index, a steering vector, a pad's stick, a pad
-// gone). The game decides what each means.
+// One input that no key or pointer slot of the engine takes, as the engine
+// hands it to a game: a pad's axis, hat or button, or what a platform
+// injects on SDL's queue as SDL_USEREVENT (an action by index, a steering
+// vector, a pad's stick, a pad gone). The game decides what each means.
 class InputEvent {
   public:
     enum class Kind {
-        KeyDown,       // code: key symbol
-        KeyUp,         // code: key symbol
-        PointerDown,   // code: button; x, y: position
-        PointerUp,     // code: button; x, y: position
-        PointerMove,   // x, y: position
         PadAxis,       // code: axis; x: -32768..32767
         PadHat,        // code: hat; x: SDL_HAT_* bits
         PadButtonDown, // code: button
@@ -31,14 +26,15 @@ class InputEvent {
     static constexpr int userPadStick = 3; // x, y in -1000..1000
     static constexpr int userPadLost = 4;  // nothing
 
-    Kind kind = Kind::KeyDown;
+    Kind kind = Kind::PadLost;
     int code = 0;
     int x = 0;
     int y = 0;
     // Which pad, for the pad's kinds.
     int pad = 0;
 
-    // The input an SDL event carries; none for events that are not input.
+    // The input an SDL event carries; none for events that are not input or
+    // that the engine's key and pointer slots take.
     static std::optional<InputEvent> from(const SDL_Event& event);
 
     // Pushes a user event of one of the codes above onto SDL's queue.

@@ -7,6 +7,7 @@
 
 #include "ActionTable.h"
 #include "GameConfig.h"
+#include "IHeldKeys.h"
 #include "InputMap.h"
 
 namespace {
@@ -31,11 +32,6 @@ std::vector<Action> Controls::handle(const InputEvent& input) {
         table[index] = down;
     };
     switch (input.kind) {
-    case Kind::KeyDown:
-    case Kind::KeyUp:
-        if (auto action = map.actionOfKey(input.code))
-            byKey[static_cast<int>(*action)] = input.kind == Kind::KeyDown;
-        break;
     case Kind::PadButtonDown:
     case Kind::PadButtonUp:
         if (input.pad == 0)
@@ -78,7 +74,8 @@ std::vector<Action> Controls::handle(const InputEvent& input) {
 
 bool Controls::held(Action action) const {
     const int i = static_cast<int>(action);
-    return byKey[i] || byPad[i] || byHat[i] || injected[i];
+    const bool byKey = keys && keys->held(map.keyOf(action));
+    return byKey || byPad[i] || byHat[i] || injected[i];
 }
 
 Steering Controls::steering() const {

@@ -7,6 +7,7 @@
 #include "ISteering.h"
 #include "InputEvent.h"
 
+class IHeldKeys;
 class InputMap;
 
 // What the player holds and presses, from every device: keys through the
@@ -14,10 +15,12 @@ class InputMap;
 // steering and pad inputs a platform injects. The submarine steers by it.
 class Controls : public ISteering {
   public:
-    explicit Controls(const InputMap& map) : map(map) {}
+    // Keys count as held by the engine's table (none: no keyboard).
+    explicit Controls(const InputMap& map, const IHeldKeys* keys = nullptr)
+        : map(map), keys(keys) {}
 
-    // Takes one input; gives the actions it presses. A key's press reaches
-    // the game through the engine's key slot, so keys only count as held.
+    // Takes one input of a pad or a platform; gives the actions it presses.
+    // Keys reach the game through the engine's key slot and table only.
     std::vector<Action> handle(const InputEvent& input);
     // Full lean for a held direction (right before left, up before down),
     // else the stick's lean past the dead zone, else the injected steering.
@@ -35,7 +38,7 @@ class Controls : public ISteering {
 
   private:
     const InputMap& map;
-    std::array<bool, actionCount> byKey{};
+    const IHeldKeys* keys;
     std::array<bool, actionCount> byPad{};
     std::array<bool, actionCount> byHat{};
     std::array<bool, actionCount> injected{};

@@ -88,7 +88,7 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // The player's bindings and what every device holds; the submarine
     // steers by controls.
     InputMap inputMap;
-    Controls controls{inputMap};
+    Controls controls{inputMap, &heldKeys()};
     PadDevice pad;
     GameFlow flow;
     std::string fontPath = DataFolder::file(config::files::font);

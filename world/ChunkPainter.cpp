@@ -62,7 +62,7 @@ void ChunkPainter::advance(BaseEngine& engine, bool all) {
         return;
     }
     case Phase::Cut:
-        if (clipper.cut(engine, all ? -1 : earsPerStep))
+        if (clipper.cut(engine.getDrawing(), all ? -1 : earsPerStep))
             phase = Phase::Rows;
         return;
     case Phase::Rows:

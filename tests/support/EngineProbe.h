@@ -6,15 +6,16 @@
 class EngineProbe {
   public:
     explicit EngineProbe(BaseEngine& e)
-        : exitCode(e.exitCode), keyStates(e.keyStates), width(e.width), height(e.height),
-          screen(e.screen), background(e.background), currentTime(e.currentTime),
-          redrawNeeded(e.redrawNeeded), wholeRedrawNeeded(e.wholeRedrawNeeded),
-          updateRectCapacity(e.updateRectCapacity), updateRects(e.updateRects),
-          updateRectCount(e.updateRectCount), nextStepTime(e.nextStepTime),
-          mouseDownX(e.mouseDownX), mouseDownY(e.mouseDownY), mouseUpX(e.mouseUpX),
-          mouseUpY(e.mouseUpY), mouseX(e.mouseX), mouseY(e.mouseY),
-          objectListChanged(e.objectListChanged), objects(e.objects), defaultFont(e.defaultFont),
-          screenLocked(e.screenLocked) {}
+        : exitCode(e.loop.exitCode), keyStates(e.input.keyStates), width(e.window.width),
+          height(e.window.height), screen(e.window.screen), background(e.window.background),
+          currentTime(e.loop.currentTime), redrawNeeded(e.updates.redrawNeeded),
+          wholeRedrawNeeded(e.updates.wholeRedrawNeeded),
+          updateRectCapacity(e.updates.updateRectCapacity), updateRects(e.updates.updateRects),
+          updateRectCount(e.updates.updateRectCount), nextStepTime(e.loop.nextStepTime),
+          mouseDownX(e.input.mouseDownX), mouseDownY(e.input.mouseDownY),
+          mouseUpX(e.input.mouseUpX), mouseUpY(e.input.mouseUpY), mouseX(e.input.mouseX),
+          mouseY(e.input.mouseY), objectListChanged(e.objects.changed), objects(e.objects.objects),
+          defaultFont(e.drawing.defaultFont), screenLocked(e.window.screenLocked) {}
 
     int& exitCode;
     std::unique_ptr<int[]>& keyStates;

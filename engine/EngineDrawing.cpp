@@ -1,10 +1,15 @@
-#include "BaseEngine.h"
+#include "EngineDrawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "EarClipper.h"
+#include "EngineWindow.h"
+#include "FastBlit.h"
+#include "ScreenUnlock.h"
+#include "ScreenUpdates.h"
+#include "TextCache.h"
 
 namespace {
 
@@ -76,11 +81,11 @@ void edgeRowsByDivision(int x0, int n, double left, double rise1, double rise2, 
 
 } // namespace
 
-void BaseEngine::drawLine(double x1, double y1, double x2, double y2, Uint32 colour,
-                          SDL_Surface* target) {
-    flushErases();
+void EngineDrawing::drawLine(double x1, double y1, double x2, double y2, Uint32 colour,
+                             SDL_Surface* target) {
+    updates.flushErases();
     if (!target)
-        target = screen;
+        target = window.getScreen();
     int steps = std::abs(rounded(x2) - rounded(x1)) + std::abs(rounded(y2) - rounded(y1)) + 2;
     double sx = (x2 - x1) / steps;
     double sy = (y2 - y1) / steps;
@@ -88,10 +93,11 @@ void BaseEngine::drawLine(double x1, double y1, double x2, double y2, Uint32 col
         writePixel(target, toInt(i * sx + x1 + 0.5), toInt(i * sy + y1 + 0.5), colour);
 }
 
-void BaseEngine::fillRectangle(int x1, int y1, int x2, int y2, Uint32 colour, SDL_Surface* target) {
-    flushErases();
+void EngineDrawing::fillRectangle(int x1, int y1, int x2, int y2, Uint32 colour,
+                                  SDL_Surface* target) {
+    updates.flushErases();
     if (!target)
-        target = screen;
+        target = window.getScreen();
     if (x1 > x2)
         std::swap(x1, x2);
     if (y1 > y2)
@@ -109,11 +115,11 @@ void BaseEngine::fillRectangle(int x1, int y1, int x2, int y2, Uint32 colour, SD
     }
 }
 
-void BaseEngine::fillTriangle(double x1, double y1, double x2, double y2, double x3, double y3,
-                              Uint32 colour, SDL_Surface* target) {
-    flushErases();
+void EngineDrawing::fillTriangle(double x1, double y1, double x2, double y2, double x3, double y3,
+                                 Uint32 colour, SDL_Surface* target) {
+    updates.flushErases();
     if (!target)
-        target = screen;
+        target = window.getScreen();
     if (x1 > x2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
@@ -138,11 +144,11 @@ void BaseEngine::fillTriangle(double x1, double y1, double x2, double y2, double
     }
 }
 
-void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, double ya2,
-                                  double yb2, Uint32 colour, SDL_Surface* target) {
-    flushErases();
+void EngineDrawing::fillBetweenEdges(double xa, double xb, double ya1, double yb1, double ya2,
+                                     double yb2, Uint32 colour, SDL_Surface* target) {
+    updates.flushErases();
     if (!target)
-        target = screen;
+        target = window.getScreen();
     if (xa > xb) {
         std::swap(xa, xb);
         std::swap(ya1, yb1);
@@ -203,11 +209,11 @@ void BaseEngine::fillBetweenEdges(double xa, double xb, double ya1, double yb1, 
 }
 
 // Ear clipping (see EarClipper), which works on copies of its own.
-void BaseEngine::drawPolygon(int count, const double* xs, const double* ys, Uint32 colour,
-                             SDL_Surface* target) {
-    flushErases();
+void EngineDrawing::drawPolygon(int count, const double* xs, const double* ys, Uint32 colour,
+                                SDL_Surface* target) {
+    updates.flushErases();
     if (!target)
-        target = screen;
+        target = window.getScreen();
     if (count == 1) {
         writePixel(target, toInt(xs[0]), toInt(ys[0]), colour);
         return;
@@ -219,4 +225,33 @@ void BaseEngine::drawPolygon(int count, const double* xs, const double* ys, Uint
     if (count <= 0)
         return;
     earClipper->fill(*this, count, xs, ys, colour, target);
+}
+
+EngineDrawing::EngineDrawing(EngineWindow& window, ScreenUpdates& updates)
+    : window(window), updates(updates), earClipper(std::make_unique<EarClipper>()),
+      texts(std::make_unique<TextCache>()) {}
+
+EngineDrawing::~EngineDrawing() = default;
+
+void EngineDrawing::openDefaultFont(const char* fontPath, int fontSize) {
+    fonts.openPendingFonts();
+    if (fontPath && *fontPath)
+        defaultFont = fonts.getFont(fontPath, fontSize);
+}
+
+void EngineDrawing::drawText(int x, int y, const char* text, Uint32 colour, Font* font,
+                             SDL_Surface* target) {
+    updates.flushErases();
+    if (!target)
+        target = window.getScreen();
+    if (!font)
+        font = defaultFont;
+    ScreenUnlock unlocked(window.getScreen(), window.locked());
+    if (!font || !font->handle || !text)
+        return;
+    SDL_Surface* rendered = texts->render(font, text, colour);
+    if (!rendered)
+        return;
+    SDL_Rect destination = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    fastBlit(rendered, nullptr, target, &destination);
 }
