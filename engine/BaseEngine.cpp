@@ -200,6 +200,14 @@ void BaseEngine::setObjects(const std::vector<DisplayableObject*>& list) {
     objects.replace(list);
 }
 
+void BaseEngine::addObject(std::unique_ptr<DisplayableObject> object) {
+    objects.adopt(std::move(object));
+}
+
+void BaseEngine::retireObject(std::unique_ptr<DisplayableObject> object) {
+    objects.retire(std::move(object));
+}
+
 void BaseEngine::drawObjects() {
     updates.drawWalk();
 }

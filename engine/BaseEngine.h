@@ -31,6 +31,8 @@ class BaseEngine {
     BaseEngine& operator=(const BaseEngine&) = delete;
 
     virtual ~BaseEngine();
+    // Empties the list and deletes what the engine owns (addObject,
+    // retireObject); what the list only borrows stays its owner's.
     virtual void destroyObjects();
     virtual int gameTime();
     virtual void storeObjectUpdateRects();
@@ -140,6 +142,10 @@ class BaseEngine {
     FontManager& getFonts() { return drawing.getFonts(); }
     // The listed objects in drawing order (later ones over earlier ones).
     const std::vector<DisplayableObject*>& getObjects() const { return objects.items(); }
+    // Hands over an object its owner no longer wants, that the list may
+    // still hold: the engine deletes it when its list is next replaced
+    // without it, or destroyed.
+    void retireObject(std::unique_ptr<DisplayableObject> object);
 
   protected:
     // The tick count taken at the start of this pass.
@@ -148,9 +154,12 @@ class BaseEngine {
     // Asks for this pass's changes to be drawn; whole also repaints the
     // background first.
     void requestRedraw(bool whole = false);
-    // Replaces the list (the drawing order) without deleting anything; an
-    // object walk in progress stops.
+    // Replaces the list (the drawing order), borrowed: nothing is deleted.
+    // Asked for during an object walk, it is applied when the walk is over.
     void setObjects(const std::vector<DisplayableObject*>& list);
+    // Lists an object the engine then owns (an engine that makes its own
+    // objects); destroyObjects deletes it.
+    void addObject(std::unique_ptr<DisplayableObject> object);
 
   private:
     // Reaches every job below: tests check the loop's bookkeeping.

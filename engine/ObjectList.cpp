@@ -4,40 +4,119 @@
 
 #include "DisplayableObject.h"
 
+struct ObjectList::Change {
+    enum class Kind { Replace, Append, Destroy } kind;
+    std::vector<DisplayableObject*> list;
+};
+
+namespace {
+bool holds(const std::vector<DisplayableObject*>& list, const DisplayableObject* object) {
+    return std::find(list.begin(), list.end(), object) != list.end();
+}
+} // namespace
+
+ObjectList::ObjectList() = default;
+
+ObjectList::~ObjectList() {
+    // Nothing listed outlives the list's own objects.
+    objects.clear();
+}
+
 void ObjectList::replace(const std::vector<DisplayableObject*>& list) {
-    objects = list;
+    Change change{Change::Kind::Replace, list};
     changed = true;
-    ++listVersion;
+    if (walking)
+        waiting.push_back(std::move(change));
+    else
+        apply(change);
+}
+
+void ObjectList::adopt(std::unique_ptr<DisplayableObject> object) {
+    Change change{Change::Kind::Append, {object.get()}};
+    adopted.push_back(std::move(object));
+    changed = true;
+    if (walking)
+        waiting.push_back(std::move(change));
+    else
+        apply(change);
+}
+
+void ObjectList::retire(std::unique_ptr<DisplayableObject> object) {
+    if (object)
+        retired.push_back(std::move(object));
 }
 
 void ObjectList::destroy() {
+    Change change{Change::Kind::Destroy, {}};
     changed = true;
+    if (walking)
+        waiting.push_back(std::move(change));
+    else
+        apply(change);
+}
+
+void ObjectList::apply(Change& change) {
     ++listVersion;
-    // Taken out first, so nothing deleted stays listed while it goes.
-    std::vector<DisplayableObject*> listed;
-    listed.swap(objects);
-    for (DisplayableObject* object : listed)
-        delete object;
+    switch (change.kind) {
+    case Change::Kind::Replace:
+        objects = std::move(change.list);
+        dropRetired();
+        break;
+    case Change::Kind::Append:
+        objects.push_back(change.list.front());
+        break;
+    case Change::Kind::Destroy: {
+        objects.clear();
+        // Taken out first, so nothing deleted is held while it goes.
+        std::vector<std::unique_ptr<DisplayableObject>> owned, given;
+        owned.swap(adopted);
+        given.swap(retired);
+        break;
+    }
+    }
+}
+
+void ObjectList::dropRetired() {
+    retired.erase(std::remove_if(retired.begin(), retired.end(),
+                                 [this](const std::unique_ptr<DisplayableObject>& object) {
+                                     return !holds(objects, object.get());
+                                 }),
+                  retired.end());
+}
+
+void ObjectList::beginWalk() {
+    changed = false;
+    walking = true;
+}
+
+void ObjectList::endWalk() {
+    walking = false;
+    // Applied in the order asked; a change applied may not ask for more.
+    std::vector<Change> asked;
+    asked.swap(waiting);
+    for (Change& change : asked)
+        apply(change);
 }
 
 void ObjectList::update(int time) {
-    changed = false;
-    updatedInWalk.clear();
-    bool replaced = false;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        DisplayableObject* object = objects[i];
-        // Only after a replacement can an object come round a second time.
-        if (replaced &&
-            std::find(updatedInWalk.begin(), updatedInWalk.end(), object) != updatedInWalk.end())
-            continue;
-        updatedInWalk.push_back(object);
+    beginWalk();
+    for (DisplayableObject* object : objects)
         object->update(time);
-        if (changed) {
-            // A list replaced mid-walk (a new chunk, new items): the walk goes
-            // on over the new list, so no object loses this pass's time.
-            changed = false;
-            replaced = true;
-            i = static_cast<size_t>(-1);
-        }
+    std::vector<DisplayableObject*> updated = objects;
+    endWalk();
+    // Objects a change listed anew (a new chunk's items) get the pass's
+    // update too, in list order, each once.
+    while (changed) {
+        std::vector<DisplayableObject*> joined;
+        for (DisplayableObject* object : objects)
+            if (!holds(updated, object))
+                joined.push_back(object);
+        if (joined.empty())
+            break;
+        beginWalk();
+        for (DisplayableObject* object : joined)
+            object->update(time);
+        updated.insert(updated.end(), joined.begin(), joined.end());
+        endWalk();
     }
 }

@@ -1,39 +1,63 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class DisplayableObject;
 
 // The engine's list of displayable objects in drawing order (later ones
-// over earlier ones), which it borrows from whoever made them.
+// over earlier ones). It never changes during a walk: a replacement, an
+// addition or a teardown asked for meanwhile is applied once the walk is
+// over. It borrows what its makers own, and owns only what it is handed
+// (objects an engine lists as its own, and objects their owner gave up
+// while they may still be listed).
 class ObjectList {
   public:
+    ObjectList();
+    ~ObjectList();
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
+
     const std::vector<DisplayableObject*>& items() const { return objects; }
     bool empty() const { return objects.empty(); }
     std::size_t size() const { return objects.size(); }
     DisplayableObject* operator[](std::size_t i) const { return objects[i]; }
 
-    // Replaces the list; an object walk in progress stops.
+    // The list becomes `list`, borrowed.
     void replace(const std::vector<DisplayableObject*>& list);
-    // Deletes the listed objects and empties the list.
+    // Lists an object at the end and owns it until destroy.
+    void adopt(std::unique_ptr<DisplayableObject> object);
+    // An object its owner gave up, that a walk or the list may still reach:
+    // deleted when the list next takes contents without it.
+    void retire(std::unique_ptr<DisplayableObject> object);
+    // Empties the list and deletes everything it owns.
     void destroy();
-    // Bumped whenever the list is replaced.
+    // Bumped whenever the list takes other contents.
     unsigned version() const { return listVersion; }
 
-    // A walk begins: nothing has changed the list yet.
-    void beginWalk() { changed = false; }
+    // A walk over items(); what is asked of the list meanwhile waits for
+    // endWalk. changedInWalk: something was asked since the walk began.
+    void beginWalk();
+    void endWalk();
     bool changedInWalk() const { return changed; }
-    // Every object's update, the walk going on over a list replaced by one
-    // of them, no object updated twice.
+    // Every listed object's update; an object the walk's changes list anew
+    // gets its update after it, so none loses the pass's time.
     void update(int time);
 
   private:
     friend class EngineProbe;
 
-    // Set when the list is destroyed or replaced; stops an object walk.
+    struct Change;
+    void apply(Change& change);
+    // Deletes the given-up objects no longer listed.
+    void dropRetired();
+
+    // Set when a change is asked for; cleared as a walk begins.
     bool changed = false;
+    bool walking = false;
     std::vector<DisplayableObject*> objects;
-    // The objects update has updated in its current walk.
-    std::vector<DisplayableObject*> updatedInWalk;
     unsigned listVersion = 0;
+    std::vector<Change> waiting;
+    std::vector<std::unique_ptr<DisplayableObject>> adopted;
+    std::vector<std::unique_ptr<DisplayableObject>> retired;
 };

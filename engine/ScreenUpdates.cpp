@@ -47,24 +47,27 @@ void ScreenUpdates::drawWalk() {
     list.beginWalk();
     // Until the walk ends whole, the next pass cannot count on this one.
     drawnList.clear();
-    // By index: an object may replace the list, which ends the walk.
     const bool boxed = !changes->whole() && drawBoxes.size() == list.size();
     for (size_t i = 0; i < list.size(); ++i) {
         if (boxed && !saidChanges[i])
             drawBoxed(*list[i], drawBoxes[i]);
         else
             list[i]->draw();
-        if (list.changedInWalk())
-            return;
     }
-    drawnList = list.items();
-    drawnListVersion = list.version();
+    // A list changed meanwhile is not the one drawn.
+    if (!list.changedInWalk()) {
+        drawnList = list.items();
+        drawnListVersion = list.version();
+    }
+    list.endWalk();
 }
 
 void ScreenUpdates::eraseWalk() {
     list.beginWalk();
-    if (list.empty())
+    if (list.empty()) {
+        list.endWalk();
         return;
+    }
     // The erased areas overlap a lot (the terrain bands, every mine's area
     // down to the bottom), so each pixel is copied once, at the end.
     erases->begin();
@@ -75,11 +78,11 @@ void ScreenUpdates::eraseWalk() {
         erasedFrom.push_back(erases->count());
         list[i]->erase();
         ++erased;
-        if (list.changedInWalk())
-            break;
     }
     erasedFrom.push_back(erases->count());
     erases->end();
+    // A change asked for meanwhile makes this pass a whole one.
+    list.endWalk();
     // Rectangles copied during the walk can no longer be told apart.
     findChanges(eraseFlushes == flushesBefore ? erased : 0);
     erases->keepOnly(*changes);

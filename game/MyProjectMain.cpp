@@ -130,10 +130,6 @@ void MyProjectMain::onInput(const InputEvent& input) {
     }
 }
 
-void MyProjectMain::destroyObjects() {
-    setObjects({});
-}
-
 int MyProjectMain::createObjects() {
     // The list goes first, so it never holds a freed object.
     destroyObjects();
@@ -172,8 +168,6 @@ void MyProjectMain::rebuildObjectList() {
     if (!scene.isBuilt())
         return;
     setObjects(scene.listFor(flow.state()));
-    // What the manager gave up is no longer listed, so it can go now.
-    scene.releaseRetired();
 }
 
 int MyProjectMain::measureTextWidth(const char* text, int pointSize) {

@@ -29,8 +29,6 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     ~MyProjectMain() override;
 
     // Engine slots.
-    // Drops the engine's list without deleting: the scene owns everything listed.
-    void destroyObjects() override;
     int gameTime() override;
     void onKeyPressed(int key) override;
     int setUpGame() override;

@@ -120,11 +120,6 @@ std::vector<DisplayableObject*> Scene::listFor(GameState state) const {
     return list;
 }
 
-void Scene::releaseRetired() {
-    if (manager)
-        manager->releaseRetired();
-}
-
 void Scene::showState(GameState state) {
     const StateRow& row = StateTable::row(state);
     near->scroll(row.scrolls);

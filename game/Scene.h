@@ -39,8 +39,6 @@ class Scene {
 
     // The drawing order in a state: the layers and items, then the panel.
     std::vector<DisplayableObject*> listFor(GameState state) const;
-    // What the manager gave up, once no list holds it.
-    void releaseRetired();
     // The layers scroll and the submarine steers only in some states.
     void showState(GameState state);
 

@@ -20,6 +20,7 @@ using Log = std::vector<std::string>;
 class ProbeEngine : public BaseEngine {
   public:
     ProbeEngine() : BaseEngine(50) {}
+    using BaseEngine::setObjects;
     Log calls;
     std::function<void(int)> pressHook;
 
@@ -130,7 +131,11 @@ class EngineLoop : public ::testing::Test {
     }
 
     // Lists the given objects (the engine owns them from now on).
-    void list(std::initializer_list<DisplayableObject*> items) { inside(engine).objects = items; }
+    void list(std::initializer_list<DisplayableObject*> items) {
+        engine.destroyObjects();
+        for (DisplayableObject* item : items)
+            inside(engine).adopt(item);
+    }
 
     Probe* probe(const std::string& name, SDL_Rect report = {0, 0, 1, 1}) {
         return new Probe(&engine, &engine.calls, name, report);
@@ -357,12 +362,10 @@ TEST_F(EngineLoop, UpdateRectanglesAreCutToTheWindow) {
         {{0, 0, 120, 90}, "(0,0,120,90)"},
     };
     std::string expected;
-    std::vector<DisplayableObject*> items;
     for (const auto& c : cases) {
         expected += c.expected;
-        items.push_back(probe("x", c.report));
+        inside(engine).adopt(probe("x", c.report));
     }
-    inside(engine).objects = items;
 
     inside(engine).redrawNeeded = true;
     pass();
@@ -378,7 +381,7 @@ TEST_F(EngineLoop, TheFiftySecondRectangleOverflowsToAWholeWindowUpdate) {
     for (int count : {51, 52}) {
         engine.destroyObjects();
         for (int i = 0; i < count; ++i)
-            inside(engine).objects.push_back(probe("p", {static_cast<Sint16>(i), 1, 1, 1}));
+            inside(engine).adopt(probe("p", {static_cast<Sint16>(i), 1, 1, 1}));
         updates.clear();
         inside(engine).redrawNeeded = true;
         pass();
@@ -447,41 +450,49 @@ TEST_F(EngineLoop, AreasHandedOutDuringAWholeRedrawCarryOver) {
 
 // ---- Object walks ----
 
-// No object loses the pass: the walk goes on over the new list, and an
-// object listed again is not updated twice.
+// No object loses the pass: the walk goes to its end over the list it began
+// with, the lists asked for meanwhile follow it in order, an object they
+// list anew is updated after it, and none is updated twice.
 TEST_F(EngineLoop, AnUpdateWalkGoesOnOverARefilledList) {
     settle();
     Probe* a = probe("a");
     Probe* b = probe("b");
-    Probe* c = probe("c");
+    // Listed by the engine only as the test's own.
+    std::unique_ptr<Probe> ownC(probe("c"));
+    Probe* c = ownC.get();
     Probe* d = probe("d");
     list({a, b, d});
-    // a's update rebuilds the list in place, as the game does on a state change.
-    a->onUpdate = [this, c, b, d] {
-        inside(engine).objects = {c, d, b};
-        inside(engine).objectListChanged = true;
+    // a's update rebuilds the list, as the game does on a state change.
+    a->onUpdate = [this, a, c, b, d] {
+        engine.setObjects({c, d, b});
+        EXPECT_EQ(engine.getObjects()[0], a) << "the walk's list stays";
     };
     // d refills it once more, with a listed again.
-    d->onUpdate = [this, a, b, c, d] {
-        inside(engine).objects = {a, b, c, d};
-        inside(engine).objectListChanged = true;
-    };
+    d->onUpdate = [this, a, b, c, d] { engine.setObjects({a, b, c, d}); };
     inside(engine).redrawNeeded = true;
     pass();
-    EXPECT_EQ(engine.calls, (Log{"step", "update a 1032", "update c 1032", "update d 1032",
-                                 "update b 1032", "render", "erase a", "erase b", "erase c",
+    EXPECT_EQ(engine.calls, (Log{"step", "update a 1032", "update b 1032", "update d 1032",
+                                 "update c 1032", "render", "erase a", "erase b", "erase c",
                                  "erase d", "draw a", "draw b", "draw c", "draw d"}));
 }
 
-TEST_F(EngineLoop, DrawAndEraseWalksStopAfterTheObjectThatChangedTheList) {
+// A list asked for during a draw or erase walk waits for its end; the next
+// walk goes over it.
+TEST_F(EngineLoop, DrawAndEraseWalksEndOverTheListTheyBeganWith) {
     settle();
     Probe* a = probe("a");
     list({a, probe("b")});
-    a->onDraw = [this] { inside(engine).objectListChanged = 1; };
+    a->onDraw = [this, a] { engine.setObjects({a}); };
     inside(engine).redrawNeeded = true;
     pass();
     EXPECT_EQ(engine.calls, (Log{"step", "update a 1032", "update b 1032", "render", "erase a",
-                                 "erase b", "draw a"}));
+                                 "erase b", "draw a", "draw b"}));
+    ASSERT_EQ(engine.getObjects().size(), 1u);
+    a->onDraw = nullptr;
+    engine.calls.clear();
+    inside(engine).redrawNeeded = true;
+    pass();
+    EXPECT_EQ(engine.calls, (Log{"step", "update a 1048", "render", "erase a", "draw a"}));
 }
 
 TEST_F(EngineLoop, DestroyObjectsDeletesExactlyTheListedObjects) {
@@ -507,7 +518,7 @@ TEST(EngineTeardown, DestructorDeletesTheListedObjects) {
         BaseEngine engine(5);
         auto* a = new Probe(&engine, &log, "a");
         a->deaths = &deaths;
-        inside(engine).objects = {a};
+        inside(engine).adopt(a);
     }
     EXPECT_EQ(deaths, 1);
 }

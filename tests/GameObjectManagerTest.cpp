@@ -1,6 +1,6 @@
 // The game object manager: batch layout along the near sea floor, its use of
-// the random sequence, the torpedo in play, and releasing what it gives up
-// only once the engine's list no longer holds it.
+// the random sequence, the torpedo in play, and handing what it gives up to
+// the engine, which deletes it only once its list no longer holds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +51,15 @@ class GameObjectManagerTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(0, session->startResult);
         inside(game()).flow.setState(GameState::Menu);
+        rebuild();
     }
+
+    // What the managers gave up, held by the game's engine.
+    static std::vector<std::unique_ptr<DisplayableObject>>& retired() {
+        return inside(game()).retired;
+    }
+    // The game's next rebuild: the list replaced with what it lists now.
+    static void rebuild() { inside(game()).list.replace(game().getObjects()); }
 
     static MyProjectMain& game() { return session->game; }
     static Terrain& ground() { return *inside(game()).scene.nearTerrain(); }
@@ -101,7 +109,7 @@ TEST_F(GameObjectManagerTest, StartsAndResetsEmptyWithoutATorpedo) {
     EXPECT_EQ(nullptr, m.nextList[0]);
     EXPECT_EQ(nullptr, m.torpedo);
     // Set aside until the game's next rebuild, not deleted yet.
-    EXPECT_EQ(static_cast<size_t>(held), m.retired.size());
+    EXPECT_EQ(static_cast<size_t>(held), retired().size());
 }
 
 TEST_F(GameObjectManagerTest, EveryBatchHasThreeMinesAndFiveCoinsInTheirSlots) {
@@ -265,7 +273,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
     const int currentCount = m.currentCount;
     const int nextCount = m.nextCount;
     Torpedo* torpedo = m.torpedo;
-    const size_t retired = m.retired.size();
+    const size_t given = retired().size();
     for (GameState state :
          {GameState::Menu, GameState::GameOver, GameState::Paused, GameState::Help}) {
         inside(game()).flow.setState(state);
@@ -275,7 +283,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
         EXPECT_EQ(currentCount, m.currentCount);
         EXPECT_EQ(nextCount, m.nextCount);
         EXPECT_EQ(torpedo, m.torpedo);
-        EXPECT_EQ(retired, m.retired.size());
+        EXPECT_EQ(given, retired().size());
     }
 }
 
@@ -292,22 +300,22 @@ TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOne
     const int firstCount = m.nextCount;
     EXPECT_GE(firstCount, 9);
     EXPECT_EQ(0, m.currentCount); // the empty next list moved up
-    EXPECT_EQ(0, deletions);      // retired, but the engine's walk may still hold it
-    ASSERT_EQ(1u, m.retired.size());
-    EXPECT_EQ(old, m.retired[0].get());
-    m.releaseRetired();
+    EXPECT_EQ(0, deletions);      // given up, but the engine's list may still hold it
+    ASSERT_EQ(1u, retired().size());
+    EXPECT_EQ(old, retired()[0].get());
+    rebuild();
     EXPECT_EQ(1, deletions);
-    EXPECT_TRUE(m.retired.empty());
+    EXPECT_TRUE(retired().empty());
 
     m.onNotify(&ground());
     EXPECT_EQ(firstBatch, m.currentList);
     EXPECT_EQ(firstCount, m.currentCount);
     EXPECT_NE(firstBatch[0], m.nextList[0]);
-    EXPECT_TRUE(m.retired.empty()); // the moved-up empty list held nothing
+    EXPECT_TRUE(retired().empty()); // the moved-up empty list held nothing
     m.onNotify(&ground());
-    EXPECT_EQ(static_cast<size_t>(firstCount - 1), m.retired.size());
+    EXPECT_EQ(static_cast<size_t>(firstCount - 1), retired().size());
     for (int k = 0; k < firstCount - 1; ++k)
-        EXPECT_EQ(firstBatch[k], m.retired[k].get());
+        EXPECT_EQ(firstBatch[k], retired()[k].get());
 }
 
 TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent) {
@@ -334,15 +342,15 @@ TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent)
         ASSERT_NE(nullptr, m.torpedo);
         if (c.kept) {
             EXPECT_EQ(first, m.torpedo) << c.x;
-            EXPECT_TRUE(m.retired.empty()) << c.x;
+            EXPECT_TRUE(retired().empty()) << c.x;
         } else {
             EXPECT_NE(first, m.torpedo) << c.x;
             EXPECT_TRUE(m.torpedo->visible);
             // Still alive for the engine's list until the next rebuild.
-            ASSERT_EQ(1u, m.retired.size()) << c.x;
-            EXPECT_EQ(first, m.retired[0].get());
-            m.releaseRetired();
-            EXPECT_TRUE(m.retired.empty());
+            ASSERT_EQ(1u, retired().size()) << c.x;
+            EXPECT_EQ(first, retired()[0].get());
+            rebuild();
+            EXPECT_TRUE(retired().empty());
         }
     }
 }
@@ -356,7 +364,7 @@ bool listed(MyProjectMain& game, DisplayableObject* o) {
 
 void expectListMatchesManager(MyProjectMain& game) {
     GameObjectManager& m = *inside(game).scene.items();
-    EXPECT_TRUE(m.retired.empty());
+    EXPECT_TRUE(inside(game).retired.empty());
     int items = 0;
     for (int k = 0; k < m.currentCount; ++k)
         if (m.currentList[k]) {
@@ -416,7 +424,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     s.passes(3);
     EXPECT_NE(spent, m.torpedo);
     EXPECT_TRUE(listed(game, spent));
-    ASSERT_EQ(1u, m.retired.size());
+    ASSERT_EQ(1u, inside(game).retired.size());
     inside(game).scene.nearTerrain()->offset = -1270.0;
     s.pass();
     EXPECT_FALSE(listed(game, spent)); // compared by address only

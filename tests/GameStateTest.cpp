@@ -403,7 +403,7 @@ TEST(GameTeardown, ObjectsRetiredMidRunAreReleasedAfterTheListDropsThem) {
         s.tap(kP);
     for (auto* object : listed(g))
         EXPECT_NE(object, nullptr);
-    EXPECT_TRUE(inside(g).scene.items()->retired.empty());
+    EXPECT_TRUE(inside(g).retired.empty());
 }
 
 // A missing class picture ends start-up in order with exit code 3.

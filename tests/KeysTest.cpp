@@ -78,7 +78,7 @@ struct FinishedRun : ::testing::Test {
         EXPECT_EQ(m.nextCount, 0);
         EXPECT_FALSE(isListed(g, coin));
         EXPECT_FALSE(isListed(g, torpedo));
-        EXPECT_TRUE(m.retired.empty());
+        EXPECT_TRUE(inside(g).retired.empty());
         Flare* flare = inside(g).scene.submarine()->flare;
         EXPECT_FALSE(flare->visible);
         EXPECT_FALSE(flare->sinking);

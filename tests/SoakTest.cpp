@@ -231,7 +231,7 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
     for (size_t i = 0; i < m.nextList.size(); ++i)
         own(m.nextList[i], "nextList");
     own(m.torpedo, "torpedo");
-    for (const auto& item : m.retired)
+    for (const auto& item : inside(g).retired)
         own(item.get(), "retired");
     const std::vector<DisplayableObject*> scene = {
         inside(g).scene.farTerrain(),   inside(g).scene.nearTerrain(),

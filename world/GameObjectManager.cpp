@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "BaseEngine.h"
+
 #include "Coin.h"
 #include "Fuel.h"
 #include "GameConfig.h"
@@ -38,19 +40,22 @@ void GameObjectManager::retire(GameObject* item) {
                      [item](const std::unique_ptr<GameObject>& p) { return p.get() == item; });
     if (held == items.end())
         return;
-    retired.push_back(std::move(*held));
+    std::unique_ptr<GameObject> given = std::move(*held);
     items.erase(held);
+    if (engine)
+        engine->retireObject(std::move(given));
 }
 
 void GameObjectManager::retireTorpedo() {
-    if (ownedTorpedo)
-        retired.push_back(std::move(ownedTorpedo));
+    if (ownedTorpedo && engine)
+        engine->retireObject(std::move(ownedTorpedo));
+    ownedTorpedo.reset();
     torpedo = nullptr;
 }
 
 void GameObjectManager::reset() {
     // Still listed by the engine until the game rebuilds its list, so they are
-    // only set aside here.
+    // handed over to it.
     for (auto* list : {&currentList, &nextList})
         for (GameObject* item : *list)
             if (item)
@@ -66,8 +71,8 @@ void GameObjectManager::reset() {
 void GameObjectManager::onNotify(IObservable*) {
     if (!game || !game->isRunUnderWay())
         return;
-    // The current batch has left the screen with its chunk; the engine's walk
-    // may still hold it, so it is released after the next rebuild.
+    // The current batch has left the screen with its chunk; the engine's list
+    // still holds it, so the engine deletes it after the next rebuild.
     for (GameObject* item : currentList)
         if (item)
             retire(item);
@@ -160,17 +165,14 @@ void GameObjectManager::placeBesideCoin(int coinSlot, int coinX, int coinY, Plac
 }
 
 void GameObjectManager::ensureTorpedo() {
-    // A spent torpedo is still listed until the next rebuild; released after it.
+    // A spent torpedo is still listed until the next rebuild; the engine
+    // deletes it after it.
     if (torpedo && (!torpedo->visible || torpedo->getX() > config::torpedo::limitX))
         retireTorpedo();
     if (!torpedo && submarine) {
         ownedTorpedo = std::make_unique<Torpedo>(engine, submarine);
         torpedo = ownedTorpedo.get();
     }
-}
-
-void GameObjectManager::releaseRetired() {
-    retired.clear();
 }
 
 void GameObjectManager::wire(const Terrain* layer, Submarine* target) {

@@ -43,11 +43,6 @@ class GameObjectManager final : public IObserver {
         return view;
     }
 
-    // Deletes the items and torpedoes given up since the last call. The game
-    // calls it once its object list no longer holds them, so no walk can
-    // reach a deleted object.
-    void releaseRetired();
-
     // The pickups whose rows lay them beside a coin: every row whose turn
     // the coin slot is, through place.
     template <typename Place>
@@ -69,11 +64,9 @@ class GameObjectManager final : public IObserver {
     std::vector<GameObject*> currentList;
     std::vector<GameObject*> nextList;
     Torpedo* torpedo = nullptr;
-    // Given up but maybe still listed until the next rebuild.
-    std::vector<std::unique_ptr<GameObject>> retired;
 
   private:
-    // Moves a listed item from items to retired.
+    // Hands an item over to the engine, whose list may still hold it.
     void retire(GameObject* item);
     void retireTorpedo();
 

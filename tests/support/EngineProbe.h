@@ -2,6 +2,7 @@
 // What the tests check inside the engine: its loop's bookkeeping, which the
 // game reaches only through the engine's operations.
 #include "BaseEngine.h"
+#include "DisplayableObject.h"
 
 class EngineProbe {
   public:
@@ -15,7 +16,13 @@ class EngineProbe {
           mouseDownX(e.input.mouseDownX), mouseDownY(e.input.mouseDownY),
           mouseUpX(e.input.mouseUpX), mouseUpY(e.input.mouseUpY), mouseX(e.input.mouseX),
           mouseY(e.input.mouseY), objectListChanged(e.objects.changed), objects(e.objects.objects),
-          defaultFont(e.drawing.defaultFont), screenLocked(e.window.screenLocked) {}
+          defaultFont(e.drawing.defaultFont), screenLocked(e.window.screenLocked), list(e.objects),
+          retired(e.objects.retired) {}
+
+    // Lists an object the engine then owns, as an engine that makes its own.
+    void adopt(DisplayableObject* object) {
+        list.adopt(std::unique_ptr<DisplayableObject>(object));
+    }
 
     int& exitCode;
     std::unique_ptr<int[]>& keyStates;
@@ -41,6 +48,10 @@ class EngineProbe {
     std::vector<DisplayableObject*>& objects;
     Font*& defaultFont;
     bool& screenLocked;
+    // The list itself, for replacing it as the game's rebuild does.
+    ObjectList& list;
+    // What owners gave up, kept until the list is next replaced without it.
+    std::vector<std::unique_ptr<DisplayableObject>>& retired;
 };
 
 inline EngineProbe inside(BaseEngine& engine) {
