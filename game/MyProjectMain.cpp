@@ -135,7 +135,7 @@ int MyProjectMain::createObjects() {
     destroyObjects();
     // A new scene starts from a run of nothing, as a new bar did.
     rules.clearFigures();
-    scene.build(*this, rules.run());
+    scene.build(*this, rules.run(), this);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "GameConfig.h"
 #include "GameObjectManager.h"
 #include "HelpDialogBox.h"
+#include "IGameContext.h"
 #include "KeysDialogBox.h"
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
@@ -46,9 +47,9 @@ void Scene::release() {
     owned.clear();
 }
 
-void Scene::build(BaseEngine& engine, const RunModel& run) {
+void Scene::build(BaseEngine& engine, const RunModel& run, IGameContext* game) {
     release();
-    manager = std::make_unique<GameObjectManager>(&engine, config::spawn::capacity);
+    manager = std::make_unique<GameObjectManager>(&engine, config::spawn::capacity, game);
 
     far = own(std::make_unique<Terrain>(&engine, engine.getWidth(), terrain::farHeight,
                                         terrain::farColour));
@@ -87,6 +88,13 @@ void Scene::build(BaseEngine& engine, const RunModel& run) {
 
     near->attach(manager.get());
     manager->wire(near, sub);
+    // A new chunk has the game list the objects anew; the panels measure
+    // and name keys through it.
+    far->askRebuildsOf(game);
+    near->askRebuildsOf(game);
+    for (DialogBox* panel : std::initializer_list<DialogBox*>{mainPanel, crashedPanel, pausedPanel,
+                                                              helpPanel, keysPanel})
+        panel->takeTextFrom(game);
 }
 
 std::vector<DisplayableObject*> Scene::listFor(GameState state) const {

@@ -11,6 +11,7 @@ class CrashedDialogBox;
 class DisplayableObject;
 class GameObjectManager;
 class HelpDialogBox;
+class IGameContext;
 class KeysDialogBox;
 class MainDialogBox;
 class PausedDialogBox;
@@ -31,8 +32,9 @@ class Scene {
     Scene& operator=(const Scene&) = delete;
 
     // Makes every object on engine, anew; the bar and the game-over panel
-    // show run. The engine lists none of the old ones any more.
-    void build(BaseEngine& engine, const RunModel& run);
+    // show run; each object is handed the part of game it asks (none: a
+    // plain engine). The engine lists none of the old ones any more.
+    void build(BaseEngine& engine, const RunModel& run, IGameContext* game = nullptr);
     // Lets everything go; the engine lists none of it any more.
     void release();
     bool isBuilt() const { return manager != nullptr; }

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "IGameContext.h"
 #include "KeyLabel.h"
 
 std::optional<Action> ActionTable::byName(const std::string& name) {
@@ -19,8 +18,6 @@ std::optional<Action> ActionTable::ofPadButton(int button, bool web) {
     return std::nullopt;
 }
 
-std::string ActionTable::label(BaseEngine* engine, Action action) {
-    if (IGameContext* game = engine ? IGameContext::of(engine) : nullptr)
-        return game->keyLabel(action);
+std::string ActionTable::defaultLabel(Action action) {
     return KeyLabel::of(row(action).defaultKey);
 }

@@ -6,8 +6,6 @@
 
 #include "Action.h"
 
-class BaseEngine;
-
 // Every action with its name in the settings file, its title, its default
 // key and its pad buttons, as Action.h declares them: the one table that
 // bindings, panels, --help, the settings and the page are spelled from.
@@ -39,9 +37,9 @@ class ActionTable {
     // The action of a desktop pad's button, or of a page pad's (web).
     static std::optional<Action> ofPadButton(int button, bool web);
 
-    // The label of an action's key as the engine's game has it bound (its
-    // default on a plain engine, as in tests).
-    static std::string label(BaseEngine* engine, Action action);
+    // The label of an action's default key (what a panel shows without a
+    // game's bindings, as in tests).
+    static std::string defaultLabel(Action action);
 
     // Names, default keys and pad buttons each belong to one action only.
     static constexpr bool wellFormed() {

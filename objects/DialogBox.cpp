@@ -1,11 +1,11 @@
 #include "DialogBox.h"
 
+#include "ActionTable.h"
 #include "BaseEngine.h"
 #include "ChangedRegion.h"
 #include "DataFolder.h"
 #include "FastBlit.h"
 #include "GameConfig.h"
-#include "IGameContext.h"
 
 namespace {
 const Uint32 textColour = config::panel::textColour;
@@ -92,10 +92,13 @@ void DialogBox::drawLabel(int x, int y, const char* text, int pointSize) {
     });
 }
 
-int DialogBox::textWidth(const char* text, int pointSize) {
+int DialogBox::textWidth(const char* label, int pointSize) {
     // The game measures with its own font; a plain engine has none.
-    IGameContext* game = IGameContext::of(engine);
-    return game ? game->measureTextWidth(text, pointSize) : 0;
+    return text ? text->measureTextWidth(label, pointSize) : 0;
+}
+
+std::string DialogBox::keyLabel(Action action) const {
+    return text ? text->keyLabel(action) : ActionTable::defaultLabel(action);
 }
 
 int DialogBox::centredX(const char* text, int pointSize) {

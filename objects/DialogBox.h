@@ -4,6 +4,7 @@
 
 #include "DisplayableObject.h"
 #include "DrawnRecord.h"
+#include "IPanelText.h"
 
 // A translucent panel centred in the window, rendered once.
 class DialogBox : public DisplayableObject {
@@ -19,6 +20,9 @@ class DialogBox : public DisplayableObject {
     bool reportChanges(ChangedRegion& region) override;
 
     SDL_Surface* panel = nullptr;
+    // Where its texts are measured and its keys named; none (a plain
+    // engine): no width, the default keys.
+    void takeTextFrom(IPanelText* source) { text = source; }
 
   protected:
     // Text helpers for the panels: white, game font, at the given size.
@@ -26,6 +30,7 @@ class DialogBox : public DisplayableObject {
     int textWidth(const char* text, int pointSize);
     int centredX(const char* text, int pointSize);
     int rightX(const char* text, int pointSize);
+    std::string keyLabel(Action action) const;
 
   private:
     struct Label {
@@ -35,4 +40,5 @@ class DialogBox : public DisplayableObject {
     };
     // The labels drawn, to tell whether the panel changed.
     DrawnRecord<Label> labels;
+    IPanelText* text = nullptr;
 };

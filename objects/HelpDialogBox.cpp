@@ -16,7 +16,7 @@ void HelpDialogBox::draw() {
         int dx, dy;
         const char* text;
     };
-    auto label = [this](Action action) { return ActionTable::label(engine, action); };
+    auto label = [this](Action action) { return keyLabel(action); };
     const std::string flare = "- Press " + label(Action::Flare) +
                               " to release a flare, only one can be active at any time";
     const std::string pause = "- Press " + label(Action::Play) + " to pause the game";

@@ -26,16 +26,14 @@ void KeysDialogBox::draw() {
         if (chosen)
             drawLabel(x + 40, rowY, ">", fontSize::body);
         drawLabel(x + 70, rowY, ActionTable::row(action).title, fontSize::body);
-        const std::string key =
-            chosen && capturing ? "?" : KeyLabel::spelled(ActionTable::label(engine, action));
+        const std::string key = chosen && capturing ? "?" : KeyLabel::spelled(keyLabel(action));
         drawLabel(x + 360, rowY, key.c_str(), fontSize::body);
     }
     if (!message.empty())
         drawLabel(centredX(message.c_str(), fontSize::label), y + h - 80, message.c_str(),
                   fontSize::label);
     const std::string hint = capturing ? "Press the new key; Escape cancels"
-                                       : ActionTable::label(engine, Action::Up) + "/" +
-                                             ActionTable::label(engine, Action::Down) +
+                                       : keyLabel(Action::Up) + "/" + keyLabel(Action::Down) +
                                              " choose, Return changes, Escape goes back";
     drawLabel(centredX(hint.c_str(), fontSize::label), y + h - 50, hint.c_str(), fontSize::label);
 }

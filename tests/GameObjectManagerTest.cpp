@@ -85,9 +85,9 @@ class GameObjectManagerTest : public ::testing::Test {
 GameSession* GameObjectManagerTest::session = nullptr;
 
 TEST_F(GameObjectManagerTest, StartsAndResetsEmptyWithoutATorpedo) {
-    GameObjectManager m(&game(), 50);
+    GameObjectManager m(&game(), 50, &game());
     m.wire(&ground(), inside(game()).scene.submarine());
-    EXPECT_EQ(&game(), m.game);
+    EXPECT_EQ(static_cast<const IRunState*>(&game()), m.game);
     EXPECT_EQ(50, m.capacity);
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
@@ -120,7 +120,7 @@ TEST_F(GameObjectManagerTest, EveryBatchHasThreeMinesAndFiveCoinsInTheirSlots) {
         newGround(seed);
         std::vector<GameObject*> list;
         int count = -1;
-        GameObjectManager m(&game(), 50);
+        GameObjectManager m(&game(), 50, &game());
         m.wire(&ground(), inside(game()).scene.submarine());
         m.spawnBatch(list, count);
         ASSERT_EQ(50u, list.size());
@@ -205,7 +205,7 @@ TEST_F(GameObjectManagerTest, FirstSlotsTakeTheirDrawsInOrder) {
         Random::seed(seed);
         std::vector<GameObject*> list;
         int count = 0;
-        GameObjectManager m(&game(), 50);
+        GameObjectManager m(&game(), 50, &game());
         m.wire(&ground(), inside(game()).scene.submarine());
         m.spawnBatch(list, count);
         // Mine: x, y, then its kind; coin: x, y.
@@ -226,7 +226,7 @@ TEST_F(GameObjectManagerTest, GroundAboveTheSurfaceStillGivesFullDepthRanges) {
             Random::seed(seed);
             std::vector<GameObject*> list;
             int count = 0;
-            GameObjectManager m(&game(), 50);
+            GameObjectManager m(&game(), 50, &game());
             m.wire(&ground(), inside(game()).scene.submarine());
             m.spawnBatch(list, count);
             ASSERT_GE(count, 9) << row;
@@ -244,7 +244,7 @@ TEST_F(GameObjectManagerTest, GroundAboveTheSurfaceStillGivesFullDepthRanges) {
 TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
     newGround(9);
     for (int capacity : {1, 2, 4, 11}) {
-        GameObjectManager m(&game(), capacity);
+        GameObjectManager m(&game(), capacity, &game());
         m.wire(&ground(), inside(game()).scene.submarine());
         Random::seed(4);
         std::vector<GameObject*> list;
@@ -262,7 +262,7 @@ TEST_F(GameObjectManagerTest, BatchStopsWhenTheListIsFull) {
 }
 
 TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
-    GameObjectManager m(&game(), 50);
+    GameObjectManager m(&game(), 50, &game());
     m.wire(&ground(), inside(game()).scene.submarine());
     inside(game()).flow.setState(GameState::Playing);
     m.onNotify(&ground());
@@ -288,7 +288,7 @@ TEST_F(GameObjectManagerTest, NewChunkOutsideARunChangesNothing) {
 }
 
 TEST_F(GameObjectManagerTest, NewChunkInARunShiftsTheBatchesAndReleasesTheOldOneLater) {
-    GameObjectManager m(&game(), 50);
+    GameObjectManager m(&game(), 50, &game());
     m.wire(&ground(), inside(game()).scene.submarine());
     int deletions = 0;
     auto* old = m.own(std::make_unique<CountingItem>(&game(), &deletions));
@@ -329,7 +329,7 @@ TEST_F(GameObjectManagerTest, TorpedoIsKeptUpTo1150AndReplacedPastItOrWhenSpent)
                  {1151.0, true, false},
                  {500.0, false, false}};
     for (const Case& c : cases) {
-        GameObjectManager m(&game(), 50);
+        GameObjectManager m(&game(), 50, &game());
         m.wire(&ground(), inside(game()).scene.submarine());
         m.ensureTorpedo();
         Torpedo* first = m.torpedo;

@@ -181,8 +181,6 @@ TEST_F(StatusBarOnEngine, FuelGaugeLengthAndColourFollowTheFuel) {
 }
 
 TEST_F(StatusBarOnEngine, APlainEngineIsNoGameSoTheBarKeepsItsFuel) {
-    EXPECT_EQ(nullptr, IGameContext::of(&engine));
-    EXPECT_EQ(nullptr, IGameContext::of(nullptr));
     bar->showFuel(55.0);
     bar->observeSubmarine(nullptr);
     bar->onNotify(nullptr);
@@ -206,7 +204,6 @@ TEST(StatusBarInGame, TakesFuelFromTheSubmarineWhateverTheSubject) {
     MyProjectMain& game = session.game;
     ASSERT_NE(inside(game).scene.statusBar(), nullptr);
     ASSERT_NE(inside(game).scene.submarine(), nullptr);
-    EXPECT_EQ(static_cast<IGameContext*>(&game), IGameContext::of(&game));
     EXPECT_EQ(static_cast<IFuelGauge*>(inside(game).scene.submarine()),
               inside(game).scene.statusBar()->watchedGauge());
 

@@ -7,7 +7,7 @@
 #include "Coin.h"
 #include "Fuel.h"
 #include "GameConfig.h"
-#include "IGameContext.h"
+#include "IRunState.h"
 #include "NavalMine.h"
 #include "PickupTable.h"
 #include "Random.h"
@@ -25,8 +25,8 @@ bool drawBelow(double p) {
 }
 } // namespace
 
-GameObjectManager::GameObjectManager(BaseEngine* engine, int capacity)
-    : engine(engine), game(IGameContext::of(engine)), capacity(capacity) {
+GameObjectManager::GameObjectManager(BaseEngine* engine, int capacity, const IRunState* run)
+    : engine(engine), game(run), capacity(capacity) {
     reset();
 }
 

@@ -7,7 +7,7 @@
 #include "IObserver.h"
 
 class BaseEngine;
-class IGameContext;
+class IRunState;
 class Submarine;
 class Terrain;
 class Torpedo;
@@ -15,7 +15,8 @@ class Torpedo;
 // Spawns and owns the items of a run and the one torpedo in play.
 class GameObjectManager final : public IObserver {
   public:
-    GameObjectManager(BaseEngine* engine, int capacity);
+    // run says whether a run is under way (none: never, no batches).
+    GameObjectManager(BaseEngine* engine, int capacity, const IRunState* run = nullptr);
     ~GameObjectManager();
     GameObjectManager(const GameObjectManager&) = delete;
     GameObjectManager& operator=(const GameObjectManager&) = delete;
@@ -55,7 +56,7 @@ class GameObjectManager final : public IObserver {
     // Items are made on the engine; the game, when there is one, is asked
     // whether a run is under way.
     BaseEngine* engine;
-    IGameContext* game;
+    const IRunState* game;
     int capacity;
     int currentCount = 0;
     int nextCount = 0;

@@ -7,7 +7,6 @@
 #include "BaseEngine.h"
 #include "ChangedRegion.h"
 #include "FastBlit.h"
-#include "IGameContext.h"
 #include "Random.h"
 
 int Terrain::failChunkSurfaces = 0;
@@ -544,8 +543,8 @@ void Terrain::update(int elapsed) {
         offset = 0.0;
 
         notifyObservers();
-        if (IGameContext* game = IGameContext::of(engine))
-            game->rebuildObjectList();
+        if (rebuilds)
+            rebuilds->rebuildObjectList();
     } else if (painter.busy()) {
         painter.step(*engine);
     }

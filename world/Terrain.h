@@ -6,6 +6,7 @@
 #include "ChunkTiles.h"
 #include "DisplayableObject.h"
 #include "GameConfig.h"
+#include "IListRebuild.h"
 #include "IObservable.h"
 #include "OpaqueRuns.h"
 
@@ -56,6 +57,9 @@ class Terrain : public DisplayableObject, public IObservable {
     // columns x to x + w - 1, the chunks placed as the layer shows them: the
     // next chunk is completed first if the columns reach it.
     void finishChunkUnder(int x, int w);
+
+    // Who lists the objects anew after each new chunk (none: nobody).
+    void askRebuildsOf(IListRebuild* list) { rebuilds = list; }
 
     // The layer drawn over this one later in the same pass (the near sea
     // floor over the far one): rows it covers from edge to edge of the
@@ -128,6 +132,8 @@ class Terrain : public DisplayableObject, public IObservable {
     unsigned tilesMade[2] = {0, 0};
     // Bumped whenever a chunk's pixels or places in the layer change.
     unsigned chunkChanges = 0;
+
+    IListRebuild* rebuilds = nullptr;
 
     // Test seam: while above 0, each chunk surface creation fails and counts it down.
     static int failChunkSurfaces;
