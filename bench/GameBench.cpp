@@ -30,6 +30,7 @@
 #include "IObserver.h"
 #include "Submarine.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 extern char** environ;
 
@@ -262,20 +263,22 @@ std::pair<double, double> pairedPolygon(int rounds) {
     Terrain& t = *inside(session->game).scene.nearTerrain();
     SDL_Surface* ours = makeChunkLikeSurface();
     SDL_Surface* theirs = makeChunkLikeSurface();
-    std::vector<double> xs(t.pointCount), ys(t.pointCount);
-    std::vector<Sint16> xi(t.pointCount), yi(t.pointCount);
-    for (int i = 0; i < t.pointCount; ++i) {
-        xi[i] = static_cast<Sint16>(std::lround(t.pointX[i]));
-        yi[i] = static_cast<Sint16>(std::lround(t.currentPointY[i]));
+    std::vector<double> xs(inside(t).pointCount), ys(inside(t).pointCount);
+    std::vector<Sint16> xi(inside(t).pointCount), yi(inside(t).pointCount);
+    for (int i = 0; i < inside(t).pointCount; ++i) {
+        xi[i] = static_cast<Sint16>(std::lround(inside(t).pointX[i]));
+        yi[i] = static_cast<Sint16>(std::lround(inside(t).currentPointY[i]));
     }
-    const Uint32 gfxColour = ((t.colour & 0xFFFFFF) << 8) | 0xFF;
+    const Uint32 gfxColour = ((inside(t).colour & 0xFFFFFF) << 8) | 0xFF;
     auto result = pairedMedians(
         [&] {
-            std::copy(t.pointX.begin(), t.pointX.end(), xs.begin());
-            std::copy(t.currentPointY.begin(), t.currentPointY.end(), ys.begin());
-            session->game.drawPolygon(t.pointCount, xs.data(), ys.data(), t.colour, ours);
+            std::copy(inside(t).pointX.begin(), inside(t).pointX.end(), xs.begin());
+            std::copy(inside(t).currentPointY.begin(), inside(t).currentPointY.end(), ys.begin());
+            session->game.drawPolygon(inside(t).pointCount, xs.data(), ys.data(), inside(t).colour,
+                                      ours);
         },
-        [&] { filledPolygonColor(theirs, xi.data(), yi.data(), t.pointCount, gfxColour); }, rounds);
+        [&] { filledPolygonColor(theirs, xi.data(), yi.data(), inside(t).pointCount, gfxColour); },
+        rounds);
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
     return result;
@@ -297,11 +300,12 @@ std::pair<double, double> pairedFill(int rounds) {
 void BM_DrawPolygonChunk(benchmark::State& state) {
     Terrain& t = *inside(session->game).scene.nearTerrain();
     SDL_Surface* target = makeChunkLikeSurface();
-    std::vector<double> xs(t.pointCount), ys(t.pointCount);
+    std::vector<double> xs(inside(t).pointCount), ys(inside(t).pointCount);
     for (auto _ : state) {
-        std::copy(t.pointX.begin(), t.pointX.end(), xs.begin());
-        std::copy(t.currentPointY.begin(), t.currentPointY.end(), ys.begin());
-        session->game.drawPolygon(t.pointCount, xs.data(), ys.data(), t.colour, target);
+        std::copy(inside(t).pointX.begin(), inside(t).pointX.end(), xs.begin());
+        std::copy(inside(t).currentPointY.begin(), inside(t).currentPointY.end(), ys.begin());
+        session->game.drawPolygon(inside(t).pointCount, xs.data(), ys.data(), inside(t).colour,
+                                  target);
         benchmark::DoNotOptimize(target->pixels);
     }
     SDL_FreeSurface(target);
@@ -311,15 +315,15 @@ BENCHMARK(BM_DrawPolygonChunk)->Unit(benchmark::kMicrosecond);
 void BM_GfxFilledPolygonChunk(benchmark::State& state) {
     Terrain& t = *inside(session->game).scene.nearTerrain();
     SDL_Surface* target = makeChunkLikeSurface();
-    std::vector<Sint16> xs(t.pointCount), ys(t.pointCount);
-    for (int i = 0; i < t.pointCount; ++i) {
-        xs[i] = static_cast<Sint16>(std::lround(t.pointX[i]));
-        ys[i] = static_cast<Sint16>(std::lround(t.currentPointY[i]));
+    std::vector<Sint16> xs(inside(t).pointCount), ys(inside(t).pointCount);
+    for (int i = 0; i < inside(t).pointCount; ++i) {
+        xs[i] = static_cast<Sint16>(std::lround(inside(t).pointX[i]));
+        ys[i] = static_cast<Sint16>(std::lround(inside(t).currentPointY[i]));
     }
     // SDL_gfx takes 0xRRGGBBAA.
-    Uint32 colour = ((t.colour & 0xFFFFFF) << 8) | 0xFF;
+    Uint32 colour = ((inside(t).colour & 0xFFFFFF) << 8) | 0xFF;
     for (auto _ : state) {
-        filledPolygonColor(target, xs.data(), ys.data(), t.pointCount, colour);
+        filledPolygonColor(target, xs.data(), ys.data(), inside(t).pointCount, colour);
         benchmark::DoNotOptimize(target->pixels);
     }
     SDL_FreeSurface(target);
@@ -332,10 +336,10 @@ BENCHMARK(BM_GfxFilledPolygonChunk)->Unit(benchmark::kMicrosecond);
 void BM_PixelsCollideSubmarineChunk(benchmark::State& state) {
     Terrain& t = *inside(session->game).scene.nearTerrain();
     SDL_Surface* sub = Submarine::image.surface;
-    SDL_Surface* chunk = t.currentSurface;
+    SDL_Surface* chunk = inside(t).currentSurface;
     const int chunkY = 350;
     const int subX = 200;
-    const int subY = chunkY + std::max(0, t.currentTop - sub->h);
+    const int subY = chunkY + std::max(0, inside(t).currentTop - sub->h);
     bool hit = false;
     for (auto _ : state) {
         hit = pixelsCollide(2, sub, chunk, subX, subY, 0, chunkY);

@@ -11,6 +11,7 @@
 #include "BaseEngine.h"
 #include "Random.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -34,10 +35,10 @@ Scene& scene() {
 // The work of one regeneration, outside the scroll bookkeeping.
 void BM_NearChunkRegeneration(benchmark::State& state) {
     Terrain& t = scene().layer;
-    std::vector<double> y(t.pointCount);
+    std::vector<double> y(inside(t).pointCount);
     int top = 0;
     for (auto _ : state) {
-        t.generateProfile(y.data(), top, t.lastEndY, 0.0);
+        t.generateProfile(y.data(), top, inside(t).lastEndY, 0.0);
         SDL_Surface* surface = nullptr;
         t.createChunkSurface(surface);
         t.drawChunk(surface, y.data());
@@ -51,7 +52,7 @@ BENCHMARK(BM_NearChunkRegeneration)->Unit(benchmark::kMillisecond);
 void BM_NearUpdateWithRegeneration(benchmark::State& state) {
     Terrain& t = scene().layer;
     for (auto _ : state) {
-        t.offset = -t.chunkWidth;
+        inside(t).offset = -inside(t).chunkWidth;
         t.update(16);
     }
 }
@@ -71,13 +72,13 @@ double threadMicros() {
 // update's mean.
 void BM_NearChunkPaintedOverPasses(benchmark::State& state) {
     Terrain& t = scene().layer;
-    t.paintOverPasses = true;
+    inside(t).paintOverPasses = true;
     std::vector<double> stepTotals;
     double regeneration = 0;
     int steps = 0, rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        t.offset = -t.chunkWidth;
+        inside(t).offset = -inside(t).chunkWidth;
         double start = threadMicros();
         t.update(0);
         regeneration += threadMicros() - start;
@@ -97,14 +98,14 @@ void BM_NearChunkPaintedOverPasses(benchmark::State& state) {
     state.counters["steps"] = steps;
     state.counters["dearest_step_us"] = dearest;
     state.counters["regeneration_us"] = regeneration / std::max(rounds, 1);
-    t.paintOverPasses = false;
+    inside(t).paintOverPasses = false;
 }
 BENCHMARK(BM_NearChunkPaintedOverPasses)->Unit(benchmark::kMicrosecond);
 
 // Every other pass: erase the band and blit the two chunks.
 void BM_NearSteadyEraseAndDraw(benchmark::State& state) {
     Scene& s = scene();
-    s.layer.offset = -400.0;
+    inside(s.layer).offset = -400.0;
     s.layer.update(0);
     for (auto _ : state) {
         s.layer.erase();

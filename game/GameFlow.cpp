@@ -207,7 +207,7 @@ void GameFlow::backToMenu() {
 
 void GameFlow::clearRun() {
     resetRunValues();
-    scene.submarine()->flare->reset();
+    scene.submarine()->flare()->reset();
     scene.items()->reset();
     // The engine no longer lists the dropped items and torpedo.
     host.relist();
@@ -228,7 +228,7 @@ void GameFlow::placeRunStart() {
 
 void GameFlow::releaseFlare() {
     Submarine& submarine = *scene.submarine();
-    Flare* flare = submarine.flare;
+    Flare* flare = submarine.flare();
     const int x = static_cast<int>(std::trunc(submarine.x));
     const int y = static_cast<int>(std::trunc(submarine.y + Submarine::image.height()));
     if (!flare->release(x, y))

@@ -94,7 +94,7 @@ void MyProjectMain::gameStep() {
         sound.director().scored(rules.run().points, rules.run().best);
     if (scene.items() && scene.submarine())
         sound.director().step(pass.elapsed, getCurrentTime(), flow.state() == GameState::Playing,
-                              scene.items()->torpedo, scene.submarine()->fuel);
+                              scene.items()->torpedo, scene.submarine()->fuelLevel());
     updateObjects(pass.elapsed);
     // A stopped clock (a pause, a run's end) moves nothing: the screen stays
     // as drawn and the pass costs next to nothing, unless a key came.

@@ -13,39 +13,6 @@
 
 namespace {
 
-namespace terrain = config::terrain;
-
-// Pixel test of a picture at (x, y) against one chunk surface of the near
-// layer. A layer that is not ready has no surfaces and touches nothing.
-bool touchesChunk(SDL_Surface* picture, int x, int y, SDL_Surface* chunk, int chunkX,
-                  int pictureWidth = -1) {
-    if (!picture || !chunk)
-        return false;
-    if (pictureWidth < 0)
-        return pixelsCollide(config::collision::pixelStep, picture, chunk, x, y, chunkX,
-                             terrain::groundTop);
-    return pixelsCollide(config::collision::pixelStep, picture, chunk, x, y,
-                         std::min(pictureWidth, picture->w), chunkX, terrain::groundTop,
-                         std::min(terrain::chunkWidth, chunk->w));
-}
-
-// The near layer's ground under an object's picture: its current chunk and
-// the next one, both always tested.
-bool touchesGround(GameObject& object, Terrain& ground, int pictureWidth = -1) {
-    SDL_Surface* picture = object.getImageSurface();
-    const int x = object.getX();
-    const int y = object.getY();
-    // The next chunk may still be being painted.
-    if (picture)
-        ground.finishChunkUnder(x, picture->w);
-    const bool current = touchesChunk(picture, x, y, ground.currentSurface,
-                                      static_cast<int>(std::trunc(ground.offset)), pictureWidth);
-    const bool next = touchesChunk(
-        picture, x, y, ground.nextSurface,
-        static_cast<int>(std::trunc(ground.offset + terrain::chunkWidthD)), pictureWidth);
-    return current || next;
-}
-
 bool picturesTouch(GameObject* a, GameObject* b) {
     SDL_Surface* sa = a->getImageSurface();
     SDL_Surface* sb = b->getImageSurface();
@@ -77,8 +44,8 @@ void RunRules::playStep(int elapsed) {
     Terrain* nearTerrain = scene.nearTerrain();
     GameObjectManager* items = scene.items();
     double dt = elapsed / 1000.0;
-    model.distance += (submarine->maxSpeedX + submarine->velocityX) * nearTerrain->speed *
-                      config::run::distanceFactor * dt;
+    model.distance +=
+        submarine->forwardSpeed() * nearTerrain->scrollSpeed() * config::run::distanceFactor * dt;
     model.playTime += dt;
     keepHighscore();
     items->ensureTorpedo();
@@ -98,12 +65,12 @@ void RunRules::playStep(int elapsed) {
         checkTorpedoCollisions();
     }
 
-    Flare* flare = submarine->flare;
+    Flare* flare = submarine->flare();
     if (flare->visible && flare->sinking && boundsOverlap(*flare, *nearTerrain) &&
-        touchesGround(*flare, *nearTerrain, config::flare::frameWidth))
+        nearTerrain->touches(*flare, config::flare::frameWidth))
         flare->settle();
 
-    if (submarine->fuel <= config::submarine::emptyTank)
+    if (submarine->fuelLevel() <= config::submarine::emptyTank)
         endRun(RunEnding::OutOfFuel);
 }
 
@@ -111,7 +78,7 @@ void RunRules::checkSubmarineCollisions() {
     Submarine* submarine = scene.submarine();
     bool crash = false;
     if (boundsOverlap(*submarine, *scene.nearTerrain()))
-        crash = touchesGround(*submarine, *scene.nearTerrain());
+        crash = scene.nearTerrain()->touches(*submarine);
     // Both lists are walked in full so everything touched is collected.
     if (collideWithItems(submarine))
         crash = true;
@@ -126,7 +93,7 @@ void RunRules::checkTorpedoCollisions() {
     Terrain& ground = *scene.nearTerrain();
     bool hit = false;
     if (boundsOverlap(*torpedo, ground))
-        hit = touchesGround(*torpedo, ground);
+        hit = ground.touches(*torpedo);
     if (collideWithItems(torpedo))
         hit = true;
     // A torpedo spent on a mine in this very step still sinks the submarine.

@@ -123,7 +123,7 @@ std::vector<DisplayableObject*> Scene::listFor(GameState state) const {
     if (row.listed != Listed::Nothing)
         add(sub);
     if (row.listed == Listed::SubmarineAndFlare && sub)
-        add(sub->flare);
+        add(sub->flare());
     add(panel(row.panel));
     return list;
 }

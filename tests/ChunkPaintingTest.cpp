@@ -18,6 +18,7 @@
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
     // The objects' own update rectangles are compared: redrawing only what
     // changed would update what each way of painting leaves changed.
     g.redrawOnlyChanges(false);
-    inside(g).scene.nearTerrain()->paintOverPasses = spread;
-    inside(g).scene.farTerrain()->paintOverPasses = spread;
+    inside(*inside(g).scene.nearTerrain()).paintOverPasses = spread;
+    inside(*inside(g).scene.farTerrain()).paintOverPasses = spread;
     if (!spread)
         inside(g).scene.farTerrain()->setCover(nullptr);
     Counter nearNew, farNew;
@@ -151,10 +152,10 @@ void play(bool spread, int passMs, int passCount, Recording& out) {
         if (inside(g).scene.nearTerrain()->chunkPending() ||
             inside(g).scene.farTerrain()->chunkPending())
             ++out.passesPainting;
-        if (inside(g).scene.farTerrain()->cover &&
+        if (inside(*inside(g).scene.farTerrain()).cover &&
             inside(g).scene.nearTerrain()->opaqueFromRow() < g.getHeight())
             ++out.passesCovered;
-        const bool inView = inside(g).scene.nearTerrain()->nextRect.x < g.getWidth();
+        const bool inView = inside(*inside(g).scene.nearTerrain()).nextRect.x < g.getWidth();
         if (inView && !nextInView)
             out.firstSights.push_back(copyOf(g.getScreen()));
         nextInView = inView;
@@ -225,7 +226,7 @@ class PaintingLayer : public ::testing::Test {
 
     // Retires the current chunk; the new next chunk is then being painted.
     void regenerate(Terrain& layer) {
-        layer.offset = -layer.chunkWidth;
+        inside(layer).offset = -inside(layer).chunkWidth;
         layer.update(16);
         ASSERT_TRUE(layer.chunkPending());
     }
@@ -233,8 +234,8 @@ class PaintingLayer : public ::testing::Test {
     int differencesFromAtOnce(Terrain& layer) {
         SDL_Surface* fresh = nullptr;
         EXPECT_TRUE(layer.createChunkSurface(fresh));
-        layer.drawChunk(fresh, layer.nextPointY.data());
-        const int n = harness::differences(layer.nextSurface, fresh);
+        layer.drawChunk(fresh, inside(layer).nextPointY.data());
+        const int n = harness::differences(inside(layer).nextSurface, fresh);
         SDL_FreeSurface(fresh);
         return n;
     }
@@ -252,13 +253,13 @@ TEST_F(PaintingLayer, PaintingEndsOnItsOwnBeforeTheChunkComesIntoView) {
         SCOPED_TRACE(c.height);
         Terrain layer(&engine, 1100, c.height, c.colour);
         ASSERT_TRUE(layer.initialise());
-        layer.speed = c.speed;
-        layer.paintOverPasses = true;
+        inside(layer).speed = c.speed;
+        inside(layer).paintOverPasses = true;
         for (int round = 0; round < 3; ++round) {
             regenerate(layer);
             // 16 ms passes, drawn each time, until the chunk would show.
             int passes = 0;
-            while (layer.chunkPending() && layer.nextRect.x >= 1100) {
+            while (layer.chunkPending() && inside(layer).nextRect.x >= 1100) {
                 layer.update(16);
                 layer.draw();
                 ++passes;
@@ -273,22 +274,22 @@ TEST_F(PaintingLayer, PaintingEndsOnItsOwnBeforeTheChunkComesIntoView) {
 TEST_F(PaintingLayer, DrawingFinishesTheChunkOnlyWhenSomeOfItWouldShow) {
     Terrain layer(&engine, 1100, 400, 0xFF28485D);
     ASSERT_TRUE(layer.initialise());
-    layer.paintOverPasses = true;
+    inside(layer).paintOverPasses = true;
     regenerate(layer);
     layer.update(16);
 
     // Out of view: nothing lands, the painting goes on.
     SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     SDL_Surface* before = copyOf(engine.getScreen());
-    layer.nextRect.x = 1100;
-    layer.currentRect.x = 2000;
+    inside(layer).nextRect.x = 1100;
+    inside(layer).currentRect.x = 2000;
     layer.draw();
     EXPECT_TRUE(layer.chunkPending());
     EXPECT_EQ(harness::differences(engine.getScreen(), before), 0);
     SDL_FreeSurface(before);
 
     // One column in view: finished first, then drawn.
-    layer.nextRect.x = 1099;
+    inside(layer).nextRect.x = 1099;
     layer.draw();
     EXPECT_FALSE(layer.chunkPending());
     EXPECT_EQ(differencesFromAtOnce(layer), 0);
@@ -297,7 +298,7 @@ TEST_F(PaintingLayer, DrawingFinishesTheChunkOnlyWhenSomeOfItWouldShow) {
 TEST_F(PaintingLayer, AReadReachingTheNextChunkFinishesItFirst) {
     Terrain layer(&engine, 1100, 400, 0xFF28485D);
     ASSERT_TRUE(layer.initialise());
-    layer.paintOverPasses = true;
+    inside(layer).paintOverPasses = true;
     // After a regeneration at offset -1270 and a 16 ms move the next chunk
     // starts at column trunc(1270 - 1.12) = 1268.
     struct Case {
@@ -310,7 +311,7 @@ TEST_F(PaintingLayer, AReadReachingTheNextChunkFinishesItFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         regenerate(layer);
-        ASSERT_EQ(static_cast<int>(layer.offset + layer.chunkWidth), 1268);
+        ASSERT_EQ(static_cast<int>(inside(layer).offset + inside(layer).chunkWidth), 1268);
         layer.finishChunkUnder(c.x, c.w);
         EXPECT_EQ(!layer.chunkPending(), c.finishes);
         if (c.finishes) {
@@ -330,7 +331,7 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
         ASSERT_EQ(s.startResult, 0);
         MyProjectMain& g = s.game;
         Terrain& ground = *inside(g).scene.nearTerrain();
-        ground.paintOverPasses = spread;
+        inside(ground).paintOverPasses = spread;
         Counter regenerations;
         ground.attach(&regenerations);
         s.tap(config::keys::play);
@@ -347,7 +348,7 @@ TEST(ChunkPaintingInGame, TheSubmarineCrashesIntoAChunkStillBeingPainted) {
 
         // Wholly over the next chunk's columns, low in its ground.
         Submarine& sub = *inside(g).scene.submarine();
-        const int nextLeft = static_cast<int>(ground.offset + ground.chunkWidth);
+        const int nextLeft = static_cast<int>(inside(ground).offset + inside(ground).chunkWidth);
         sub.x = nextLeft + 20;
         sub.y = 750 - sub.getImageSurface()->h - 2;
         sub.currentScreenX = sub.getX();

@@ -12,6 +12,7 @@
 #include "GameHarness.h"
 #include "StatusBar.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(Stall, AMinuteBetweenTwoPassesPausesTheRunWithoutPlayingIt) {
     const int clock = g.gameTime();
     const double distance = inside(g).rules.run().distance;
     const double playTime = inside(g).rules.run().playTime;
-    const double near = inside(g).scene.nearTerrain()->offset;
+    const double near = inside(*inside(g).scene.nearTerrain()).offset;
 
     s.pass(60000);
     EXPECT_EQ(inside(g).flow.state(), GameState::Paused);
@@ -47,7 +48,7 @@ TEST(Stall, AMinuteBetweenTwoPassesPausesTheRunWithoutPlayingIt) {
     EXPECT_EQ(inside(g).rules.run().distance, distance);
     EXPECT_EQ(inside(g).rules.run().points, 4);
     EXPECT_EQ(inside(g).rules.run().playTime, playTime);
-    EXPECT_EQ(inside(g).scene.nearTerrain()->offset, near);
+    EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).offset, near);
     EXPECT_NE(readAll(log).find("points=4\n"), std::string::npos);
 
     // P goes on from where the run stopped, without a jump.
@@ -92,11 +93,11 @@ TEST(Stall, OutsideARunTheGapIsSkippedAndTheStateKept) {
         }
         const GameState before = inside(g).flow.state();
         const int clock = g.gameTime();
-        const double near = inside(g).scene.nearTerrain()->offset;
+        const double near = inside(*inside(g).scene.nearTerrain()).offset;
         s.pass(60000);
         EXPECT_EQ(inside(g).flow.state(), before);
         EXPECT_EQ(g.gameTime(), clock);
-        EXPECT_EQ(inside(g).scene.nearTerrain()->offset, near);
+        EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).offset, near);
         s.pass(16);
         EXPECT_EQ(g.gameTime(), before == GameState::GameOver ? clock : clock + 16);
     }

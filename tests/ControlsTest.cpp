@@ -22,6 +22,7 @@
 #include "Settings.h"
 #include "SettingsFile.h"
 #include "Submarine.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(PadButtons, StartBeginsPausesAndResumesARunAndTheOthersDoTheirActions) {
     pressButton(s, buttonStart);
     EXPECT_EQ(g.getState(), GameState::Playing);
     pressButton(s, buttonA);
-    EXPECT_TRUE(submarineOf(g).flare->visible);
+    EXPECT_TRUE(submarineOf(g).flare()->visible);
     pressButton(s, buttonStart);
     EXPECT_EQ(g.getState(), GameState::Paused);
     pressButton(s, buttonStart);
@@ -139,10 +140,10 @@ TEST(PadSteering, HatAndStickAccelerateBySteeringStrength) {
         Submarine& sub = submarineOf(g);
         pushJoystick(c.type, c.index, c.value);
         s.pass(16);
-        sub.velocityY = 0.0;
+        inside(sub).velocityY = 0.0;
         const double y = sub.y;
         s.pass(100);
-        EXPECT_NEAR(sub.velocityY, 140.0 * 0.1 * c.lean, 1e-9);
+        EXPECT_NEAR(inside(sub).velocityY, 140.0 * 0.1 * c.lean, 1e-9);
         if (c.lean > 0) {
             EXPECT_GT(sub.y, y);
         } else if (c.lean < 0) {
@@ -157,13 +158,13 @@ TEST(PadSteering, AStickLeanedPartWayHoldsThatPartOfTheTopSpeed) {
     pressButton(s, buttonStart);
     pushJoystick(SDL_JOYAXISMOTION, 0, 32767 * 6 / 10); // lean 0.5 after the dead zone
     s.passes(100, 20);
-    EXPECT_NEAR(submarineOf(g).velocityX, 35.0, 140.0 * 0.02);
+    EXPECT_NEAR(inside(submarineOf(g)).velocityX, 35.0, 140.0 * 0.02);
     pushJoystick(SDL_JOYAXISMOTION, 0, 32767);
     s.passes(50, 20);
-    EXPECT_NEAR(submarineOf(g).velocityX, 70.0, 140.0 * 0.02);
+    EXPECT_NEAR(inside(submarineOf(g)).velocityX, 70.0, 140.0 * 0.02);
     pushJoystick(SDL_JOYAXISMOTION, 0, 32767 * 6 / 10); // slows back down to half
     s.passes(50, 20);
-    EXPECT_NEAR(submarineOf(g).velocityX, 35.0, 140.0 * 0.02);
+    EXPECT_NEAR(inside(submarineOf(g)).velocityX, 35.0, 140.0 * 0.02);
 }
 
 // SDL 1.2 has no hot-plug: the menu starts the joystick again every two
@@ -201,9 +202,9 @@ TEST(PadLoss, APadGoneMidRunPausesItAndLetsGoOfEverything) {
     // Resumed from the keyboard, the submarine is not steered by the lost pad.
     s.tap(SDLK_p);
     ASSERT_EQ(g.getState(), GameState::Playing);
-    submarineOf(g).velocityY = 0.0;
+    inside(submarineOf(g)).velocityY = 0.0;
     s.pass(100);
-    EXPECT_EQ(submarineOf(g).velocityY, 0.0);
+    EXPECT_EQ(inside(submarineOf(g)).velocityY, 0.0);
 }
 
 // What the page and the touch controls inject: actions by number, a steering
@@ -347,9 +348,9 @@ TEST_F(KeysPanel, AReboundKeyWorksAfterARestartAndTheOldOneNoLonger) {
     s.tap(SDLK_p);
     ASSERT_EQ(g.getState(), GameState::Playing);
     s.tap(SDLK_f);
-    EXPECT_FALSE(submarineOf(g).flare->visible);
+    EXPECT_FALSE(submarineOf(g).flare()->visible);
     s.tap(SDLK_g);
-    EXPECT_TRUE(submarineOf(g).flare->visible);
+    EXPECT_TRUE(submarineOf(g).flare()->visible);
 }
 
 TEST_F(KeysPanel, AKeyInUseIsRefusedWithAWordAndEscapeCancels) {

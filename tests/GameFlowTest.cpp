@@ -22,6 +22,7 @@
 #include "StartedEngineSuite.h"
 #include "Submarine.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -70,8 +71,8 @@ TEST_F(GameFlowTest, PlayFromTheMenuStartsAFreshRunAtTheStart) {
     EXPECT_EQ(rules.run().points, 0);
     EXPECT_EQ(rules.run().best, 6);
     EXPECT_EQ(scene.submarine()->getX(), config::submarine::startX);
-    EXPECT_EQ(scene.nearTerrain()->offset, config::terrain::runStartOffset);
-    EXPECT_FALSE(scene.submarine()->frozen);
+    EXPECT_EQ(inside(*scene.nearTerrain()).offset, config::terrain::runStartOffset);
+    EXPECT_FALSE(inside(*scene.submarine()).frozen);
     EXPECT_GT(relists, 0);
     EXPECT_GT(redraws, 0);
 }

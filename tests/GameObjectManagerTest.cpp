@@ -17,6 +17,7 @@
 #include "Submarine.h"
 #include "Terrain.h"
 #include "Torpedo.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -66,17 +67,18 @@ class GameObjectManagerTest : public ::testing::Test {
 
     // Highest ground (smallest row) within the six points around chunk index i.
     static int topNear(int i) {
-        const std::vector<double>& p = ground().nextPointY;
+        const std::vector<double>& p = inside(ground()).nextPointY;
         int top = 750;
         for (int j = i - 6; j <= i + 5; ++j)
-            if (j >= 0 && j < ground().pointCount && p[j] < top)
+            if (j >= 0 && j < inside(ground()).pointCount && p[j] < top)
                 top = static_cast<int>(p[j]);
         return top;
     }
     // A fresh random profile for the near layer's next chunk.
     static void newGround(unsigned seed) {
         Random::seed(seed);
-        ground().generateProfile(ground().nextPointY.data(), ground().nextTop, 0.0, 0.0);
+        ground().generateProfile(inside(ground()).nextPointY.data(), inside(ground()).nextTop, 0.0,
+                                 0.0);
     }
     static bool isMine(GameObject* o) { return o->kind == ObjectKind::Mine; }
 
@@ -220,7 +222,7 @@ TEST_F(GameObjectManagerTest, FirstSlotsTakeTheirDrawsInOrder) {
 TEST_F(GameObjectManagerTest, GroundAboveTheSurfaceStillGivesFullDepthRanges) {
     // A flat chunk at these rows; above row 0 the ranges keep 120 depths.
     for (double row : {-500.0, -120.0, -119.0, -60.0, 0.0, 100.0}) {
-        std::fill(ground().nextPointY.begin(), ground().nextPointY.end(), row);
+        std::fill(inside(ground()).nextPointY.begin(), inside(ground()).nextPointY.end(), row);
         const int top = std::max(static_cast<int>(row), 0);
         for (unsigned seed = 1; seed <= 20; ++seed) {
             Random::seed(seed);
@@ -396,7 +398,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     GameObjectManager& m = *inside(game).scene.items();
 
     // In the menu the sea floor moves on without spawning anything.
-    inside(game).scene.nearTerrain()->offset = -1270.0;
+    inside(*inside(game).scene.nearTerrain()).offset = -1270.0;
     s.pass();
     EXPECT_EQ(0, m.currentCount);
     EXPECT_EQ(0, m.nextCount);
@@ -409,7 +411,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
 
     for (int round = 0; round < 3; ++round) {
         const auto next = m.nextList;
-        inside(game).scene.nearTerrain()->offset = -1270.0;
+        inside(*inside(game).scene.nearTerrain()).offset = -1270.0;
         s.pass();
         ASSERT_EQ(GameState::Playing, inside(game).flow.state());
         EXPECT_EQ(next, m.currentList);
@@ -425,7 +427,7 @@ TEST(GameObjectManagerInGameTest, BatchesFollowTheSeaFloorOnlyDuringARun) {
     EXPECT_NE(spent, m.torpedo);
     EXPECT_TRUE(listed(game, spent));
     ASSERT_EQ(1u, inside(game).retired.size());
-    inside(game).scene.nearTerrain()->offset = -1270.0;
+    inside(*inside(game).scene.nearTerrain()).offset = -1270.0;
     s.pass();
     EXPECT_FALSE(listed(game, spent)); // compared by address only
     expectListMatchesManager(game);

@@ -26,6 +26,7 @@
 #include "Terrain.h"
 #include "Torpedo.h"
 #include "Waves.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -73,10 +74,10 @@ void enter(GameSession& s, GameState state) {
 void expectStateShape(MyProjectMain& g, GameState state) {
     bool moving = state == GameState::Menu || state == GameState::Playing ||
                   state == GameState::Help || state == GameState::Keys;
-    EXPECT_EQ(inside(g).scene.nearTerrain()->speed, moving ? 70.0 : 0.0);
-    EXPECT_EQ(inside(g).scene.farTerrain()->speed, moving ? 20.0 : 0.0);
+    EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).speed, moving ? 70.0 : 0.0);
+    EXPECT_EQ(inside(*inside(g).scene.farTerrain()).speed, moving ? 20.0 : 0.0);
     EXPECT_EQ(inside(g).scene.waves()->speed, moving ? 80.0 : 0.0);
-    EXPECT_EQ(inside(g).scene.submarine()->frozen, state != GameState::Playing);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).frozen, state != GameState::Playing);
     EXPECT_EQ(inside(g).clock.isFrozen(),
               state == GameState::Paused || state == GameState::GameOver);
 
@@ -86,7 +87,7 @@ void expectStateShape(MyProjectMain& g, GameState state) {
         tail = {inside(g).scene.mainDialog()};
         break;
     case GameState::Playing:
-        tail = {inside(g).scene.submarine(), inside(g).scene.submarine()->flare};
+        tail = {inside(g).scene.submarine(), inside(g).scene.submarine()->flare()};
         break;
     case GameState::GameOver:
         tail = {inside(g).scene.submarine(), inside(g).scene.crashedDialog()};
@@ -128,11 +129,11 @@ TEST(GameStartUp, BuildsTheMenuSceneAndHandsOutSceneObjects) {
                   inside(g).scene.farTerrain(), inside(g).scene.shark1(), inside(g).scene.shark2(),
                   inside(g).scene.nearTerrain(), inside(g).scene.waves(),
                   inside(g).scene.statusBar(), inside(g).scene.mainDialog()}));
-    EXPECT_EQ(inside(g).scene.nearTerrain()->layerHeight, 400);
-    EXPECT_EQ(inside(g).scene.farTerrain()->layerHeight, 600);
-    EXPECT_EQ(inside(g).scene.nearTerrain()->colour, 0xFF28485Du);
-    EXPECT_EQ(inside(g).scene.farTerrain()->colour, 0xFF2E6D94u);
-    EXPECT_TRUE(inside(g).scene.nearTerrain()->ready);
+    EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).layerHeight, 400);
+    EXPECT_EQ(inside(*inside(g).scene.farTerrain()).layerHeight, 600);
+    EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).colour, 0xFF28485Du);
+    EXPECT_EQ(inside(*inside(g).scene.farTerrain()).colour, 0xFF2E6D94u);
+    EXPECT_TRUE(inside(*inside(g).scene.nearTerrain()).ready);
     EXPECT_EQ(inside(g).scene.submarine()->x, 100.0);
     EXPECT_EQ(inside(g).scene.submarine()->y, 250.0);
     EXPECT_EQ(inside(g).scene.crashedDialog()->shownRun(), &inside(g).rules.run());
@@ -271,7 +272,7 @@ TEST(GameStates, PlayingListOrderPutsItemsAndTorpedoBetweenTheSharksAndTheNearLa
                   inside(g).scene.farTerrain(), inside(g).scene.shark1(), inside(g).scene.shark2(),
                   a, b, c, m.torpedo, inside(g).scene.nearTerrain(), inside(g).scene.waves(),
                   inside(g).scene.statusBar(), inside(g).scene.submarine(),
-                  inside(g).scene.submarine()->flare}));
+                  inside(g).scene.submarine()->flare()}));
 }
 
 TEST(GameClock, MenuAndHelpScrollOnARunningClock) {
@@ -281,14 +282,14 @@ TEST(GameClock, MenuAndHelpScrollOnARunningClock) {
     for (GameState state : {GameState::Menu, GameState::Help}) {
         if (state == GameState::Help)
             s.tap(kH, 0);
-        double near = inside(g).scene.nearTerrain()->offset;
-        double far = inside(g).scene.farTerrain()->offset;
+        double near = inside(*inside(g).scene.nearTerrain()).offset;
+        double far = inside(*inside(g).scene.farTerrain()).offset;
         double waves = inside(g).scene.waves()->offset;
         int before = g.gameTime();
         s.pass(100);
         EXPECT_EQ(g.gameTime(), before + 100);
-        EXPECT_DOUBLE_EQ(inside(g).scene.nearTerrain()->offset, near - 7.0);
-        EXPECT_DOUBLE_EQ(inside(g).scene.farTerrain()->offset, far - 2.0);
+        EXPECT_DOUBLE_EQ(inside(*inside(g).scene.nearTerrain()).offset, near - 7.0);
+        EXPECT_DOUBLE_EQ(inside(*inside(g).scene.farTerrain()).offset, far - 2.0);
         EXPECT_NE(inside(g).scene.waves()->offset, waves);
     }
 }
@@ -307,8 +308,8 @@ TEST(GameClock, PauseFreezesTheWorldAndResumeGoesOnWithoutAJump) {
     EXPECT_EQ(inside(g).clock.lastPass(), pausedAt);
     const double playTime = inside(g).rules.run().playTime;
     const double distance = inside(g).rules.run().distance;
-    const double fuel = inside(g).scene.submarine()->fuel;
-    const double near = inside(g).scene.nearTerrain()->offset;
+    const double fuel = inside(*inside(g).scene.submarine()).fuel;
+    const double near = inside(*inside(g).scene.nearTerrain()).offset;
     const double subX = inside(g).scene.submarine()->x;
     harness::pushKeyUp(kP);
     for (int i = 0; i < 50; ++i) {
@@ -317,8 +318,8 @@ TEST(GameClock, PauseFreezesTheWorldAndResumeGoesOnWithoutAJump) {
     }
     EXPECT_EQ(inside(g).rules.run().playTime, playTime);
     EXPECT_EQ(inside(g).rules.run().distance, distance);
-    EXPECT_EQ(inside(g).scene.submarine()->fuel, fuel);
-    EXPECT_EQ(inside(g).scene.nearTerrain()->offset, near);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).fuel, fuel);
+    EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).offset, near);
     EXPECT_EQ(inside(g).scene.submarine()->x, subX);
 
     harness::pushKeyDown(kP);

@@ -18,6 +18,7 @@
 #include "Submarine.h"
 #include "Terrain.h"
 #include "Torpedo.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST_F(Run, EveryCollisionOutcome) {
         s.tap(kP, 0);
         Torpedo* torpedo = inside(g).scene.items()->torpedo;
         ASSERT_NE(torpedo, nullptr);
-        inside(g).scene.submarine()->fuel = 40.0;
+        inside(*inside(g).scene.submarine()).fuel = 40.0;
         inside(g).scene.statusBar()->showFuel(40.0);
 
         int cx = inside(g).scene.submarine()->getX() + Submarine::image.width() / 2;
@@ -182,7 +183,7 @@ TEST_F(Run, EveryCollisionOutcome) {
         if (row.actor == Actor::Torpedo) {
             EXPECT_EQ(torpedo->visible, row.torpedoVisibleAfter);
         }
-        EXPECT_EQ(inside(g).scene.submarine()->fuel, row.fuelAfter);
+        EXPECT_EQ(inside(*inside(g).scene.submarine()).fuel, row.fuelAfter);
         EXPECT_EQ(inside(g).scene.statusBar()->shownFuel(), row.fuelAfter);
     }
 }
@@ -240,7 +241,7 @@ TEST_F(Run, SeaFloorContactOnEitherChunk) {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            inside(g2).scene.nearTerrain()->offset = offset;
+            inside(*inside(g2).scene.nearTerrain()).offset = offset;
             inside(g2).scene.submarine()->setPosition(500, 750 - Submarine::image.height());
             s2.pass(0);
             EXPECT_EQ(inside(g2).flow.state(), GameState::GameOver);
@@ -250,7 +251,7 @@ TEST_F(Run, SeaFloorContactOnEitherChunk) {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            inside(g2).scene.nearTerrain()->offset = offset;
+            inside(*inside(g2).scene.nearTerrain()).offset = offset;
             Torpedo* t = inside(g2).scene.items()->torpedo;
             centreOn(t, 500, 740);
             s2.pass(0);
@@ -261,9 +262,9 @@ TEST_F(Run, SeaFloorContactOnEitherChunk) {
             GameSession s2(23);
             MyProjectMain& g2 = s2.game;
             s2.tap(kP, 0);
-            inside(g2).scene.nearTerrain()->offset = offset;
+            inside(*inside(g2).scene.nearTerrain()).offset = offset;
             s2.tap(kF, 0);
-            Flare* flare = inside(g2).scene.submarine()->flare;
+            Flare* flare = inside(g2).scene.submarine()->flare();
             ASSERT_TRUE(flare->sinking);
             flare->x = 500;
             flare->y = 735;
@@ -279,7 +280,7 @@ TEST_F(Run, SeaFloorContactOnEitherChunk) {
 
 TEST_F(Run, AFlareInOpenWaterKeepsSinking) {
     s.tap(kF, 0);
-    Flare* flare = inside(g).scene.submarine()->flare;
+    Flare* flare = inside(g).scene.submarine()->flare();
     s.passes(5, 16);
     EXPECT_TRUE(flare->sinking);
     EXPECT_GT(flare->y, 250.0 + Submarine::image.height());
@@ -287,7 +288,7 @@ TEST_F(Run, AFlareInOpenWaterKeepsSinking) {
 
 TEST_F(Run, AnEmptyTankWinsOverACrashInTheSameStep) {
     inside(g).scene.submarine()->setPosition(500, 750 - Submarine::image.height());
-    inside(g).scene.submarine()->fuel = 0.5;
+    inside(*inside(g).scene.submarine()).fuel = 0.5;
     s.pass(0);
     EXPECT_EQ(inside(g).flow.state(), GameState::GameOver);
     EXPECT_EQ(title(), "OUT OF FUEL");
@@ -303,7 +304,7 @@ TEST(FuelLimit, TheRunEndsAtOneUnitOrLess) {
         SCOPED_TRACE(row.fuel);
         GameSession s(2);
         s.tap(kP, 0);
-        inside(s.game).scene.submarine()->fuel = row.fuel;
+        inside(*inside(s.game).scene.submarine()).fuel = row.fuel;
         s.pass(0);
         EXPECT_EQ(inside(s.game).flow.state(), row.ends ? GameState::GameOver : GameState::Playing);
         if (row.ends) {
@@ -375,7 +376,7 @@ TEST_F(Run, TheShownHighscoreFollowsThePointsOneStepLater) {
 
 TEST_F(Run, TheTorpedoTurnsBackToTheSubmarineAfterPassingTheFlare) {
     s.tap(kF, 0);
-    Flare* flare = inside(g).scene.submarine()->flare;
+    Flare* flare = inside(g).scene.submarine()->flare();
     ASSERT_EQ(torpedo()->target, flare);
     // Listed, in open water above the submarine, its nose past the flare.
     g.rebuildObjectList();
@@ -397,12 +398,12 @@ TEST_F(Run, NothingRunsWhileTheClockIsStopped) {
 }
 
 TEST_F(Run, AFuelCanFillsTheTankAndTellsTheStatusBarAtOnce) {
-    inside(g).scene.submarine()->fuel = 12.0;
+    inside(*inside(g).scene.submarine()).fuel = 12.0;
     inside(g).scene.statusBar()->showFuel(12.0);
     Fuel* can = add<Fuel>(subCentreX(), subCentreY());
     // Straight through the outcome, before the submarine's own update reports.
     EXPECT_FALSE(inside(g).rules.submarineTouches(inside(g).scene.submarine(), can));
-    EXPECT_EQ(inside(g).scene.submarine()->fuel, 100.0);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).fuel, 100.0);
     EXPECT_EQ(inside(g).scene.statusBar()->shownFuel(), 100.0);
     EXPECT_FALSE(can->visible);
 }

@@ -12,6 +12,7 @@
 #include "Submarine.h"
 #include "Terrain.h"
 #include "Torpedo.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -50,15 +51,15 @@ struct FinishedRun : ::testing::Test {
         inside(g).rules.run().distance = 321.5;
         inside(g).rules.run().playTime = 40.2;
         inside(g).rules.setNextMilestone(400);
-        inside(g).scene.submarine()->fuel = 30.0;
+        inside(*inside(g).scene.submarine()).fuel = 30.0;
         inside(g).scene.submarine()->setPosition(500, 600);
-        inside(g).scene.submarine()->velocityX = 33.0;
-        inside(g).scene.submarine()->velocityY = -12.0;
-        inside(g).scene.nearTerrain()->offset = -500.0;
+        inside(*inside(g).scene.submarine()).velocityX = 33.0;
+        inside(*inside(g).scene.submarine()).velocityY = -12.0;
+        inside(*inside(g).scene.nearTerrain()).offset = -500.0;
         inside(g).rules.endRun(RunEnding::OutOfFuel);
         s.passes(5, 100);
         ASSERT_EQ(inside(g).flow.state(), GameState::GameOver);
-        ASSERT_TRUE(inside(g).scene.submarine()->flare->visible);
+        ASSERT_TRUE(inside(g).scene.submarine()->flare()->visible);
     }
 
     void expectRunValuesReset() {
@@ -66,7 +67,7 @@ struct FinishedRun : ::testing::Test {
         EXPECT_EQ(inside(g).rules.run().points, 0);
         EXPECT_EQ(inside(g).rules.run().playTime, 0.0);
         EXPECT_EQ(inside(g).rules.nextMilestone(), 100);
-        EXPECT_EQ(inside(g).scene.submarine()->fuel, 100.0);
+        EXPECT_EQ(inside(*inside(g).scene.submarine()).fuel, 100.0);
         EXPECT_EQ(inside(g).scene.statusBar()->shownFuel(), 100.0); // the bar was told
         EXPECT_EQ(inside(g).rules.run().highscore, 4);              // kept
         EXPECT_EQ(inside(g).rules.run().best, 4); // taken over from the shown highscore
@@ -79,7 +80,7 @@ struct FinishedRun : ::testing::Test {
         EXPECT_FALSE(isListed(g, coin));
         EXPECT_FALSE(isListed(g, torpedo));
         EXPECT_TRUE(inside(g).retired.empty());
-        Flare* flare = inside(g).scene.submarine()->flare;
+        Flare* flare = inside(g).scene.submarine()->flare();
         EXPECT_FALSE(flare->visible);
         EXPECT_FALSE(flare->sinking);
         EXPECT_EQ(flare->burnTime, 0);
@@ -101,9 +102,9 @@ TEST_F(FinishedRun, RestartBeginsAFreshRunFromTheStart) {
     EXPECT_LE(inside(g).scene.items()->torpedo->x, -100.0);
     EXPECT_EQ(inside(g).scene.submarine()->x, 100.0);
     EXPECT_EQ(inside(g).scene.submarine()->y, 250.0);
-    EXPECT_EQ(inside(g).scene.submarine()->velocityX, 0.0);
-    EXPECT_EQ(inside(g).scene.submarine()->velocityY, 0.0);
-    EXPECT_EQ(inside(g).scene.nearTerrain()->offset, -1260.0);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).velocityX, 0.0);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).velocityY, 0.0);
+    EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).offset, -1260.0);
     EXPECT_FALSE(inside(g).clock.isFrozen());
     EXPECT_EQ(inside(g).scene.crashedDialog()->shownTitle(), std::string("OUT OF FUEL"));
 }
@@ -117,23 +118,23 @@ TEST_F(FinishedRun, BackToMenuClearsTheRunButLeavesTheSubmarineWhereItWas) {
     EXPECT_EQ(inside(g).scene.items()->torpedo, nullptr);
     EXPECT_EQ(inside(g).scene.submarine()->x, 500.0);
     EXPECT_EQ(inside(g).scene.submarine()->y, 600.0);
-    EXPECT_EQ(inside(g).scene.submarine()->velocityX, 33.0);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).velocityX, 33.0);
     EXPECT_FALSE(inside(g).clock.isFrozen());
     EXPECT_FALSE(isListed(g, inside(g).scene.submarine()));
     // The scenery scrolls again.
-    double near = inside(g).scene.nearTerrain()->offset;
+    double near = inside(*inside(g).scene.nearTerrain()).offset;
     harness::pushKeyUp(kM);
     s.pass(100);
-    EXPECT_DOUBLE_EQ(inside(g).scene.nearTerrain()->offset, near - 7.0);
+    EXPECT_DOUBLE_EQ(inside(*inside(g).scene.nearTerrain()).offset, near - 7.0);
 
     // The next run puts the submarine back at rest at its start.
     s.tap(kP, 0);
     EXPECT_EQ(inside(g).flow.state(), GameState::Playing);
     EXPECT_EQ(inside(g).scene.submarine()->x, 100.0);
     EXPECT_EQ(inside(g).scene.submarine()->y, 250.0);
-    EXPECT_EQ(inside(g).scene.submarine()->velocityX, 0.0);
-    EXPECT_EQ(inside(g).scene.submarine()->velocityY, 0.0);
-    EXPECT_EQ(inside(g).scene.nearTerrain()->offset, -1260.0);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).velocityX, 0.0);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).velocityY, 0.0);
+    EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).offset, -1260.0);
 }
 
 TEST(BeginRun, FirstItemsAppearAfterAShortScroll) {
@@ -171,7 +172,7 @@ TEST(Flare, ReleasedBelowTheSubmarineAndDivertsTheTorpedo) {
     ASSERT_NE(torpedo, nullptr);
     torpedo->targetPassed = true;
     s.tap(kF, 0);
-    Flare* flare = inside(g).scene.submarine()->flare;
+    Flare* flare = inside(g).scene.submarine()->flare();
     const int subHeight = Submarine::image.height();
     ASSERT_GT(subHeight, 0);
     EXPECT_TRUE(flare->visible);
@@ -188,7 +189,7 @@ TEST(Flare, ReleasedBelowTheSubmarineAndDivertsTheTorpedo) {
 TEST(Flare, OnlyOneFlareAtATimeAndOnlyWhilePlaying) {
     GameSession s(8);
     MyProjectMain& g = s.game;
-    Flare* flare = inside(g).scene.submarine()->flare;
+    Flare* flare = inside(g).scene.submarine()->flare();
     s.tap(kF, 0); // menu: nothing
     EXPECT_FALSE(flare->visible);
 
@@ -219,7 +220,7 @@ TEST(Flare, WithoutATorpedoNothingIsDivertedAndTheNextTorpedoAimsAtTheSubmarine)
     g.onKeyPressed(kP); // straight into a run, before any step made a torpedo
     ASSERT_EQ(inside(g).scene.items()->torpedo, nullptr);
     g.onKeyPressed(kF);
-    EXPECT_TRUE(inside(g).scene.submarine()->flare->visible);
+    EXPECT_TRUE(inside(g).scene.submarine()->flare()->visible);
     s.pass(0);
     ASSERT_NE(inside(g).scene.items()->torpedo, nullptr);
     EXPECT_EQ(inside(g).scene.items()->torpedo->target, inside(g).scene.submarine());

@@ -14,6 +14,7 @@
 #include "OpaqueRuns.h"
 #include "Random.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -45,18 +46,18 @@ class LayerCover : public ::testing::Test {
     }
 
     static void plainLayer(Terrain& layer, SDL_Surface* target, int rows) {
-        SDL_Rect source{0, static_cast<Sint16>(layer.top),
-                        static_cast<Uint16>(static_cast<int>(layer.chunkWidth)),
+        SDL_Rect source{0, static_cast<Sint16>(inside(layer).top),
+                        static_cast<Uint16>(static_cast<int>(inside(layer).chunkWidth)),
                         static_cast<Uint16>(rows)};
-        SDL_Rect at = layer.currentRect;
-        SDL_BlitSurface(layer.currentSurface, &source, target, &at);
-        at = layer.nextRect;
-        SDL_BlitSurface(layer.nextSurface, &source, target, &at);
+        SDL_Rect at = inside(layer).currentRect;
+        SDL_BlitSurface(inside(layer).currentSurface, &source, target, &at);
+        at = inside(layer).nextRect;
+        SDL_BlitSurface(inside(layer).nextSurface, &source, target, &at);
     }
 
     int differencesAt(double farOffset, double nearOffset, Uint32 seed) {
-        far.offset = farOffset;
-        near.offset = nearOffset;
+        inside(far).offset = farOffset;
+        inside(near).offset = nearOffset;
         far.update(0);
         near.update(0);
         SDL_Surface* screen = engine.getScreen();
@@ -66,10 +67,10 @@ class LayerCover : public ::testing::Test {
         far.draw();
         fastBlit(between, nullptr, screen, &at);
         near.draw();
-        plainLayer(far, reference, far.layerHeight - far.top);
+        plainLayer(far, reference, inside(far).layerHeight - inside(far).top);
         at = SDL_Rect{400, 430, 0, 0};
         SDL_BlitSurface(between, nullptr, reference, &at);
-        plainLayer(near, reference, near.layerHeight - near.top);
+        plainLayer(near, reference, inside(near).layerHeight - inside(near).top);
         return differences(screen, reference);
     }
 
@@ -115,8 +116,8 @@ TEST_F(LayerCover, TheScreenClipRectangleIsHonoured) {
 
 // A near chunk still being painted is finished before it is drawn.
 TEST_F(LayerCover, ANearChunkStillBeingPaintedCoversNothing) {
-    near.paintOverPasses = true;
-    near.offset = -near.chunkWidth;
+    inside(near).paintOverPasses = true;
+    inside(near).offset = -inside(near).chunkWidth;
     near.update(16);
     ASSERT_TRUE(near.chunkPending());
     EXPECT_EQ(differencesAt(-120.0, -5.0, 21), 0);
@@ -151,8 +152,8 @@ TEST_F(LayerCover, TheEraseAndDrawWalksLeaveThePlainPixels) {
     Uint32 seed = 40;
     for (const auto& offset : offsets) {
         SCOPED_TRACE(offset[0]);
-        far.offset = offset[0];
-        near.offset = offset[1];
+        inside(far).offset = offset[0];
+        inside(near).offset = offset[1];
         far.update(0);
         near.update(0);
         shark.currentScreenX += 7; // it moves: erased at one place, drawn at another
@@ -164,7 +165,7 @@ TEST_F(LayerCover, TheEraseAndDrawWalksLeaveThePlainPixels) {
         inside(engine).objects = {&far, &shark, &low, &near};
         engine.eraseObjects();
         // The far floor's runs were left by the erase, not drawn again.
-        EXPECT_TRUE(far.erasedAsDrawn[0]);
+        EXPECT_TRUE(inside(far).erasedAsDrawn[0]);
         engine.drawObjects();
         inside(engine).objects.clear();
 
@@ -191,7 +192,7 @@ TEST_F(LayerCover, TheEraseAndDrawWalksLeaveThePlainPixels) {
                           static_cast<Sint16>(o->currentScreenY), 0, 0};
             SDL_BlitSurface(between, nullptr, reference, &at);
         }
-        plainLayer(near, reference, near.layerHeight - near.top);
+        plainLayer(near, reference, inside(near).layerHeight - inside(near).top);
         EXPECT_EQ(differences(screen, reference), 0);
     }
 }

@@ -12,6 +12,7 @@
 #include "IObserver.h"
 #include "Submarine.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct SpawnWatch : IObserver {
         ++chunks;
         for (GameObject* item : scene.items()->nextList)
             if (item)
-                placeOnChunk[item] = item->x - (scene.nearTerrain()->offset + kChunk);
+                placeOnChunk[item] = item->x - (inside(*scene.nearTerrain()).offset + kChunk);
     }
 };
 
@@ -54,7 +55,7 @@ TEST(NoLostPass, ItemsKeepTheirPlaceOnTheSeaFloorOverTwentyNewChunks) {
             continue;
         }
         // Kept in fuel, so that runs last long enough to see chunks go by.
-        probe.scene.submarine()->fuel = config::submarine::fullTank;
+        inside(*probe.scene.submarine()).fuel = config::submarine::fullTank;
         s.pass(16);
         GameObjectManager& m = *probe.scene.items();
         auto check = [&](const std::vector<GameObject*>& list, double chunkLeft) {
@@ -69,8 +70,8 @@ TEST(NoLostPass, ItemsKeepTheirPlaceOnTheSeaFloorOverTwentyNewChunks) {
         };
         if (inside(g).flow.state() != GameState::Playing)
             continue;
-        check(m.nextList, probe.scene.nearTerrain()->offset + kChunk);
-        check(m.currentList, probe.scene.nearTerrain()->offset);
+        check(m.nextList, inside(*probe.scene.nearTerrain()).offset + kChunk);
+        check(m.currentList, inside(*probe.scene.nearTerrain()).offset);
     }
     probe.scene.nearTerrain()->detach(&watch);
     EXPECT_GT(checked, 1000);

@@ -15,6 +15,7 @@
 #include "PausedDialogBox.h"
 #include "StatusBar.h"
 #include "Submarine.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(FocusLoss, PausesARunAsPWouldAndOnlyPResumesIt) {
         s->pass(16);
         ASSERT_EQ(inside(g).flow.state(), GameState::Paused);
         EXPECT_TRUE(inside(g).clock.isFrozen());
-        EXPECT_TRUE(inside(g).scene.submarine()->frozen);
+        EXPECT_TRUE(inside(*inside(g).scene.submarine()).frozen);
         EXPECT_EQ(listed(g).back(), inside(g).scene.pausedDialog());
         EXPECT_EQ(readFile(path), log(815, 3, "01:05"));
 

@@ -13,6 +13,7 @@
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ Outcome replay() {
             inside(g).rules.run().distance,
             inside(g).rules.run().points,
             inside(g).rules.run().playTime,
-            inside(g).scene.submarine()->fuel,
+            inside(*inside(g).scene.submarine()).fuel,
             inside(g).rules.run().highscore,
             inside(g).scene.submarine()->x,
             inside(g).scene.submarine()->y,

@@ -16,6 +16,7 @@
 #include "StartedEngineSuite.h"
 #include "Submarine.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ TEST_F(RunRulesTest, ACoinScoresAndAFuelCanFillsTheTankEachWithItsSound) {
     rules.scorePoints(3);
     EXPECT_EQ(rules.run().points, 3);
     EXPECT_EQ(player.plays(Sound::Coin), 1);
-    scene.submarine()->fuel = 12.0;
+    inside(*scene.submarine()).fuel = 12.0;
     rules.fillTank();
-    EXPECT_EQ(scene.submarine()->fuel, config::submarine::fullTank);
+    EXPECT_EQ(inside(*scene.submarine()).fuel, config::submarine::fullTank);
     EXPECT_EQ(player.plays(Sound::Fuel), 1);
     rules.mineExploded();
     EXPECT_EQ(player.plays(Sound::MineBoom), 1);
@@ -69,7 +70,7 @@ TEST_F(RunRulesTest, AStepAddsDistanceAndTimeAndRunningDryEndsTheRun) {
     EXPECT_GT(rules.run().distance, 0.0);
     EXPECT_DOUBLE_EQ(rules.run().playTime, 0.5);
     EXPECT_TRUE(endings.empty());
-    scene.submarine()->fuel = config::submarine::emptyTank;
+    inside(*scene.submarine()).fuel = config::submarine::emptyTank;
     rules.playStep(0);
     EXPECT_EQ(endings, std::vector<RunEnding>{RunEnding::OutOfFuel});
 }

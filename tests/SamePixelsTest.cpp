@@ -16,6 +16,7 @@
 #include "ImageSurface.h"
 #include "Random.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -59,18 +60,18 @@ class LayerDraw : public ::testing::Test {
     // Draws the layer at offset on a scribbled screen, and the same two SDL
     // blits the layer stands for on a copy of it.
     int drawnDifferences(double offset, Uint32 seed) {
-        layer.offset = offset;
+        inside(layer).offset = offset;
         layer.update(0);
         scribble(engine.getScreen(), seed);
         copyPixels(engine.getScreen(), reference);
         layer.draw();
-        SDL_Rect source{0, static_cast<Sint16>(layer.top),
-                        static_cast<Uint16>(static_cast<int>(layer.chunkWidth)),
-                        static_cast<Uint16>(layer.layerHeight - layer.top)};
-        SDL_Rect at = layer.currentRect;
-        SDL_BlitSurface(layer.currentSurface, &source, reference, &at);
-        at = layer.nextRect;
-        SDL_BlitSurface(layer.nextSurface, &source, reference, &at);
+        SDL_Rect source{0, static_cast<Sint16>(inside(layer).top),
+                        static_cast<Uint16>(static_cast<int>(inside(layer).chunkWidth)),
+                        static_cast<Uint16>(inside(layer).layerHeight - inside(layer).top)};
+        SDL_Rect at = inside(layer).currentRect;
+        SDL_BlitSurface(inside(layer).currentSurface, &source, reference, &at);
+        at = inside(layer).nextRect;
+        SDL_BlitSurface(inside(layer).nextSurface, &source, reference, &at);
         return differences(engine.getScreen(), reference);
     }
 
@@ -92,14 +93,14 @@ TEST_F(LayerDraw, ChunksLandExactlyAsSdlBlitsThem) {
 TEST_F(LayerDraw, RowsWithPartlyTransparentPixelsStillMatch) {
     // Chunks never hold such pixels, but a layer must still draw whatever
     // its surfaces hold the way SDL blends it.
-    SDL_Surface* chunk = layer.currentSurface;
+    SDL_Surface* chunk = inside(layer).currentSurface;
     for (int x = 0; x < chunk->w; x += 7) {
         const int row = 380 - x % 50;
         Uint32 p = harness::pixel(chunk, x, row);
         harness::setPixel(chunk, x, row,
                           (p & 0x00FFFFFF) | (static_cast<Uint32>(x % 254 + 1) << 24));
     }
-    harness::setPixel(layer.nextSurface, 5, 390, 0x80102030);
+    harness::setPixel(inside(layer).nextSurface, 5, 390, 0x80102030);
     EXPECT_EQ(drawnDifferences(-37.0, 5), 0);
 }
 
@@ -115,16 +116,16 @@ TEST_F(LayerDraw, ANewChunkIsTheSameAsOneDrawnOnAFreshSurface) {
     for (int regeneration = 0; regeneration < 3; ++regeneration) {
         SCOPED_TRACE(regeneration);
         // Whatever the retired chunk's surface went through must not show.
-        scribble(layer.currentSurface, regeneration);
+        scribble(inside(layer).currentSurface, regeneration);
         SDL_Rect clip{5, 5, 10, 10};
-        SDL_SetClipRect(layer.currentSurface, &clip);
-        layer.offset = -layer.chunkWidth;
+        SDL_SetClipRect(inside(layer).currentSurface, &clip);
+        inside(layer).offset = -inside(layer).chunkWidth;
         layer.update(16);
 
         SDL_Surface* fresh = nullptr;
         ASSERT_TRUE(layer.createChunkSurface(fresh));
-        layer.drawChunk(fresh, layer.nextPointY.data());
-        SDL_Surface* made = layer.nextSurface;
+        layer.drawChunk(fresh, inside(layer).nextPointY.data());
+        SDL_Surface* made = inside(layer).nextSurface;
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->w, fresh->w);
         EXPECT_EQ(made->h, fresh->h);

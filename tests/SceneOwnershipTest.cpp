@@ -9,6 +9,7 @@
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(SceneOwnership, DestroyObjectsThroughTheEngineLeavesTheSceneAlive) {
     // Every scene object is still there and in use.
     auto* submarine = static_cast<Submarine*>(s.game.getSceneObject(SceneSlot::Submarine));
     ASSERT_NE(submarine, nullptr);
-    EXPECT_GT(submarine->fuel, 0.0);
+    EXPECT_GT(inside(*submarine).fuel, 0.0);
     s.passes(10);
     s.game.createObjects();
     s.game.rebuildObjectList();

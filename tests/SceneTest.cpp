@@ -26,6 +26,7 @@
 #include "Terrain.h"
 #include "Torpedo.h"
 #include "Waves.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(SceneTest, ListsTheLayersThenWhatEachStateShowsOnTop) {
     };
     const Case cases[] = {
         {GameState::Menu, {scene.mainDialog()}},
-        {GameState::Playing, {scene.submarine(), scene.submarine()->flare}},
+        {GameState::Playing, {scene.submarine(), scene.submarine()->flare()}},
         {GameState::GameOver, {scene.submarine(), scene.crashedDialog()}},
         {GameState::Paused, {scene.submarine(), scene.pausedDialog()}},
         {GameState::Help, {scene.helpDialog()}},
@@ -104,9 +105,9 @@ TEST_F(SceneTest, TheLayersScrollAndTheSubmarineSteersOnlyInSomeStates) {
     };
     for (const Case& c : cases) {
         scene.showState(c.state);
-        EXPECT_EQ(scene.nearTerrain()->speed != 0.0, c.moving) << static_cast<int>(c.state);
-        EXPECT_EQ(scene.farTerrain()->speed != 0.0, c.moving) << static_cast<int>(c.state);
-        EXPECT_EQ(scene.submarine()->frozen, !c.steering) << static_cast<int>(c.state);
+        EXPECT_EQ(inside(*scene.nearTerrain()).speed != 0.0, c.moving) << static_cast<int>(c.state);
+        EXPECT_EQ(inside(*scene.farTerrain()).speed != 0.0, c.moving) << static_cast<int>(c.state);
+        EXPECT_EQ(inside(*scene.submarine()).frozen, !c.steering) << static_cast<int>(c.state);
     }
 }
 

@@ -34,6 +34,7 @@
 #include "Terrain.h"
 #include "Torpedo.h"
 #include "Waves.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ std::string problems(MyProjectMain& g, const std::vector<SDL_Rect>& windowRects)
         own(item.get(), "retired");
     const std::vector<DisplayableObject*> scene = {
         inside(g).scene.farTerrain(),   inside(g).scene.nearTerrain(),
-        inside(g).scene.submarine(),    inside(g).scene.submarine()->flare,
+        inside(g).scene.submarine(),    inside(g).scene.submarine()->flare(),
         inside(g).scene.waves(),        inside(g).scene.shark1(),
         inside(g).scene.shark2(),       inside(g).scene.statusBar(),
         inside(g).scene.mainDialog(),   inside(g).scene.crashedDialog(),

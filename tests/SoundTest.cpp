@@ -23,6 +23,7 @@
 #include "StatusBar.h"
 #include "Submarine.h"
 #include "Torpedo.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(SoundEvents, EachEventAsksForItsSoundOnce) {
          Sound::MineBoom},
         {"crash", [](QuietRun& t) { t.add<NavalMine>(t.subCentreX(), t.subCentreY()); },
          Sound::Crash},
-        {"running dry", [](QuietRun& t) { inside(t.g).scene.submarine()->fuel = 0.5; },
+        {"running dry", [](QuietRun& t) { inside(*inside(t.g).scene.submarine()).fuel = 0.5; },
          Sound::OutOfFuel},
     };
     for (const Case& c : cases) {
@@ -187,13 +188,13 @@ TEST_F(SoundRun, WhileAFlareIsTheTargetThePingTurnsSlowInAnotherVoice) {
     int pings = sounds.plays(Sound::Ping);
     // Aimed somewhere new: a ping at once, in the decoy's voice.
     s.tap(kF, 0);
-    ASSERT_EQ(t->target, inside(g).scene.submarine()->flare);
+    ASSERT_EQ(t->target, inside(g).scene.submarine()->flare());
     EXPECT_EQ(sounds.plays(Sound::DecoyPing), 1);
     // While it chases the flare: no quickening, and not the warning's voice.
     std::vector<int> decoyTimes{0};
     int time = 0;
     int pingsBefore = pings;
-    for (int i = 0; i < 1000 && t->target == inside(g).scene.submarine()->flare; ++i) {
+    for (int i = 0; i < 1000 && t->target == inside(g).scene.submarine()->flare(); ++i) {
         int before = sounds.plays(Sound::DecoyPing);
         pingsBefore = sounds.plays(Sound::Ping);
         s.pass(20);
@@ -259,7 +260,7 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
     } rows[] = {
         {"crash", [](QuietRun& t) { t.add<NavalMine>(t.subCentreX(), t.subCentreY()); },
          Sound::Crash, config::sound::phraseAfterCrash},
-        {"running dry", [](QuietRun& t) { inside(t.g).scene.submarine()->fuel = 0.5; },
+        {"running dry", [](QuietRun& t) { inside(*inside(t.g).scene.submarine()).fuel = 0.5; },
          Sound::OutOfFuel, config::sound::phraseAfterOutOfFuel},
     };
     for (const auto& row : rows) {
@@ -299,7 +300,7 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
 
 TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
     const Sound runLoops[] = {Sound::RunBed, Sound::FuelLow};
-    inside(g).scene.submarine()->fuel = 15.0;
+    inside(*inside(g).scene.submarine()).fuel = 15.0;
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::RunBed), Loop::Running);
     EXPECT_EQ(loopState(sounds, Sound::MenuBed), Loop::Stopped);
@@ -339,16 +340,16 @@ TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
 }
 
 TEST_F(SoundRun, TheFuelWarningRunsOnlyWhileTheGaugeIsUnderAFifth) {
-    inside(g).scene.submarine()->fuel = 20.5;
+    inside(*inside(g).scene.submarine()).fuel = 20.5;
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Stopped);
-    inside(g).scene.submarine()->fuel = 19.5;
+    inside(*inside(g).scene.submarine()).fuel = 19.5;
     s.passes(10, 0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Running);
     EXPECT_EQ(sounds.count(Request::Loop, Sound::FuelLow), 1);
     add<Fuel>(subCentreX(), subCentreY());
     s.pass(0);
-    EXPECT_EQ(inside(g).scene.submarine()->fuel, 100.0);
+    EXPECT_EQ(inside(*inside(g).scene.submarine()).fuel, 100.0);
     s.pass(0);
     EXPECT_EQ(loopState(sounds, Sound::FuelLow), Loop::Stopped);
 }

@@ -12,6 +12,7 @@
 #include "IObservable.h"
 #include "StatusBar.h"
 #include "Submarine.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -209,22 +210,22 @@ TEST(StatusBarInGame, TakesFuelFromTheSubmarineWhateverTheSubject) {
 
     struct OtherSubject : IObservable {};
     OtherSubject other;
-    inside(game).scene.submarine()->fuel = 37.5;
+    inside(*inside(game).scene.submarine()).fuel = 37.5;
     inside(game).scene.statusBar()->onNotify(&other);
     EXPECT_DOUBLE_EQ(inside(game).scene.statusBar()->shownFuel(), 37.5);
-    inside(game).scene.submarine()->fuel = 12.25;
+    inside(*inside(game).scene.submarine()).fuel = 12.25;
     inside(game).scene.statusBar()->onNotify(nullptr);
     EXPECT_DOUBLE_EQ(inside(game).scene.statusBar()->shownFuel(), 12.25);
 
     // The game's bar is attached to the submarine already.
-    inside(game).scene.submarine()->fuel = 64.0;
+    inside(*inside(game).scene.submarine()).fuel = 64.0;
     inside(game).scene.submarine()->notifyObservers();
     EXPECT_DOUBLE_EQ(inside(game).scene.statusBar()->shownFuel(), 64.0);
 
     // A new bar attaches itself on request.
     StatusBar second(&game);
     second.observeSubmarine(inside(game).scene.submarine());
-    inside(game).scene.submarine()->fuel = 81.0;
+    inside(*inside(game).scene.submarine()).fuel = 81.0;
     inside(game).scene.submarine()->notifyObservers();
     EXPECT_DOUBLE_EQ(second.shownFuel(), 81.0);
     inside(game).scene.submarine()->detach(&second);

@@ -12,6 +12,7 @@
 #include "IObserver.h"
 #include "StatusBar.h"
 #include "Submarine.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ class SubmarineTest : public ::testing::Test {
     void SetUp() override {
         releaseKeys();
         sub = std::make_unique<Submarine>(engine.get(), 100, 300);
-        sub->frozen = false;
-        sub->controls = &arrowKeys;
+        inside(*sub).frozen = false;
+        inside(*sub).controls = &arrowKeys;
     }
     void TearDown() override { releaseKeys(); }
     static void releaseKeys() {
@@ -81,33 +82,33 @@ TEST_F(SubmarineTest, IsBuiltFrozenWithAFullTankAndAnUnreleasedFlareAtItsPositio
     Submarine fresh(engine.get(), 100, 250);
     ASSERT_TRUE(Submarine::image.loaded);
     EXPECT_EQ(ObjectKind::Submarine, fresh.kind);
-    EXPECT_TRUE(fresh.frozen);
+    EXPECT_TRUE(inside(fresh).frozen);
     EXPECT_TRUE(fresh.visible);
-    EXPECT_DOUBLE_EQ(100.0, fresh.fuel);
-    EXPECT_DOUBLE_EQ(0.0, fresh.velocityX);
-    EXPECT_DOUBLE_EQ(0.0, fresh.velocityY);
-    EXPECT_DOUBLE_EQ(70.0, fresh.maxSpeedX);
-    EXPECT_DOUBLE_EQ(50.0, fresh.maxSpeedY);
-    EXPECT_DOUBLE_EQ(140.0, fresh.acceleration);
+    EXPECT_DOUBLE_EQ(100.0, inside(fresh).fuel);
+    EXPECT_DOUBLE_EQ(0.0, inside(fresh).velocityX);
+    EXPECT_DOUBLE_EQ(0.0, inside(fresh).velocityY);
+    EXPECT_DOUBLE_EQ(70.0, inside(fresh).maxSpeedX);
+    EXPECT_DOUBLE_EQ(50.0, inside(fresh).maxSpeedY);
+    EXPECT_DOUBLE_EQ(140.0, inside(fresh).acceleration);
     EXPECT_EQ(100, fresh.currentScreenX);
     EXPECT_EQ(250, fresh.previousScreenY);
     EXPECT_DOUBLE_EQ(250.0, fresh.y);
     EXPECT_EQ(imageWidth() + 2, fresh.drawWidth);
     EXPECT_EQ(imageHeight() + 2, fresh.drawHeight);
     EXPECT_EQ(Submarine::image.surface, fresh.getImageSurface());
-    ASSERT_NE(nullptr, fresh.flare);
-    EXPECT_FALSE(fresh.flare->visible);
-    EXPECT_DOUBLE_EQ(100.0, fresh.flare->x);
-    EXPECT_DOUBLE_EQ(250.0, fresh.flare->y);
+    ASSERT_NE(nullptr, fresh.flare());
+    EXPECT_FALSE(fresh.flare()->visible);
+    EXPECT_DOUBLE_EQ(100.0, fresh.flare()->x);
+    EXPECT_DOUBLE_EQ(250.0, fresh.flare()->y);
 }
 
 TEST_F(SubmarineTest, OwnsItsFlareAndReadsItsOwnFuel) {
     // The flare goes with the submarine (the leak checks of the sanitizer and
     // valgrind runs see it otherwise); flare is only its view.
     auto other = std::make_unique<Submarine>(engine.get(), 10, 200);
-    ASSERT_NE(nullptr, other->flare);
-    EXPECT_EQ(other->ownedFlare.get(), other->flare);
-    other->fuel = 37.5;
+    ASSERT_NE(nullptr, other->flare());
+    EXPECT_EQ(inside(*other).carried.get(), other->flare());
+    inside(*other).fuel = 37.5;
     IFuelGauge& gauge = *other;
     EXPECT_DOUBLE_EQ(37.5, gauge.fuelLevel());
 }
@@ -115,16 +116,16 @@ TEST_F(SubmarineTest, OwnsItsFlareAndReadsItsOwnFuel) {
 TEST_F(SubmarineTest, FrozenSubmarineChangesNothingAndNotifiesNobody) {
     CountingObserver observer;
     sub->attach(&observer);
-    sub->frozen = true;
-    sub->velocityX = 30.0;
-    sub->velocityY = -20.0;
-    sub->fuel = 42.0;
+    inside(*sub).frozen = true;
+    inside(*sub).velocityX = 30.0;
+    inside(*sub).velocityY = -20.0;
+    inside(*sub).fuel = 42.0;
     hold({keyRight, keyDown});
     sub->update(500);
     EXPECT_EQ(0, observer.count);
-    EXPECT_DOUBLE_EQ(42.0, sub->fuel);
-    EXPECT_DOUBLE_EQ(30.0, sub->velocityX);
-    EXPECT_DOUBLE_EQ(-20.0, sub->velocityY);
+    EXPECT_DOUBLE_EQ(42.0, inside(*sub).fuel);
+    EXPECT_DOUBLE_EQ(30.0, inside(*sub).velocityX);
+    EXPECT_DOUBLE_EQ(-20.0, inside(*sub).velocityY);
     EXPECT_DOUBLE_EQ(100.0, sub->x);
     EXPECT_DOUBLE_EQ(300.0, sub->y);
     EXPECT_EQ(100, sub->currentScreenX);
@@ -141,20 +142,20 @@ TEST_F(SubmarineTest, WithNoKeyTheSpeedStepsTowardZeroAndSettlesOnlyWhenTiny) {
         {2.24, 16, 0.0},  {2.245, 16, 0.0}, // within 0.01 of zero after the step
     };
     for (const Case& c : cases) {
-        sub->velocityX = c.start;
-        sub->velocityY = c.start;
+        inside(*sub).velocityX = c.start;
+        inside(*sub).velocityY = c.start;
         sub->x = 500.0;
         sub->y = 400.0;
         sub->steer(c.elapsed);
-        EXPECT_NEAR(c.expected, sub->velocityX, 1e-12) << c.start << " " << c.elapsed;
-        EXPECT_NEAR(c.expected, sub->velocityY, 1e-12) << c.start << " " << c.elapsed;
+        EXPECT_NEAR(c.expected, inside(*sub).velocityX, 1e-12) << c.start << " " << c.elapsed;
+        EXPECT_NEAR(c.expected, inside(*sub).velocityY, 1e-12) << c.start << " " << c.elapsed;
     }
     // Carried past zero, a second step brings it back.
-    sub->velocityX = 1.0;
+    inside(*sub).velocityX = 1.0;
     sub->x = 500.0;
     sub->steer(16);
     sub->steer(16);
-    EXPECT_NEAR(1.0, sub->velocityX, 1e-12);
+    EXPECT_NEAR(1.0, inside(*sub).velocityX, 1e-12);
 }
 
 TEST_F(SubmarineTest, HeldKeyAcceleratesUntilTheLimitIsPassedByLessThanOneStep) {
@@ -163,12 +164,12 @@ TEST_F(SubmarineTest, HeldKeyAcceleratesUntilTheLimitIsPassedByLessThanOneStep) 
     for (int i = 0; i < 40; ++i)
         sub->steer(16);
     // 32 steps of 2.24 reach 71.68; up: 23 steps reach 51.52.
-    EXPECT_NEAR(32 * 2.24, sub->velocityX, 1e-9);
-    EXPECT_NEAR(-23 * 2.24, sub->velocityY, 1e-9);
+    EXPECT_NEAR(32 * 2.24, inside(*sub).velocityX, 1e-9);
+    EXPECT_NEAR(-23 * 2.24, inside(*sub).velocityY, 1e-9);
     // Half a second from rest reaches full speed.
-    sub->velocityX = 0.0;
+    inside(*sub).velocityX = 0.0;
     sub->steer(500);
-    EXPECT_DOUBLE_EQ(70.0, sub->velocityX);
+    EXPECT_DOUBLE_EQ(70.0, inside(*sub).velocityX);
 }
 
 TEST_F(SubmarineTest, RightWinsOverLeftAndUpOverDown) {
@@ -187,12 +188,12 @@ TEST_F(SubmarineTest, RightWinsOverLeftAndUpOverDown) {
     for (const Case& c : cases) {
         releaseKeys();
         hold(c.keys);
-        sub->velocityX = sub->velocityY = 0.0;
+        inside(*sub).velocityX = inside(*sub).velocityY = 0.0;
         sub->x = 500.0;
         sub->y = 400.0;
         sub->steer(100);
-        EXPECT_DOUBLE_EQ(c.vx, sub->velocityX);
-        EXPECT_DOUBLE_EQ(c.vy, sub->velocityY);
+        EXPECT_DOUBLE_EQ(c.vx, inside(*sub).velocityX);
+        EXPECT_DOUBLE_EQ(c.vy, inside(*sub).velocityY);
         // Moved with the new speeds.
         EXPECT_DOUBLE_EQ(500.0 + c.vx * 0.1, sub->x);
         EXPECT_DOUBLE_EQ(400.0 + c.vy * 0.1, sub->y);
@@ -222,14 +223,14 @@ TEST_F(SubmarineTest, StaysInsideThePlayAreaAndStopsOnTheBlockedAxis) {
         hold(c.keys);
         sub->x = c.x;
         sub->y = c.y;
-        sub->velocityX = c.vx;
-        sub->velocityY = c.vy;
+        inside(*sub).velocityX = c.vx;
+        inside(*sub).velocityY = c.vy;
         for (int step = 0; step < 5; ++step) {
             sub->steer(16);
             EXPECT_DOUBLE_EQ(c.ex, sub->x) << c.name << " step " << step;
             EXPECT_DOUBLE_EQ(c.ey, sub->y) << c.name << " step " << step;
-            EXPECT_DOUBLE_EQ(c.evx, sub->velocityX) << c.name << " step " << step;
-            EXPECT_DOUBLE_EQ(c.evy, sub->velocityY) << c.name << " step " << step;
+            EXPECT_DOUBLE_EQ(c.evx, inside(*sub).velocityX) << c.name << " step " << step;
+            EXPECT_DOUBLE_EQ(c.evy, inside(*sub).velocityY) << c.name << " step " << step;
             EXPECT_EQ(static_cast<int>(c.ex), sub->currentScreenX) << c.name;
             EXPECT_EQ(static_cast<int>(c.ey), sub->currentScreenY) << c.name;
         }
@@ -241,12 +242,12 @@ TEST_F(SubmarineTest, BurnsTwoUnitsPerSecondAndNotifiesEveryUpdate) {
     sub->attach(&observer);
     for (int i = 0; i < 4950; ++i)
         sub->update(10);
-    EXPECT_NEAR(1.0, sub->fuel, 1e-9); // the out-of-fuel limit after 49.5 s
+    EXPECT_NEAR(1.0, inside(*sub).fuel, 1e-9); // the out-of-fuel limit after 49.5 s
     EXPECT_EQ(4950, observer.count);
     EXPECT_EQ(static_cast<IObservable*>(sub.get()), observer.last);
     // Nothing here stops it at zero.
     sub->update(1000);
-    EXPECT_NEAR(-1.0, sub->fuel, 1e-9);
+    EXPECT_NEAR(-1.0, inside(*sub).fuel, 1e-9);
 }
 
 // Refuelling fills the tank and tells the gauge in the same call, whoever
@@ -255,36 +256,36 @@ TEST_F(SubmarineTest, BurnsTwoUnitsPerSecondAndNotifiesEveryUpdate) {
 TEST_F(SubmarineTest, RefuelNotifiesTheGaugeAndFreezeHoldsTheTank) {
     CountingObserver observer;
     sub->attach(&observer);
-    sub->fuel = 12.5;
+    inside(*sub).fuel = 12.5;
     sub->refuel();
-    EXPECT_DOUBLE_EQ(100.0, sub->fuel);
+    EXPECT_DOUBLE_EQ(100.0, inside(*sub).fuel);
     EXPECT_EQ(1, observer.count);
     EXPECT_EQ(static_cast<IObservable*>(sub.get()), observer.last);
 
     sub->freeze();
-    EXPECT_TRUE(sub->frozen);
+    EXPECT_TRUE(inside(*sub).frozen);
     sub->update(1000);
-    EXPECT_DOUBLE_EQ(100.0, sub->fuel);
+    EXPECT_DOUBLE_EQ(100.0, inside(*sub).fuel);
     EXPECT_EQ(1, observer.count);
     sub->thaw();
-    EXPECT_FALSE(sub->frozen);
+    EXPECT_FALSE(inside(*sub).frozen);
     sub->update(1000);
-    EXPECT_DOUBLE_EQ(98.0, sub->fuel);
+    EXPECT_DOUBLE_EQ(98.0, inside(*sub).fuel);
     EXPECT_EQ(2, observer.count);
 
-    sub->velocityX = 30.0;
-    sub->velocityY = -20.0;
+    inside(*sub).velocityX = 30.0;
+    inside(*sub).velocityY = -20.0;
     const double x = sub->x, y = sub->y;
     sub->stop();
-    EXPECT_DOUBLE_EQ(0.0, sub->velocityX);
-    EXPECT_DOUBLE_EQ(0.0, sub->velocityY);
+    EXPECT_DOUBLE_EQ(0.0, inside(*sub).velocityX);
+    EXPECT_DOUBLE_EQ(0.0, inside(*sub).velocityY);
     EXPECT_DOUBLE_EQ(x, sub->x);
     EXPECT_DOUBLE_EQ(y, sub->y);
 }
 
 TEST_F(SubmarineTest, UpdateMarksTheAreaOverTheOldAndNewPlace) {
     hold({keyRight});
-    sub->velocityX = 70.0;
+    inside(*sub).velocityX = 70.0;
     sub->update(1000); // at the limit the held key adds nothing
     EXPECT_DOUBLE_EQ(170.0, sub->x);
     EXPECT_EQ(100, sub->updateRect.x);
@@ -334,18 +335,18 @@ TEST(SubmarineInGameTest, SteersFromKeyEventsAndTheStatusBarFollowsItsFuel) {
     ASSERT_EQ(0, s.startResult);
     Submarine* sub = inside(s.game).scene.submarine();
     ASSERT_NE(nullptr, sub);
-    EXPECT_TRUE(sub->frozen);
+    EXPECT_TRUE(inside(*sub).frozen);
     s.tap(SDLK_p);
     ASSERT_EQ(GameState::Playing, inside(s.game).flow.state());
-    EXPECT_FALSE(sub->frozen);
+    EXPECT_FALSE(inside(*sub).frozen);
 
     s.hold(SDLK_RIGHT);
     s.hold(SDLK_UP);
     s.passes(5);
-    EXPECT_GT(sub->velocityX, 0.0);
-    EXPECT_LT(sub->velocityY, 0.0);
-    EXPECT_LT(sub->fuel, 100.0);
-    EXPECT_DOUBLE_EQ(sub->fuel, inside(s.game).scene.statusBar()->shownFuel());
+    EXPECT_GT(inside(*sub).velocityX, 0.0);
+    EXPECT_LT(inside(*sub).velocityY, 0.0);
+    EXPECT_LT(inside(*sub).fuel, 100.0);
+    EXPECT_DOUBLE_EQ(inside(*sub).fuel, inside(s.game).scene.statusBar()->shownFuel());
     s.release(SDLK_RIGHT);
     s.release(SDLK_UP);
     s.pass();
@@ -353,10 +354,10 @@ TEST(SubmarineInGameTest, SteersFromKeyEventsAndTheStatusBarFollowsItsFuel) {
     // Paused: frozen, nothing burns.
     s.tap(SDLK_p);
     ASSERT_EQ(GameState::Paused, inside(s.game).flow.state());
-    const double fuel = sub->fuel;
+    const double fuel = inside(*sub).fuel;
     const double x = sub->x;
     s.passes(5);
-    EXPECT_DOUBLE_EQ(fuel, sub->fuel);
+    EXPECT_DOUBLE_EQ(fuel, inside(*sub).fuel);
     EXPECT_DOUBLE_EQ(x, sub->x);
 }
 

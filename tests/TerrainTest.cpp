@@ -15,6 +15,7 @@
 #include "MyProjectMain.h"
 #include "Random.h"
 #include "Terrain.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ class TerrainOnEngine : public ::testing::Test {
     std::unique_ptr<Terrain> farLayer(unsigned seed = 1) {
         Random::seed(seed);
         auto t = std::make_unique<Terrain>(&engine, windowWidth, 600, farColour);
-        t->speed = 20.0;
+        inside(*t).speed = 20.0;
         return t;
     }
     BaseEngine engine{50};
@@ -88,32 +89,32 @@ class TerrainOnEngine : public ::testing::Test {
 
 TEST_F(TerrainOnEngine, ConstructedLayerHoldsNothingAndStaysStill) {
     auto t = nearLayer();
-    EXPECT_EQ(t->segmentCount, 110u);
-    EXPECT_EQ(t->chunkSegments, 0);
-    EXPECT_EQ(t->pointCount, 0);
-    EXPECT_FALSE(t->ready);
-    EXPECT_EQ(t->currentSurface, nullptr);
-    EXPECT_EQ(t->nextSurface, nullptr);
-    EXPECT_EQ(t->offset, -10.0);
-    EXPECT_EQ(t->roughness, 60.0);
-    EXPECT_EQ(t->roughnessDecay, 0.77);
-    EXPECT_EQ(t->speed, 70.0);
+    EXPECT_EQ(inside(*t).segmentCount, 110u);
+    EXPECT_EQ(inside(*t).chunkSegments, 0);
+    EXPECT_EQ(inside(*t).pointCount, 0);
+    EXPECT_FALSE(inside(*t).ready);
+    EXPECT_EQ(inside(*t).currentSurface, nullptr);
+    EXPECT_EQ(inside(*t).nextSurface, nullptr);
+    EXPECT_EQ(inside(*t).offset, -10.0);
+    EXPECT_EQ(inside(*t).roughness, 60.0);
+    EXPECT_EQ(inside(*t).roughnessDecay, 0.77);
+    EXPECT_EQ(inside(*t).speed, 70.0);
 
     SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     t->update(1000);
     t->draw();
-    EXPECT_EQ(t->offset, -10.0);
+    EXPECT_EQ(inside(*t).offset, -10.0);
     EXPECT_EQ(harness::countPixels(engine.getScreen(), 0x101010), windowWidth * windowHeight);
 }
 
 TEST_F(TerrainOnEngine, ScrollStopsAndRestartsAtItsCruisingSpeed) {
     auto t = nearLayer();
     t->cruiseAt(20.0);
-    EXPECT_EQ(t->speed, 20.0);
+    EXPECT_EQ(inside(*t).speed, 20.0);
     t->scroll(false);
-    EXPECT_EQ(t->speed, 0.0);
+    EXPECT_EQ(inside(*t).speed, 0.0);
     t->scroll(true);
-    EXPECT_EQ(t->speed, 20.0);
+    EXPECT_EQ(inside(*t).speed, 20.0);
 }
 
 TEST_F(TerrainOnEngine, ChunkGeometryFollowsTheViewWidth) {
@@ -124,26 +125,26 @@ TEST_F(TerrainOnEngine, ChunkGeometryFollowsTheViewWidth) {
     for (const Case& c : cases) {
         Terrain t(&engine, c.viewWidth, 400, nearColour);
         ASSERT_TRUE(t.initialise()) << c.viewWidth;
-        EXPECT_EQ(t.segmentCount, c.segments);
-        EXPECT_EQ(t.chunkSegments, c.chunkSegments);
-        EXPECT_EQ(t.pointCount, c.chunkSegments + 2);
-        EXPECT_EQ(t.chunkWidth, 10.0 * (c.chunkSegments - 1));
-        EXPECT_EQ(t.currentSurface->w, static_cast<int>(t.chunkWidth));
-        EXPECT_EQ(t.currentSurface->h, 400);
+        EXPECT_EQ(inside(t).segmentCount, c.segments);
+        EXPECT_EQ(inside(t).chunkSegments, c.chunkSegments);
+        EXPECT_EQ(inside(t).pointCount, c.chunkSegments + 2);
+        EXPECT_EQ(inside(t).chunkWidth, 10.0 * (c.chunkSegments - 1));
+        EXPECT_EQ(inside(t).currentSurface->w, static_cast<int>(inside(t).chunkWidth));
+        EXPECT_EQ(inside(t).currentSurface->h, 400);
     }
 }
 
 TEST_F(TerrainOnEngine, PointXRunsFromZeroToTheChunkWidthWithDoubledEnds) {
     auto t = nearLayer();
     ASSERT_TRUE(t->initialise());
-    ASSERT_EQ(t->pointX.size(), 130u);
-    EXPECT_EQ(t->pointX[0], 0.0);
-    EXPECT_EQ(t->pointX[1], 0.0);
+    ASSERT_EQ(inside(*t).pointX.size(), 130u);
+    EXPECT_EQ(inside(*t).pointX[0], 0.0);
+    EXPECT_EQ(inside(*t).pointX[1], 0.0);
     for (int i = 1; i <= 128; ++i)
-        EXPECT_EQ(t->pointX[i], 10.0 * (i - 1)) << i;
-    EXPECT_EQ(t->pointX[128], 1270.0);
-    EXPECT_EQ(t->pointX[129], 1270.0);
-    EXPECT_EQ(t->chunkWidth, 1270.0);
+        EXPECT_EQ(inside(*t).pointX[i], 10.0 * (i - 1)) << i;
+    EXPECT_EQ(inside(*t).pointX[128], 1270.0);
+    EXPECT_EQ(inside(*t).pointX[129], 1270.0);
+    EXPECT_EQ(inside(*t).chunkWidth, 1270.0);
 }
 
 TEST_F(TerrainOnEngine, RandomEndsAreDrawnStartFirstThenDisplacedStepByStep) {
@@ -155,7 +156,7 @@ TEST_F(TerrainOnEngine, RandomEndsAreDrawnStartFirstThenDisplacedStepByStep) {
         value = Random::next();
 
     Random::seed(4242);
-    std::vector<double> y(t->pointCount);
+    std::vector<double> y(inside(*t).pointCount);
     int top = -1;
     t->generateProfile(y.data(), top, 0.0, 0.0);
 
@@ -163,7 +164,7 @@ TEST_F(TerrainOnEngine, RandomEndsAreDrawnStartFirstThenDisplacedStepByStep) {
     const double end = 400 * 0.5 - 60.0 + unit(r[1]) * 60.0 * 2.0;
     EXPECT_DOUBLE_EQ(y[1], start);
     EXPECT_DOUBLE_EQ(y[128], end);
-    EXPECT_EQ(t->lastEndY, y[128]);
+    EXPECT_EQ(inside(*t).lastEndY, y[128]);
     EXPECT_EQ(y[0], 400.0);
     EXPECT_EQ(y[129], 400.0);
     // The midpoint first, then the quarter points left to right.
@@ -178,7 +179,7 @@ TEST_F(TerrainOnEngine, RandomEndsAreDrawnStartFirstThenDisplacedStepByStep) {
 TEST_F(TerrainOnEngine, GivenEndsAreKeptExactly) {
     auto t = farLayer();
     ASSERT_TRUE(t->initialise());
-    std::vector<double> y(t->pointCount);
+    std::vector<double> y(inside(*t).pointCount);
     int top = -1;
 
     Random::seed(99);
@@ -188,12 +189,12 @@ TEST_F(TerrainOnEngine, GivenEndsAreKeptExactly) {
     EXPECT_EQ(y[1], 287.123456789);
     EXPECT_DOUBLE_EQ(y[128], 600 * 0.5 - 60.0 + unit(first) * 60.0 * 2.0)
         << "one draw, for the end";
-    EXPECT_EQ(t->lastEndY, y[128]);
+    EXPECT_EQ(inside(*t).lastEndY, y[128]);
 
     t->generateProfile(y.data(), top, 250.5, 333.25);
     EXPECT_EQ(y[1], 250.5);
     EXPECT_EQ(y[128], 333.25);
-    EXPECT_EQ(t->lastEndY, 333.25);
+    EXPECT_EQ(inside(*t).lastEndY, 333.25);
     EXPECT_EQ(y[0], 600.0);
     EXPECT_EQ(y[129], 600.0);
 }
@@ -202,7 +203,7 @@ TEST_F(TerrainOnEngine, TopIsTheHighestPointButNeverBelowTheLayer) {
     for (int height : {400, 600}) {
         Terrain t(&engine, windowWidth, height, nearColour);
         ASSERT_TRUE(t.initialise());
-        std::vector<double> y(t.pointCount);
+        std::vector<double> y(inside(t).pointCount);
         for (unsigned seed = 1; seed <= 150; ++seed) {
             Random::seed(seed);
             int top = -12345;
@@ -227,15 +228,15 @@ TEST_F(TerrainOnEngine, UpdateRectIsTheFullChunkBandFromTheTopDown) {
     std::unique_ptr<Terrain> layers[] = {nearLayer(5), farLayer(6)};
     for (auto& t : layers) {
         ASSERT_TRUE(t->initialise());
-        EXPECT_EQ(t->top, std::min(t->currentTop, t->nextTop));
+        EXPECT_EQ(inside(*t).top, std::min(inside(*t).currentTop, inside(*t).nextTop));
         SDL_Rect r;
         t->getUpdateRect(&r);
         EXPECT_EQ(r.x, 0);
         EXPECT_EQ(r.w, 1270);
-        EXPECT_EQ(r.h, t->layerHeight - t->top);
+        EXPECT_EQ(r.h, inside(*t).layerHeight - inside(*t).top);
         EXPECT_EQ(r.y, windowHeight - r.h);
-        EXPECT_EQ(t->currentRect.y, r.y);
-        EXPECT_EQ(t->nextRect.h, r.h);
+        EXPECT_EQ(inside(*t).currentRect.y, r.y);
+        EXPECT_EQ(inside(*t).nextRect.h, r.h);
     }
 }
 
@@ -245,7 +246,7 @@ TEST_F(TerrainOnEngine, EraseRestoresTheBackgroundOverTheBand) {
     SDL_FillRect(engine.getBackground(), nullptr, 0x00AA00);
     SDL_FillRect(engine.getScreen(), nullptr, 0x0000BB);
     t->erase();
-    const int bandTop = windowHeight - (400 - t->top);
+    const int bandTop = windowHeight - (400 - inside(*t).top);
     for (int x : {0, 550, windowWidth - 1}) {
         EXPECT_EQ(harness::pixel(engine.getScreen(), x, bandTop - 1) & 0xFFFFFF, 0x0000BBu);
         EXPECT_EQ(harness::pixel(engine.getScreen(), x, bandTop) & 0xFFFFFF, 0x00AA00u);
@@ -286,29 +287,32 @@ TEST_F(TerrainOnEngine, ChunkSurfacesHoldTheFilledProfile) {
     for (unsigned seed : {3u, 17u}) {
         auto n = nearLayer(seed);
         ASSERT_TRUE(n->initialise());
-        expectChunkHoldsProfile(n->currentSurface, n->currentPointY, nearColour, nearBody);
-        expectChunkHoldsProfile(n->nextSurface, n->nextPointY, nearColour, nearBody);
+        expectChunkHoldsProfile(inside(*n).currentSurface, inside(*n).currentPointY, nearColour,
+                                nearBody);
+        expectChunkHoldsProfile(inside(*n).nextSurface, inside(*n).nextPointY, nearColour,
+                                nearBody);
         auto f = farLayer(seed);
         ASSERT_TRUE(f->initialise());
-        expectChunkHoldsProfile(f->currentSurface, f->currentPointY, farColour, farBody);
-        expectChunkHoldsProfile(f->nextSurface, f->nextPointY, farColour, farBody);
+        expectChunkHoldsProfile(inside(*f).currentSurface, inside(*f).currentPointY, farColour,
+                                farBody);
+        expectChunkHoldsProfile(inside(*f).nextSurface, inside(*f).nextPointY, farColour, farBody);
     }
 }
 
 TEST_F(TerrainOnEngine, DrawBlitsBothChunksAtTheirScrollPositions) {
     auto t = nearLayer(11);
     ASSERT_TRUE(t->initialise());
-    t->offset = -700.0;
+    inside(*t).offset = -700.0;
     t->update(0);
-    EXPECT_EQ(t->currentRect.x, -700);
-    EXPECT_EQ(t->nextRect.x, 570);
+    EXPECT_EQ(inside(*t).currentRect.x, -700);
+    EXPECT_EQ(inside(*t).nextRect.x, 570);
 
     SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     t->draw();
     const int row0 = windowHeight - 400;
     for (int sx : {0, 300, 565, 575, 900, 1099}) {
         const bool current = sx < 570;
-        const std::vector<double>& y = current ? t->currentPointY : t->nextPointY;
+        const std::vector<double>& y = current ? inside(*t).currentPointY : inside(*t).nextPointY;
         const double yp = profileAt(y, current ? sx + 700 : sx - 570);
         EXPECT_EQ(harness::pixel(engine.getScreen(), sx, row0 + static_cast<int>(yp) - 3) &
                       0xFFFFFF,
@@ -324,7 +328,7 @@ TEST_F(TerrainOnEngine, DrawBlitsBothChunksAtTheirScrollPositions) {
         }
     }
     // Nothing above the band is touched.
-    const int bandTop = windowHeight - (400 - t->top);
+    const int bandTop = windowHeight - (400 - inside(*t).top);
     for (int y = 0; y < bandTop; ++y)
         for (int x = 0; x < windowWidth; x += 7)
             ASSERT_EQ(harness::pixel(engine.getScreen(), x, y) & 0xFFFFFF, 0x101010u);
@@ -347,52 +351,53 @@ TEST_F(TerrainOnEngine, RegenerationIsTestedBeforeTheMove) {
         ASSERT_TRUE(t->initialise());
         Counter counter;
         t->attach(&counter);
-        t->offset = c.offset;
+        inside(*t).offset = c.offset;
         t->update(c.elapsed);
         EXPECT_EQ(counter.calls, c.regenerationsAfterFirst) << c.offset;
-        EXPECT_DOUBLE_EQ(t->offset, c.offsetAfterFirst) << c.offset;
-        EXPECT_EQ(t->currentRect.x, static_cast<int>(t->offset));
-        EXPECT_EQ(t->nextRect.x, static_cast<int>(1270.0 + t->offset));
+        EXPECT_DOUBLE_EQ(inside(*t).offset, c.offsetAfterFirst) << c.offset;
+        EXPECT_EQ(inside(*t).currentRect.x, static_cast<int>(inside(*t).offset));
+        EXPECT_EQ(inside(*t).nextRect.x, static_cast<int>(1270.0 + inside(*t).offset));
     }
 
     auto t = nearLayer();
     ASSERT_TRUE(t->initialise());
     Counter counter;
     t->attach(&counter);
-    t->offset = -1269.999;
+    inside(*t).offset = -1269.999;
     t->update(16);
     t->update(16);
     EXPECT_EQ(counter.calls, 1);
     EXPECT_EQ(counter.last, t.get());
-    EXPECT_DOUBLE_EQ(t->offset, -16 * 70.0 / 1000);
+    EXPECT_DOUBLE_EQ(inside(*t).offset, -16 * 70.0 / 1000);
 }
 
 TEST_F(TerrainOnEngine, EachNewChunkStartsWhereThePreviousEnds) {
     auto t = nearLayer(23);
     ASSERT_TRUE(t->initialise());
-    EXPECT_EQ(t->nextPointY[1], t->currentPointY[128]);
+    EXPECT_EQ(inside(*t).nextPointY[1], inside(*t).currentPointY[128]);
     for (int round = 0; round < 5; ++round) {
-        SDL_Surface* oldNext = t->nextSurface;
-        const std::vector<double> oldNextY = t->nextPointY;
-        const int oldNextTop = t->nextTop;
-        t->offset = -t->chunkWidth;
+        SDL_Surface* oldNext = inside(*t).nextSurface;
+        const std::vector<double> oldNextY = inside(*t).nextPointY;
+        const int oldNextTop = inside(*t).nextTop;
+        inside(*t).offset = -inside(*t).chunkWidth;
         t->update(100);
 
-        EXPECT_EQ(t->currentSurface, oldNext);
-        EXPECT_EQ(t->currentPointY, oldNextY);
-        EXPECT_EQ(t->currentTop, oldNextTop);
-        EXPECT_EQ(t->nextPointY[1], t->currentPointY[128]);
-        EXPECT_EQ(t->lastEndY, t->nextPointY[128]);
-        EXPECT_EQ(t->top, std::min(t->currentTop, t->nextTop));
-        EXPECT_DOUBLE_EQ(t->offset, -7.0);
-        EXPECT_EQ(t->currentRect.x, -7);
-        EXPECT_EQ(t->nextRect.x, 1263);
+        EXPECT_EQ(inside(*t).currentSurface, oldNext);
+        EXPECT_EQ(inside(*t).currentPointY, oldNextY);
+        EXPECT_EQ(inside(*t).currentTop, oldNextTop);
+        EXPECT_EQ(inside(*t).nextPointY[1], inside(*t).currentPointY[128]);
+        EXPECT_EQ(inside(*t).lastEndY, inside(*t).nextPointY[128]);
+        EXPECT_EQ(inside(*t).top, std::min(inside(*t).currentTop, inside(*t).nextTop));
+        EXPECT_DOUBLE_EQ(inside(*t).offset, -7.0);
+        EXPECT_EQ(inside(*t).currentRect.x, -7);
+        EXPECT_EQ(inside(*t).nextRect.x, 1263);
         SDL_Rect band;
         t->getUpdateRect(&band);
-        EXPECT_EQ(t->currentRect.y, band.y);
-        EXPECT_EQ(t->nextRect.y, band.y);
-        EXPECT_EQ(t->nextRect.h, band.h);
-        expectChunkHoldsProfile(t->nextSurface, t->nextPointY, nearColour, nearBody);
+        EXPECT_EQ(inside(*t).currentRect.y, band.y);
+        EXPECT_EQ(inside(*t).nextRect.y, band.y);
+        EXPECT_EQ(inside(*t).nextRect.h, band.h);
+        expectChunkHoldsProfile(inside(*t).nextSurface, inside(*t).nextPointY, nearColour,
+                                nearBody);
     }
 }
 
@@ -401,15 +406,15 @@ TEST_F(TerrainOnEngine, SpeedZeroNeitherMovesNorRegenerates) {
     ASSERT_TRUE(t->initialise());
     Counter counter;
     t->attach(&counter);
-    t->speed = 0.0;
-    SDL_Surface* current = t->currentSurface;
+    inside(*t).speed = 0.0;
+    SDL_Surface* current = inside(*t).currentSurface;
     for (int i = 0; i < 500; ++i)
         t->update(16);
-    EXPECT_EQ(t->offset, -10.0);
-    EXPECT_EQ(t->currentSurface, current);
+    EXPECT_EQ(inside(*t).offset, -10.0);
+    EXPECT_EQ(inside(*t).currentSurface, current);
     EXPECT_EQ(counter.calls, 0);
-    EXPECT_EQ(t->currentRect.x, -10);
-    EXPECT_EQ(t->nextRect.x, 1260);
+    EXPECT_EQ(inside(*t).currentRect.x, -10);
+    EXPECT_EQ(inside(*t).nextRect.x, 1260);
 
     SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     t->draw();
@@ -420,9 +425,9 @@ TEST_F(TerrainOnEngine, APlainEngineHasNoListToRebuild) {
     auto t = farLayer();
     ASSERT_TRUE(t->initialise());
     inside(engine).objectListChanged = 0;
-    t->offset = -1270.0;
+    inside(*t).offset = -1270.0;
     t->update(16);
-    EXPECT_DOUBLE_EQ(t->offset, -16 * 20.0 / 1000);
+    EXPECT_DOUBLE_EQ(inside(*t).offset, -16 * 20.0 / 1000);
     EXPECT_EQ(inside(engine).objectListChanged, 0);
 }
 
@@ -431,29 +436,29 @@ TEST_F(TerrainOnEngine, ASurfaceThatCannotBeMadeLeavesTheLayerInert) {
     Terrain::failChunkSurfaces = 1;
     EXPECT_FALSE(t->initialise());
     EXPECT_EQ(Terrain::failChunkSurfaces, 0);
-    EXPECT_FALSE(t->ready);
-    EXPECT_EQ(t->currentSurface, nullptr);
-    EXPECT_EQ(t->nextSurface, nullptr);
+    EXPECT_FALSE(inside(*t).ready);
+    EXPECT_EQ(inside(*t).currentSurface, nullptr);
+    EXPECT_EQ(inside(*t).nextSurface, nullptr);
 
     // A later initialise can still bring it up.
     EXPECT_TRUE(t->initialise());
     Counter counter;
     t->attach(&counter);
-    t->offset = -1270.0;
+    inside(*t).offset = -1270.0;
     Terrain::failChunkSurfaces = 1;
     t->update(16);
-    EXPECT_FALSE(t->ready);
-    EXPECT_EQ(t->currentSurface, nullptr);
-    EXPECT_EQ(t->nextSurface, nullptr);
+    EXPECT_FALSE(inside(*t).ready);
+    EXPECT_EQ(inside(*t).currentSurface, nullptr);
+    EXPECT_EQ(inside(*t).nextSurface, nullptr);
     EXPECT_EQ(counter.calls, 0) << "no chunk to spawn along";
 
-    const double offset = t->offset;
+    const double offset = inside(*t).offset;
     SDL_FillRect(engine.getScreen(), nullptr, 0x101010);
     for (int i = 0; i < 10; ++i) {
         t->update(16);
         t->draw();
     }
-    EXPECT_EQ(t->offset, offset);
+    EXPECT_EQ(inside(*t).offset, offset);
     EXPECT_EQ(counter.calls, 0);
     EXPECT_EQ(harness::countPixels(engine.getScreen(), 0x101010), windowWidth * windowHeight);
     SDL_FillRect(engine.getBackground(), nullptr, 0x202020);
@@ -478,13 +483,13 @@ TEST(TerrainInGame, NotifiesObserversThenAsksForOneListRebuild) {
     ASSERT_EQ(session.startResult, 0);
     MyProjectMain& game = session.game;
     ASSERT_NE(inside(game).scene.nearTerrain(), nullptr);
-    ASSERT_TRUE(inside(game).scene.nearTerrain()->ready);
+    ASSERT_TRUE(inside(*inside(game).scene.nearTerrain()).ready);
     ASSERT_EQ(inside(game).scene.nearTerrain()->observers.size(), 1u) << "the item manager";
 
     RebuildProbe probe(game);
     inside(game).scene.nearTerrain()->attach(&probe);
     inside(game).objectListChanged = 0;
-    inside(game).scene.nearTerrain()->offset = -1270.0;
+    inside(*inside(game).scene.nearTerrain()).offset = -1270.0;
     inside(game).scene.nearTerrain()->update(16);
     EXPECT_EQ(probe.calls, 1);
     EXPECT_EQ(probe.listChangedAtNotify, 0);
@@ -494,11 +499,11 @@ TEST(TerrainInGame, NotifiesObserversThenAsksForOneListRebuild) {
     // The far layer has nobody to tell but still asks for the rebuild.
     ASSERT_TRUE(inside(game).scene.farTerrain()->observers.empty());
     inside(game).objectListChanged = 0;
-    inside(game).scene.farTerrain()->offset = -1270.0;
+    inside(*inside(game).scene.farTerrain()).offset = -1270.0;
     inside(game).scene.farTerrain()->update(16);
     EXPECT_EQ(inside(game).objectListChanged, 1);
-    EXPECT_DOUBLE_EQ(inside(game).scene.farTerrain()->offset,
-                     -16 * inside(game).scene.farTerrain()->speed / 1000);
+    EXPECT_DOUBLE_EQ(inside(*inside(game).scene.farTerrain()).offset,
+                     -16 * inside(*inside(game).scene.farTerrain()).speed / 1000);
 }
 
 TEST(TerrainInGame, TheMenuLoopMovesOnToANewChunkOnceTheFirstHasPassed) {
@@ -512,7 +517,7 @@ TEST(TerrainInGame, TheMenuLoopMovesOnToANewChunkOnceTheFirstHasPassed) {
     EXPECT_EQ(probe.calls, 0);
     session.passes(20, 100);
     EXPECT_EQ(probe.calls, 1);
-    EXPECT_EQ(near.nextPointY[1], near.currentPointY[128]);
+    EXPECT_EQ(inside(near).nextPointY[1], inside(near).currentPointY[128]);
     near.detach(&probe);
 }
 
@@ -525,11 +530,11 @@ TEST(TerrainInGame, ALayerThatLosesItsSurfacesDuringARunIsHarmless) {
     session.passes(40, 16);
     Terrain::failChunkSurfaces = 0;
     Terrain& near = *inside(session.game).scene.nearTerrain();
-    EXPECT_FALSE(near.ready);
-    EXPECT_EQ(near.currentSurface, nullptr);
-    EXPECT_EQ(near.nextSurface, nullptr);
+    EXPECT_FALSE(inside(near).ready);
+    EXPECT_EQ(inside(near).currentSurface, nullptr);
+    EXPECT_EQ(inside(near).nextSurface, nullptr);
     session.passes(40, 16);
-    EXPECT_TRUE(inside(session.game).scene.farTerrain()->ready);
+    EXPECT_TRUE(inside(*inside(session.game).scene.farTerrain()).ready);
 }
 
 } // namespace

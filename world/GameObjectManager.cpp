@@ -90,9 +90,9 @@ void GameObjectManager::spawnBatch(std::vector<GameObject*>& list, int& count) {
     int n = 0;
 
     const Terrain* terrain = seaFloor;
-    const int pointCount = terrain ? terrain->pointCount : 0;
+    const int pointCount = terrain ? terrain->profilePoints() : 0;
     const std::vector<double> empty;
-    const std::vector<double>& ground = terrain ? terrain->nextPointY : empty;
+    const std::vector<double>& ground = terrain ? terrain->nextProfile() : empty;
     const int points = std::min(pointCount, static_cast<int>(ground.size()));
 
     auto place = [&](std::unique_ptr<GameObject> item) { list[n++] = own(std::move(item)); };

@@ -48,8 +48,7 @@ bool Submarine::loadImages() {
 
 Submarine::Submarine(BaseEngine* engine, int x, int y) : GameObject(engine) {
     placeAt(ObjectKind::Submarine, x, y);
-    ownedFlare = std::make_unique<Flare>(engine, x, y);
-    flare = ownedFlare.get();
+    carried = std::make_unique<Flare>(engine, x, y);
     fuel = config::submarine::fullTank;
     velocityX = velocityY = 0.0;
     maxSpeedX = config::speed::submarineMaxX;

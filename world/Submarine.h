@@ -32,11 +32,21 @@ class Submarine : public GameObject, public IFuelGauge {
     // What it steers by from now on; none steers nowhere.
     void steerBy(const ISteering* steering) { controls = steering; }
 
+    // The flare it carries (made and released with it).
+    Flare* flare() const { return carried.get(); }
+    // Pixels per second forward, as the run's distance counts it: its top
+    // speed plus its own lean.
+    double forwardSpeed() const { return maxSpeedX + velocityX; }
+    bool isFrozen() const { return frozen; }
+
     static bool loadImages();
 
-    // Made and released with the submarine; the game reads it through flare.
-    std::unique_ptr<Flare> ownedFlare;
-    Flare* flare;
+    static Image image;
+
+  private:
+    friend class SubmarineProbe;
+
+    std::unique_ptr<Flare> carried;
     double fuel = config::submarine::fullTank;
     double velocityX = 0.0;
     double velocityY = 0.0;
@@ -46,6 +56,4 @@ class Submarine : public GameObject, public IFuelGauge {
     bool frozen = true;
     // What it steers by; none steers nowhere.
     const ISteering* controls = nullptr;
-
-    static Image image;
 };

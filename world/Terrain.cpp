@@ -7,6 +7,7 @@
 #include "BaseEngine.h"
 #include "ChangedRegion.h"
 #include "FastBlit.h"
+#include "GameObject.h"
 #include "Random.h"
 
 int Terrain::failChunkSurfaces = 0;
@@ -21,16 +22,18 @@ double randomUnit() {
     return Random::next() / static_cast<double>(Random::max);
 }
 
-// A layer is either complete or holds no surface that could be drawn or read.
-void makeInert(Terrain& layer) {
-    layer.painter.cancel();
-    SDL_FreeSurface(layer.currentSurface);
-    SDL_FreeSurface(layer.nextSurface);
-    layer.currentSurface = nullptr;
-    layer.nextSurface = nullptr;
-    layer.currentRuns.clear();
-    layer.nextRuns.clear();
-    layer.ready = false;
+// Pixel test of a picture at (x, y) against one chunk surface. No chunk
+// touches nothing.
+bool touchesChunk(SDL_Surface* picture, int x, int y, SDL_Surface* chunk, int chunkX,
+                  int pictureWidth) {
+    if (!picture || !chunk)
+        return false;
+    if (pictureWidth < 0)
+        return pixelsCollide(config::collision::pixelStep, picture, chunk, x, y, chunkX,
+                             config::terrain::groundTop);
+    return pixelsCollide(config::collision::pixelStep, picture, chunk, x, y,
+                         std::min(pictureWidth, picture->w), chunkX, config::terrain::groundTop,
+                         std::min(config::terrain::chunkWidth, chunk->w));
 }
 
 // The retired chunk's surface, cleared, serves as the new chunk's: the same
@@ -63,6 +66,17 @@ bool reuseChunkSurface(SDL_Surface* retired, SDL_Surface*& surface, int width, i
 
 } // namespace
 
+void Terrain::makeInert() {
+    painter.cancel();
+    SDL_FreeSurface(currentSurface);
+    SDL_FreeSurface(nextSurface);
+    currentSurface = nullptr;
+    nextSurface = nullptr;
+    currentRuns.clear();
+    nextRuns.clear();
+    ready = false;
+}
+
 Terrain::Terrain(BaseEngine* engine, Uint32 viewWidth, int layerHeight, Uint32 colour)
     : DisplayableObject(engine), colour(colour),
       segmentCount(static_cast<Uint32>(viewWidth * (1.0 / config::terrain::pointSpacing))),
@@ -74,7 +88,7 @@ Terrain::~Terrain() {
 }
 
 bool Terrain::initialise() {
-    makeInert(*this);
+    makeInert();
 
     chunkSegments = static_cast<int>(
         std::pow(2.0, std::ceil(std::log10(static_cast<double>(segmentCount)) / std::log10(2.0))));
@@ -98,7 +112,7 @@ bool Terrain::initialise() {
     const bool madeCurrent = createChunkSurface(currentSurface);
     const bool madeNext = createChunkSurface(nextSurface);
     if (!(madeCurrent && madeNext)) {
-        makeInert(*this);
+        makeInert();
         return false;
     }
     drawChunk(currentSurface, currentPointY.data());
@@ -228,6 +242,21 @@ void Terrain::drawChunk(SDL_Surface* surface, const double* y) {
 void Terrain::finishChunk() {
     if (painter.busy())
         painter.finish(*engine);
+}
+
+bool Terrain::touches(const GameObject& object, int pictureWidth) {
+    SDL_Surface* picture = object.getImageSurface();
+    const int x = object.getX();
+    const int y = object.getY();
+    // The next chunk may still be being painted.
+    if (picture)
+        finishChunkUnder(x, picture->w);
+    const bool current = touchesChunk(picture, x, y, currentSurface,
+                                      static_cast<int>(std::trunc(offset)), pictureWidth);
+    const bool next = touchesChunk(
+        picture, x, y, nextSurface,
+        static_cast<int>(std::trunc(offset + config::terrain::chunkWidthD)), pictureWidth);
+    return current || next;
 }
 
 void Terrain::finishChunkUnder(int x, int w) {
@@ -532,7 +561,7 @@ void Terrain::update(int elapsed) {
                                               layerHeight, depth, !paintOverPasses);
         if (!reused && !createChunkSurface(nextSurface)) {
             // Half a layer cannot be drawn or collided with: stay inert.
-            makeInert(*this);
+            makeInert();
             return;
         }
         if (paintOverPasses)

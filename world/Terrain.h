@@ -10,6 +10,8 @@
 #include "IObservable.h"
 #include "OpaqueRuns.h"
 
+class GameObject;
+
 // One endless sea-floor layer: two chunks of generated landscape, each
 // rendered once into its own surface and blitted every frame.
 class Terrain : public DisplayableObject, public IObservable {
@@ -36,13 +38,12 @@ class Terrain : public DisplayableObject, public IObservable {
     bool createChunkSurface(SDL_Surface*& surface);
     void drawChunk(SDL_Surface* surface, const double* y);
 
-    // With paintOverPasses set, a regeneration only draws the new profile;
-    // the next chunk's pixels are painted a step per update after it and
-    // are complete before the layer draws any of them, before the chunk
-    // becomes current, and before a collision test reads them (through
-    // finishChunkUnder). Without it each chunk is drawn at once.
-    bool paintOverPasses = false;
-    // Paints each new chunk over later passes from now on.
+    // Paints each new chunk over later passes from now on: a regeneration
+    // only draws the new profile; the next chunk's pixels are painted a step
+    // per update after it and are complete before the layer draws any of
+    // them, before the chunk becomes current, and before a collision test
+    // reads them (through finishChunkUnder). Without it each chunk is drawn
+    // at once.
     void paintOverLaterPasses() { paintOverPasses = true; }
     bool chunkPending() const { return painter.busy(); }
     // Completes the next chunk's pixels now.
@@ -68,6 +69,49 @@ class Terrain : public DisplayableObject, public IObservable {
     // The first screen row from which this layer, as it draws this pass,
     // is opaque across the whole window; the window's height when none is.
     int opaqueFromRow() const;
+
+    // Whether the picture at the object's place (its first pictureWidth
+    // columns, all when negative) touches the ground of either chunk, as
+    // the layer shows them; a layer that is not ready touches nothing.
+    bool touches(const GameObject& object, int pictureWidth = -1);
+    bool isReady() const { return ready; }
+    // Pixels per second it scrolls at now.
+    double scrollSpeed() const { return speed; }
+    // The next chunk's profile: its points' heights, as the items are laid
+    // along it.
+    const std::vector<double>& nextProfile() const { return nextPointY; }
+    int profilePoints() const { return pointCount; }
+    double width() const { return chunkWidth; }
+
+    // What a draw of the layer depends on; the same inputs draw the same.
+    struct DrawnFrom {
+        int currentX = 0, nextX = 0, y = 0, top = 0, rows = 0, clipX = 0, clipW = 0;
+        bool nextDrawn = false;
+        unsigned chunks = 0;
+        bool operator==(const DrawnFrom&) const = default;
+    };
+    // Per band of 32 screen columns, the screen rows within which what the
+    // layer leaves can vary: nothing above top, and from bottom on `below`
+    // down to the last row drawn when settled.
+    struct Band {
+        int top = 0, bottom = 0;
+        Uint32 below = 0;
+        bool settled = true;
+    };
+    // This pass's inputs and bands; false when a chunk is not drawn through
+    // its runs.
+    bool findBands(DrawnFrom& from, std::vector<Band>& bands);
+    // A chunk's tiles, built from its runs once per content of them.
+    const ChunkTiles& tilesOf(SDL_Surface* surface, const OpaqueRuns& runs);
+    // Test seam: while above 0, each chunk surface creation fails and counts it down.
+    static int failChunkSurfaces;
+
+  private:
+    friend class TerrainProbe;
+
+    // Frees both chunks: a layer is either complete or holds no surface
+    // that could be drawn or read.
+    void makeInert();
 
     Uint32 colour;
     Uint32 segmentCount;
@@ -104,26 +148,7 @@ class Terrain : public DisplayableObject, public IObservable {
     // Per chunk, whether this pass's erase left its runs as its draw would.
     bool erasedAsDrawn[2] = {false, false};
 
-    // What a draw of the layer depends on; the same inputs draw the same.
-    struct DrawnFrom {
-        int currentX = 0, nextX = 0, y = 0, top = 0, rows = 0, clipX = 0, clipW = 0;
-        bool nextDrawn = false;
-        unsigned chunks = 0;
-        bool operator==(const DrawnFrom&) const = default;
-    };
-    // Per band of 32 screen columns, the screen rows within which what the
-    // layer leaves can vary: nothing above top, and from bottom on `below`
-    // down to the last row drawn when settled.
-    struct Band {
-        int top = 0, bottom = 0;
-        Uint32 below = 0;
-        bool settled = true;
-    };
-    // This pass's inputs and bands; false when a chunk is not drawn through
-    // its runs.
-    bool findBands(DrawnFrom& from, std::vector<Band>& bands);
-    // A chunk's tiles, built from its runs once per content of them.
-    const ChunkTiles& tilesOf(SDL_Surface* surface, const OpaqueRuns& runs);
+    bool paintOverPasses = false;
     DrawnFrom fromNow, fromDrawn;
     std::vector<Band> bandsNow, bandsDrawn;
     bool nowKnown = false, drawnKnown = false;
@@ -134,7 +159,4 @@ class Terrain : public DisplayableObject, public IObservable {
     unsigned chunkChanges = 0;
 
     IListRebuild* rebuilds = nullptr;
-
-    // Test seam: while above 0, each chunk surface creation fails and counts it down.
-    static int failChunkSurfaces;
 };

@@ -24,6 +24,7 @@
 #include "RecordingSoundPlayer.h"
 #include "StatusBar.h"
 #include "Submarine.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::string passLine(int pass, MyProjectMain& g) {
     std::snprintf(text, sizeof text, "%d %d %.17g %d %.17g %.17g %.17g %.17g", pass,
                   static_cast<int>(inside(g).flow.state()), inside(g).rules.run().distance,
                   inside(g).rules.run().points, inside(g).rules.run().playTime,
-                  inside(g).scene.submarine()->fuel, inside(g).scene.submarine()->x,
+                  inside(*inside(g).scene.submarine()).fuel, inside(g).scene.submarine()->x,
                   inside(g).scene.submarine()->y);
     line << text;
     for (DisplayableObject* o : g.getObjects()) {
