@@ -56,8 +56,8 @@ class BaseEngine {
     // The window gained or lost focus; what holds SDL_APPMOUSEFOCUS,
     // SDL_APPINPUTFOCUS and/or SDL_APPACTIVE.
     virtual void onFocusChanged(bool gained, int what);
-    // Every input (keys, pointer, pads, what a platform injects) as one kind
-    // of event, after the key table and the slots above have seen it.
+    // The inputs no slot above takes (pads, what a platform injects), as one
+    // kind of event: each event reaches the game through one slot only.
     virtual void onInput(const InputEvent& input);
 
     // Life cycle. start returns 0, 1 when SDL or its font system cannot
@@ -165,9 +165,10 @@ class BaseEngine {
     // Reaches every job below: tests check the loop's bookkeeping.
     friend class EngineProbe;
 
-    // The five jobs, each a class of its own, called in the order the
-    // operations above give; declared so that the drawing (its fonts) goes
-    // first and the window (its surfaces) last.
+    // The jobs (window, loop, input, object list, redraws, drawing), each a
+    // class of its own, called in the order the operations above give;
+    // declared so that the drawing (its fonts) goes first and the window
+    // (its surfaces) last.
     EngineWindow window;
     MainLoop loop;
     InputDispatch input;

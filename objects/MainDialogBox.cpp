@@ -23,8 +23,11 @@ void MainDialogBox::draw() {
     drawLabel(centredX("FATHOMDRIFT", fontSize::title), y + 20, "FATHOMDRIFT", fontSize::title);
     for (int i = 0; i < 4; ++i)
         drawLabel(centredX(lines[i], fontSize::body), y + lineY[i], lines[i], fontSize::body);
-    const std::string play = keyLabel(Action::Play) + " = Play";
-    const std::string help = keyLabel(Action::Help) + " = Help";
+    // Appended, not added: GCC 12 warns falsely (-Wrestrict) on the sum.
+    std::string play = keyLabel(Action::Play);
+    play += " = Play";
+    std::string help = keyLabel(Action::Help);
+    help += " = Help";
     drawLabel(x + 30, y + h - 50, play.c_str(), fontSize::label);
     drawLabel(rightX(help.c_str(), fontSize::label), y + h - 50, help.c_str(), fontSize::label);
 }
