@@ -102,12 +102,16 @@ void ObjectList::update(int time) {
     beginWalk();
     for (DisplayableObject* object : objects)
         object->update(time);
-    std::vector<DisplayableObject*> updated = objects;
-    endWalk();
+    if (!changed) {
+        endWalk();
+        return;
+    }
     // Objects a change listed anew (a new chunk's items) get the pass's
-    // update too, in list order, each once.
+    // update too, after the walk, in list order, each once.
+    updated = objects;
+    endWalk();
     while (changed) {
-        std::vector<DisplayableObject*> joined;
+        joined.clear();
         for (DisplayableObject* object : objects)
             if (!holds(updated, object))
                 joined.push_back(object);

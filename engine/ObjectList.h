@@ -60,4 +60,7 @@ class ObjectList {
     std::vector<Change> waiting;
     std::vector<std::unique_ptr<DisplayableObject>> adopted;
     std::vector<std::unique_ptr<DisplayableObject>> retired;
+    // Scratch for update after a change: the objects updated so far, and
+    // those the change listed anew (kept: a pass allocates nothing).
+    std::vector<DisplayableObject*> updated, joined;
 };
