@@ -12,6 +12,7 @@
 #include "DisplayableObject.h"
 #include "EngineProbe.h"
 #include "Harness.h"
+#include "InputEvent.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ class ProbeEngine : public BaseEngine {
     }
     void onFocusChanged(bool gained, int what) override {
         calls.push_back("focus " + std::to_string(gained) + " " + std::to_string(what));
+    }
+    void onInput(const InputEvent& input) override {
+        calls.push_back("input " + std::to_string(static_cast<int>(input.kind)));
     }
     void gameStep() override {
         calls.push_back("step");
@@ -184,6 +188,19 @@ TEST_F(EngineLoop, FocusChangesReachTheHandlerInQueueOrder) {
     harness::pushFocus(true, SDL_APPACTIVE);
     EXPECT_TRUE(pass());
     EXPECT_EQ(engine.calls, (Log{"focus 0 3", "press 97", "focus 1 4", "step", "render"}));
+}
+
+// Each event reaches one slot: keys and the pointer their own, only what no
+// slot takes (a platform's injected input) the input slot.
+TEST_F(EngineLoop, EachEventReachesTheGameThroughOneSlot) {
+    harness::pushKeyDown(SDLK_a);
+    pushEvent(SDL_MOUSEMOTION, 3, 4);
+    harness::pushKeyUp(SDLK_a);
+    InputEvent::pushUser(InputEvent::userPadLost, 0, 0);
+    EXPECT_TRUE(pass());
+    const std::string padLost = std::to_string(static_cast<int>(InputEvent::Kind::PadLost));
+    EXPECT_EQ(engine.calls,
+              (Log{"press 97", "move 3,4", "release 97", "input " + padLost, "step", "render"}));
 }
 
 TEST_F(EngineLoop, ExitCodeSetMidQueueStillFinishesThePass) {
@@ -493,6 +510,27 @@ TEST_F(EngineLoop, DrawAndEraseWalksEndOverTheListTheyBeganWith) {
     inside(engine).redrawNeeded = true;
     pass();
     EXPECT_EQ(engine.calls, (Log{"step", "update a 1048", "render", "erase a", "draw a"}));
+}
+
+// A teardown asked for by an object's update waits for the walk's end: the
+// objects after it are still updated, and deleted only then.
+TEST_F(EngineLoop, ATeardownDuringAWalkWaitsForItsEnd) {
+    settle();
+    int deaths = 0;
+    Probe* a = probe("a");
+    Probe* b = probe("b");
+    a->deaths = b->deaths = &deaths;
+    list({a, b});
+    a->onUpdate = [this, &deaths] {
+        engine.destroyObjects();
+        EXPECT_EQ(deaths, 0);
+        EXPECT_EQ(engine.getObjects().size(), 2u);
+    };
+    inside(engine).redrawNeeded = true;
+    pass();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_TRUE(engine.getObjects().empty());
+    EXPECT_EQ(engine.calls, (Log{"step", "update a 1032", "update b 1032", "render"}));
 }
 
 TEST_F(EngineLoop, DestroyObjectsDeletesExactlyTheListedObjects) {
