@@ -44,7 +44,9 @@ bool EngineWindow::open(const char* caption) {
 }
 
 bool EngineWindow::openMode(bool full, int w, int h) {
-    const bool opened = presenter->open(w, h, full);
+    // A size SDL cannot make would end the game (or, mid-run, bring an X
+    // error): asked for, say, by a huge desktop or a window resized by hand.
+    const bool opened = presenter->open(Presenter::bounded(w), Presenter::bounded(h), full);
     screen = presenter->playfield();
     return opened;
 }
@@ -70,8 +72,8 @@ bool EngineWindow::isFullscreen() const {
 void EngineWindow::resize(int w, int h) {
     if (!presenter || presenter->isFullscreen() || w <= 0 || h <= 0)
         return;
-    windowWidth = w;
-    windowHeight = h;
+    windowWidth = Presenter::bounded(w);
+    windowHeight = Presenter::bounded(h);
     openMode(false, windowWidth, windowHeight);
     updateWhole();
 }

@@ -15,6 +15,12 @@ class Presenter {
   public:
     // The bars around the playfield: a dark sea blue.
     static constexpr Uint32 barColour = 0x0B1A2A;
+    // The widest and highest window SDL 1.2 can make: a row of a 32-bit
+    // surface holds at most 65535 bytes ("A scanline is too wide"), and the
+    // X server refuses a wider image too. Both sides are held within it.
+    static constexpr int maxSide = 65535 / 4;
+    // A size held within maxSide on each side.
+    static int bounded(int side) { return side < 1 ? 1 : side > maxSide ? maxSide : side; }
 
     Presenter(int fieldWidth, int fieldHeight);
     ~Presenter();

@@ -6,6 +6,8 @@
 // whose default handler ends the process before the game can shut down.
 // The watch swallows those errors for the game's own windows and turns
 // them, and the window's DestroyNotify, into one flag the main loop reads.
+// Every other X error is survived with one line; a hundred of them end the
+// loop in the same way, so the game ends in order with its record kept.
 // A lost connection to the X server (the server gone, the client killed)
 // cannot be returned from: the watch runs the game's last action (keeping
 // its record), says so in one line and ends the process with

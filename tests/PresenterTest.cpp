@@ -250,6 +250,10 @@ TEST(ScreenAreaFit, WindowOpensAtTheLargestScaleThatFits) {
         {3840, 2130, true, 2200, 1500},
         {2200, 1500, false, 1100, 750},
         {2208, 1540, true, 2200, 1500},
+        // A desktop larger than any window SDL can make: the largest scale
+        // within its bound (14 x 1100 = 15400 wide).
+        {20000, 15000, true, 15400, 10500},
+        {32767, 32767, false, 15400, 10500},
     };
     for (const Case& c : cases) {
         ScreenArea area;
@@ -261,6 +265,8 @@ TEST(ScreenAreaFit, WindowOpensAtTheLargestScaleThatFits) {
         EXPECT_EQ(std::tuple(w, h), std::tuple(c.wantW, c.wantH)) << c.w << "x" << c.h;
         EXPECT_LE(w, c.w);
         EXPECT_LE(h, c.h);
+        EXPECT_LE(w, Presenter::maxSide);
+        EXPECT_LE(h, Presenter::maxSide);
     }
 }
 

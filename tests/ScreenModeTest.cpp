@@ -4,6 +4,7 @@
 // fullscreen, kept in the settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -108,6 +109,28 @@ TEST_F(ScreenMode, AResizedWindowShowsThePlayfieldScaledAndMapsThePointerBack) {
     EXPECT_EQ(probe.mouseY, 20);
 
     // Back at the playfield's size: drawn into the window again, unchanged.
+    pushResize(W, H);
+    pass();
+    EXPECT_EQ(engine.getScreen(), SDL_GetVideoSurface());
+    EXPECT_EQ(harness::checksum(engine.getScreen()), before);
+}
+
+TEST_F(ScreenMode, AWindowResizedPastWhatSdlCanMakeIsHeldWithinIt) {
+    paintPlayfield();
+    const unsigned long long before = harness::checksum(engine.getScreen());
+    struct Case {
+        int w, h;
+    } cases[] = {{16384, 750}, {40000, 600}, {1200, 16400}};
+    for (const Case& c : cases) {
+        pushResize(c.w, c.h);
+        pass();
+        SDL_Surface* window = SDL_GetVideoSurface();
+        ASSERT_NE(window, nullptr) << c.w << "x" << c.h;
+        EXPECT_EQ(window->w, std::min(c.w, Presenter::maxSide)) << c.w << "x" << c.h;
+        EXPECT_EQ(window->h, std::min(c.h, Presenter::maxSide)) << c.w << "x" << c.h;
+        ASSERT_EQ(engine.getScreen()->w, W);
+        EXPECT_EQ(harness::checksum(engine.getScreen()), before) << c.w << "x" << c.h;
+    }
     pushResize(W, H);
     pass();
     EXPECT_EQ(engine.getScreen(), SDL_GetVideoSurface());

@@ -13,7 +13,6 @@ std::function<void()> lastAction;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 Window watched[3] = {};
-int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
 
 bool isWatched(XID id) {
     for (Window w : watched)
@@ -22,13 +21,30 @@ bool isWatched(XID id) {
     return false;
 }
 
+// Any other error is survived: Xlib's default handler (and SDL's, which
+// hands on to it) would end the process at once, losing the run's record.
+// One line tells the first; errors that go on and on (a window that can no
+// longer be drawn) end the game in order, as a lost window does.
+constexpr int kErrorsBeforeEnding = 100;
+int errorsSurvived = 0;
+
 int onXError(Display* display, XErrorEvent* error) {
     if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
         isWatched(error->resourceid)) {
         lost = true;
         return 0;
     }
-    return previousHandler ? previousHandler(display, error) : 0;
+    if (errorsSurvived == 0) {
+        char text[128] = "";
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "X error %s (request %d.%d); the game goes on.\n", text,
+                     error->request_code, error->minor_code);
+    }
+    if (++errorsSurvived == kErrorsBeforeEnding) {
+        std::fputs("X errors go on; the game ends.\n", stderr);
+        lost = true;
+    }
+    return 0;
 }
 
 // Xlib ends the process if this returns, and every X call from here on
@@ -69,10 +85,8 @@ void WindowLossWatch::watch() {
     watched[0] = info.info.x11.wmwindow;
     watched[1] = info.info.x11.window;
     watched[2] = info.info.x11.fswindow;
-    // Chained, so SDL's own handling of every other error is kept.
-    int (*replaced)(Display*, XErrorEvent*) = XSetErrorHandler(onXError);
-    if (replaced != onXError)
-        previousHandler = replaced;
+    errorsSurvived = 0;
+    XSetErrorHandler(onXError);
     XSetIOErrorHandler(onXIOError);
     SDL_SetEventFilter(filterEvent);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

@@ -131,7 +131,7 @@ expect_record_kept() {
 }
 
 e2e_start_xvfb
-cc -O1 -o "$E2E_TMP/x_client" "$here/x_client.c" -lX11 || e2e_fail "cannot build the X client"
+cc -O1 -o "$E2E_TMP/x_client" "$here/x_client.c" -lXext -lX11 || e2e_fail "cannot build the X client"
 
 # The highscore area of a start without a log (0).
 fresh="$E2E_TMP/fresh"

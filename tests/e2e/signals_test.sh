@@ -10,6 +10,12 @@
 #           X servers can share them.
 #   xserver the X server killed mid-run with a record on show: the game
 #           keeps the record and ends (exit 1) with one line.
+#   xerror  other X errors: the window made 16384 px wide mid-run (held
+#           within what SDL can make: the game plays on, Escape keeps the
+#           record), its shared-memory images detached by another client
+#           (every drawing fails: one line, then the game ends in order with
+#           the record kept), and a work area of 20000 x 15000 announced on
+#           a smaller screen (the window opens within the screen).
 #   pipe    standard error a pipe whose reader has gone, and a save that
 #           fails and says so: the game plays on and Escape gives 0.
 #   lock    S pressed five times during a run while another program holds
@@ -19,7 +25,7 @@
 #           its line) and a sound (the game runs, one line): nothing waits
 #           on the FIFO.
 set -uo pipefail
-bin=${1:?usage: signals_test.sh path/to/fathomdrift hangup|quit[:I/N]|xserver|pipe|lock|fifo}
+bin=${1:?usage: signals_test.sh path/to/fathomdrift hangup|quit[:I/N]|xserver|xerror|pipe|lock|fifo}
 part=${2:?which part}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
@@ -141,6 +147,69 @@ part_xserver() {
     grep -q "X connection to .* broken" "$E2E_TMP/game.err" &&
         e2e_fail "X server killed: Xlib's own handler ended the game"
     e2e_log "ok: X server killed: one line, the record kept"
+}
+
+part_xerror() {
+    local layout="$E2E_TMP/xerror" code before width
+    cc -O1 -o "$E2E_TMP/x_client" "$here/x_client.c" -lXext -lX11 || e2e_fail "cannot build the X client"
+    make_layout "$layout"
+    record_on_show "$layout" "window 16384 px wide"
+    # Drawn at that size: the window's left shows the bars around the
+    # playfield, which lies in its middle.
+    wide_drawn() {
+        e2e_game_running || e2e_fail "window 16384 px wide: the game ended: $(cat "$E2E_TMP/game.err")"
+        xdotool windowsize "$win" 16384 750
+        [ "$(e2e_window_geometry "$win" | cut -d" " -f3)" = 16384 ] &&
+            [ "$(e2e_pixel "$(screenshot wide)" 10 70)" = 0B1A2A ]
+    }
+    e2e_wait_until "$E2E_DEADLINE" wide_drawn || e2e_fail "window 16384 px wide: not drawn so"
+    # Back at the playfield's size, still playing: the screen goes on changing.
+    xdotool windowsize "$win" 1100 750
+    narrow_drawn() {
+        e2e_game_running || e2e_fail "window 16384 px wide: the game ended: $(cat "$E2E_TMP/game.err")"
+        [ "$(e2e_pixel "$(screenshot back)" 10 70)" != 0B1A2A ]
+    }
+    e2e_wait_until "$E2E_DEADLINE" narrow_drawn || e2e_fail "window 16384 px wide: not drawn back"
+    before=$(region "$(screenshot back)" 1100x750+0+0)
+    changed() {
+        e2e_game_running || e2e_fail "window 16384 px wide: the game ended: $(cat "$E2E_TMP/game.err")"
+        [ "$(region "$(screenshot back)" 1100x750+0+0)" != "$before" ]
+    }
+    e2e_wait_until "$E2E_DEADLINE" changed || e2e_fail "window 16384 px wide: the screen stands still"
+    e2e_key_up Right Up
+    e2e_key Escape
+    e2e_wait_exit "$E2E_DEADLINE"
+    code=$?
+    expect_record "$layout" 0 "$code" "window 16384 px wide"
+    grep -q "X Error of failed request" "$E2E_TMP/game.err" &&
+        e2e_fail "window 16384 px wide: an X error: $(cat "$E2E_TMP/game.err")"
+
+    layout="$E2E_TMP/unshared"
+    make_layout "$layout"
+    record_on_show "$layout" "images detached"
+    "$E2E_TMP/x_client" unshare "$win" >/dev/null || e2e_fail "the X client failed"
+    e2e_wait_exit "$E2E_DEADLINE"
+    code=$?
+    e2e_key_up Right Up
+    expect_record "$layout" 0 "$code" "images detached"
+    [ "$(grep -c "^X error .*; the game goes on\.$" "$E2E_TMP/game.err")" = 1 ] ||
+        e2e_fail "images detached: not one line on the first error: $(cat "$E2E_TMP/game.err")"
+    grep -qx "X errors go on; the game ends." "$E2E_TMP/game.err" ||
+        e2e_fail "images detached: no line on ending: $(cat "$E2E_TMP/game.err")"
+    grep -q "X Error of failed request" "$E2E_TMP/game.err" &&
+        e2e_fail "images detached: Xlib's own handler ended the game"
+
+    layout="$E2E_TMP/workarea"
+    make_layout "$layout"
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,20000,15000 ||
+        e2e_fail "cannot set the work area"
+    start_in "$layout"
+    width=$(e2e_window_geometry "$win" | cut -d" " -f3)
+    # Held within the screen (1280 px wide) the work area claims to exceed.
+    [ "$width" -le 1280 ] || e2e_fail "work area 20000 x 15000: a window $width px wide"
+    quit_game "work area 20000 x 15000"
+    xprop -root -remove _NET_WORKAREA
+    e2e_log "ok: X errors: the record kept each time"
 }
 
 part_pipe() {
@@ -283,7 +352,7 @@ part_fifo() {
 
 e2e_start_xvfb
 case $part in
-hangup | quit | xserver | pipe | lock | fifo) "part_$part" ;;
+hangup | quit | xserver | xerror | pipe | lock | fifo) "part_$part" ;;
 *) e2e_fail "no such part: $part" ;;
 esac
 echo "e2e: signals test ($part, share $e2e_share) passed"

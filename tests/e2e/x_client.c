@@ -4,9 +4,14 @@
  *   x_client close WINDOW     send WM_DELETE_WINDOW to WINDOW (decimal or 0x hex)
  *   x_client focus X Y SECS   map a small window at (X, Y), give it the focus,
  *                             print "focused", stay for SECS seconds
+ *   x_client unshare WINDOW   detach the shared-memory images of the client
+ *                             that made WINDOW (X lets any client do so), so
+ *                             its next drawing fails with an X error that is
+ *                             not about a window; prints how many went
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -46,6 +51,32 @@ static int takeFocus(Display* display, int x, int y, int seconds) {
     return 0;
 }
 
+static int quietErrors(Display* display, XErrorEvent* error) {
+    (void)display;
+    (void)error;
+    return 0;
+}
+
+/* A client's resources share the top bits of its window's id; each one of
+ * them that is a shared-memory segment is detached, the others give an
+ * error here, ignored. */
+static int unshare(Display* display, Window window) {
+    const XID mask = 0x1FFFFF; /* the server's usual resource-id mask */
+    const XID base = window & ~mask;
+    int before = 0;
+    XSetErrorHandler(quietErrors);
+    for (XID id = 1; id < 4096; ++id) {
+        XShmSegmentInfo info;
+        memset(&info, 0, sizeof info);
+        info.shmseg = base | id;
+        XShmDetach(display, &info);
+        ++before;
+    }
+    XSync(display, False);
+    printf("tried %d\n", before);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     Display* display = XOpenDisplay(NULL);
     if (!display) {
@@ -57,8 +88,10 @@ int main(int argc, char** argv) {
         result = closeWindow(display, (Window)strtoul(argv[2], NULL, 0));
     else if (argc == 5 && strcmp(argv[1], "focus") == 0)
         result = takeFocus(display, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    else if (argc == 3 && strcmp(argv[1], "unshare") == 0)
+        result = unshare(display, (Window)strtoul(argv[2], NULL, 0));
     else
-        fprintf(stderr, "usage: x_client close WINDOW | focus X Y SECONDS\n");
+        fprintf(stderr, "usage: x_client close WINDOW | focus X Y SECONDS | unshare WINDOW\n");
     XCloseDisplay(display);
     return result;
 }
