@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "DataFile.h"
+#include "UserDataFolder.h"
 
 namespace {
 
@@ -75,11 +76,86 @@ RecordFile::RecordFile(std::string path) : filePath(std::move(path)) {}
 RecordFile::Status RecordFile::read(std::string& content) {
     content.clear();
     reason.clear();
+    // In the player's record folder: through the folder opened at start-up.
+    std::string name;
+    if (const int folderFd = openHeldFolder(name); folderFd != -1) {
+        if (folderFd < 0)
+            return Status::Refused;
+        const int fd = openat(folderFd, name.c_str(),
+                              O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        const int error = errno;
+        close(folderFd);
+        if (fd < 0)
+            return openFailed(error);
+        return readOpen(fd, content, nullptr);
+    }
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     int fd = open(filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return openFailed(errno);
     return readOpen(fd, content, nullptr);
+}
+
+int RecordFile::openHeldFolder(std::string& name) {
+    const std::size_t slash = filePath.rfind('/');
+    if (slash == std::string::npos)
+        return -1;
+    const int folderFd = UserDataFolder::reopen(filePath.substr(0, slash + 1));
+    if (folderFd < 0)
+        return -1;
+    name = filePath.substr(slash + 1);
+    if (!resolveIn(folderFd, name)) {
+        close(folderFd);
+        return -2;
+    }
+    return folderFd;
+}
+
+bool RecordFile::resolveIn(int folderFd, std::string& name) {
+    // A link is followed only to a file directly in the same folder: the
+    // folder is known by the open descriptor, never by a path someone could
+    // swap, and so is the file written.
+    struct stat folder {};
+    if (fstat(folderFd, &folder) != 0) {
+        reason = errorText(errno);
+        return false;
+    }
+    for (int hops = 0;; ++hops) {
+        if (name.empty() || name == "." || name == "..") {
+            reason = errorText(EISDIR);
+            return false;
+        }
+        struct stat info {};
+        if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return true; // none yet, or the open tells why
+        if (!S_ISLNK(info.st_mode))
+            return true;
+        char target[PATH_MAX];
+        const ssize_t length = readlinkat(folderFd, name.c_str(), target, sizeof target);
+        if (hops == kMaxLinkHops || length < 0 ||
+            static_cast<std::size_t>(length) >= sizeof target) {
+            reason = errorText(hops == kMaxLinkHops ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string next(target, static_cast<std::size_t>(length));
+        const std::size_t slash = next.rfind('/');
+        name = slash == std::string::npos ? next : next.substr(slash + 1);
+        if (slash == std::string::npos)
+            continue;
+        const std::string where = slash == 0 ? "/" : next.substr(0, slash);
+        const int whereFd =
+            where[0] == '/' ? open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                            : openat(folderFd, where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat whereInfo {};
+        const bool same = whereFd >= 0 && fstat(whereFd, &whereInfo) == 0 &&
+                          whereInfo.st_dev == folder.st_dev && whereInfo.st_ino == folder.st_ino;
+        if (whereFd >= 0)
+            close(whereFd);
+        if (!same) {
+            reason = "a link out of its folder";
+            return false;
+        }
+    }
 }
 
 RecordFile::Status RecordFile::openFailed(int error) {
@@ -223,6 +299,13 @@ RecordFile::Outcome RecordFile::replace(const Decision& decide, int waitMs) {
     reason.clear();
     std::string directory;
     std::string name;
+    if (const int folderFd = openHeldFolder(name); folderFd != -1) {
+        if (folderFd < 0)
+            return Outcome::Failed;
+        Outcome outcome = replaceIn(folderFd, name, decide, waitMs);
+        close(folderFd);
+        return outcome;
+    }
     if (!resolve(directory, name))
         return Outcome::Failed;
     int directoryFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -48,6 +48,11 @@ class RecordFile {
     Status openFailed(int error);
     Outcome replaceIn(int directoryFd, const std::string& name, const Decision& decide, int waitMs);
     bool resolve(std::string& directory, std::string& name);
+    // The player's record folder, opened at start-up, when the file is in it:
+    // a descriptor of it and the name to use there; -1 when the file is
+    // elsewhere, -2 (the reason kept) when its link leads out of the folder.
+    int openHeldFolder(std::string& name);
+    bool resolveIn(int folderFd, std::string& name);
     bool lockDirectory(int directoryFd, int waitMs);
     void removeLeftovers(int directoryFd, const std::string& name);
     bool writeTemporary(int directoryFd, const std::string& name, const std::string& content,

@@ -12,6 +12,8 @@
 
 #include "DataFolder.h"
 #include "Harness.h"
+#include "RecordFile.h"
+#include "SettingsFile.h"
 #include "UserDataFolder.h"
 
 namespace fs = std::filesystem;
@@ -295,5 +297,143 @@ TEST(UserDataFolder, RefusesAFolderOthersControlAndLinksOutOfIt) {
     EXPECT_NE(reason.find("not a folder"), std::string::npos) << reason;
     EXPECT_TRUE(fs::exists(victim / "file"));
     EXPECT_FALSE(fs::exists(victim / "new"));
+    fs::remove_all(root);
+}
+
+namespace {
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Saves the sound setting and a record into the prepared folder's files.
+void saveBoth(const std::string& folder) {
+    std::string why;
+    SettingsFile::update(folder + "settings.ini", {{"sound", "off"}}, 0, why);
+    RecordFile record(folder + "highscore.log");
+    record.replace(
+        [](RecordFile::Status, const std::string&, std::string& out) {
+            out = "[HIGHSCORE]\npoints=9\n";
+            return true;
+        },
+        0);
+}
+
+} // namespace
+
+// Every folder above the record folder is checked as well: another user who
+// may rename in one of them could swap the record folder for their own.
+TEST(UserDataFolder, EveryFolderAboveItIsCheckedToo) {
+    const fs::path root = harness::tempPath("above");
+    const bool asRoot = geteuid() == 0;
+    const struct {
+        const char* name;
+        int mode;           // of the folder above the data home
+        bool otherOwner;    // that folder another user's
+        bool linkByOther;   // the data home reached through another user's link
+        const char* reason; // null: used
+    } rows[] = {
+        {"above private", 0700, false, false, nullptr},
+        {"above readable by all", 0755, false, false, nullptr},
+        {"above writable by all", 0777, false, false, "other users"},
+        {"above writable by the group", 0775, false, false, "other users"},
+        {"above sticky and writable by all (as /tmp)", 01777, false, false, nullptr},
+        {"above another user's, sticky and writable by all", 01777, true, false, "another user"},
+        {"above another user's, private to them", 0755, true, false, "another user"},
+        {"reached through another user's link", 0755, false, true, "another user"},
+    };
+    int number = 0;
+    for (const auto& row : rows) {
+        if ((row.otherOwner || row.linkByOther) && !asRoot) {
+            std::printf("skipped \"%s\": cannot give a folder away (not root)\n", row.name);
+            continue;
+        }
+        const fs::path above = root / std::to_string(++number);
+        const fs::path dataHome = above / "data";
+        fs::create_directories(dataHome);
+        std::string xdg = dataHome.string();
+        if (row.linkByOther) {
+            fs::create_directory_symlink(dataHome, root / "link");
+            ASSERT_EQ(lchown((root / "link").c_str(), 65534, 65534), 0);
+            xdg = (root / "link").string();
+        }
+        if (row.otherOwner) {
+            ASSERT_EQ(chown(above.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(chmod(above.c_str(), row.mode), 0);
+        ScopedEnv dataEnv("XDG_DATA_HOME", xdg.c_str());
+        std::string reason;
+        const std::string got = UserDataFolder::prepare("game", reason);
+        if (row.reason) {
+            EXPECT_EQ(got, "") << row.name;
+            EXPECT_NE(reason.find(row.reason), std::string::npos) << row.name << ": " << reason;
+        } else {
+            EXPECT_EQ(got, xdg + "/game/") << row.name;
+            EXPECT_EQ(reason, "") << row.name;
+        }
+        chmod(above.c_str(), 0700);
+        fs::remove(root / "link");
+    }
+    // A link on the way that the player made is followed.
+    const fs::path real = root / "real";
+    fs::create_directories(real);
+    fs::create_directory_symlink(real, root / "mine");
+    ScopedEnv dataEnv("XDG_DATA_HOME", (root / "mine").c_str());
+    std::string reason;
+    EXPECT_EQ(UserDataFolder::prepare("game", reason), (root / "mine").string() + "/game/");
+    EXPECT_EQ(reason, "");
+    EXPECT_TRUE(fs::is_directory(real / "game"));
+    fs::remove_all(root);
+}
+
+// The folder is opened once: swapped for another under its path after
+// start-up, or with a kept file made a link out of it since, the saves still
+// land in the folder opened and never through a link.
+TEST(UserDataFolder, SavesNeverFollowAFolderOrLinkPlantedAfterStartUp) {
+    const fs::path root = harness::tempPath("swapped");
+    const fs::path victim = root / "victim";
+    touch(victim / "profile");
+    const std::string profile = contentOf(victim / "profile");
+    fs::create_directories(root / "home");
+    ScopedEnv dataEnv("XDG_DATA_HOME", (root / "home").c_str());
+    std::string reason;
+    const std::string folder = UserDataFolder::prepare("game", reason);
+    ASSERT_EQ(folder, (root / "home" / "game").string() + "/");
+
+    // The folder swapped for a link to the victim's, whose files are links
+    // to the victim's profile.
+    fs::rename(root / "home" / "game", root / "home" / "kept");
+    fs::create_directory_symlink(victim, root / "home" / "game");
+    fs::create_symlink(victim / "profile", victim / "settings.ini");
+    fs::create_symlink(victim / "profile", victim / "highscore.log");
+    saveBoth(folder);
+    EXPECT_EQ(contentOf(victim / "profile"), profile);
+    EXPECT_EQ(contentOf(root / "home" / "kept" / "settings.ini"), "sound=off\n");
+    EXPECT_EQ(contentOf(root / "home" / "kept" / "highscore.log"), "[HIGHSCORE]\npoints=9\n");
+    SettingsFile read = SettingsFile::read(folder + "settings.ini");
+    EXPECT_EQ(read.get("sound"), "off");
+
+    // In the folder opened, the files made links out of it since: not
+    // followed, not read, nothing replaced.
+    fs::remove(root / "home" / "kept" / "settings.ini");
+    fs::remove(root / "home" / "kept" / "highscore.log");
+    fs::create_symlink(victim / "profile", root / "home" / "kept" / "settings.ini");
+    fs::create_symlink("../../victim/profile", root / "home" / "kept" / "highscore.log");
+    saveBoth(folder);
+    EXPECT_EQ(contentOf(victim / "profile"), profile);
+    EXPECT_TRUE(fs::is_symlink(root / "home" / "kept" / "settings.ini"));
+    EXPECT_TRUE(fs::is_symlink(root / "home" / "kept" / "highscore.log"));
+    RecordFile record(folder + "highscore.log");
+    std::string content;
+    EXPECT_EQ(record.read(content), RecordFile::Status::Refused);
+    EXPECT_NE(record.why().find("link out"), std::string::npos) << record.why();
+
+    // A link to a file beside it in the same folder is still followed.
+    fs::remove(root / "home" / "kept" / "settings.ini");
+    fs::create_symlink("other.ini", root / "home" / "kept" / "settings.ini");
+    saveBoth(folder);
+    EXPECT_EQ(contentOf(root / "home" / "kept" / "other.ini"), "sound=off\n");
+    EXPECT_TRUE(fs::is_symlink(root / "home" / "kept" / "settings.ini"));
     fs::remove_all(root);
 }
