@@ -166,7 +166,9 @@ void GameFlow::onKeysPanelKey(int key) {
         panel.keyTaken(key == SDLK_ESCAPE ? std::string("Unchanged")
                                           : std::string(title) + " is now " + KeyLabel::of(key));
         if (key != SDLK_ESCAPE)
-            records.settings().changeLines(inputMap.entries(), "Key settings");
+            // Only the line that changed: another game sharing the file
+            // keeps its own bindings.
+            records.settings().changeLines(inputMap.entry(action), "Key settings");
         break;
     case InputMap::Rebind::InUse:
         panel.refuse("Refused: " + KeyLabel::of(key) + " is taken by " +

@@ -61,10 +61,13 @@ void InputMap::load(const SettingsFile& settings) {
             keys[static_cast<int>(row.action)] = key;
             continue;
         }
+        // An action whose key an earlier entry took has none for now: it
+        // gets its default back below, with every other.
         if (result != Rebind::Done)
             std::fprintf(stderr, "Setting %s=%s not usable; %s stays on %s\n",
-                         settingsKey(row.action).c_str(), value->c_str(), row.name,
-                         label(row.action).c_str());
+                         settingsKey(row.action).c_str(), SettingsFile::shown(*value).c_str(),
+                         row.name,
+                         (keyOf(row.action) < 0 ? InputMap() : *this).label(row.action).c_str());
     }
     // An action freed for a swap whose other half did not load: all back
     // to the defaults rather than a key with no action or two.
@@ -76,10 +79,6 @@ void InputMap::load(const SettingsFile& settings) {
         }
 }
 
-SettingsFile::Entries InputMap::entries() const {
-    SettingsFile::Entries out;
-    for (const auto& row : ActionTable::rows())
-        if (rebindable(row.action))
-            out.emplace_back(settingsKey(row.action), KeyLabel::name(keyOf(row.action)));
-    return out;
+SettingsFile::Entries InputMap::entry(Action action) const {
+    return {{settingsKey(action), KeyLabel::name(keyOf(action))}};
 }

@@ -32,7 +32,8 @@ class InputMap {
     void load(const SettingsFile& settings);
     static std::string settingsKey(Action action);
     // Every binding as it goes into the settings file.
-    SettingsFile::Entries entries() const;
+    // The one line of an action's binding.
+    SettingsFile::Entries entry(Action action) const;
 
   private:
     std::array<int, actionCount> keys{};

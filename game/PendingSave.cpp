@@ -35,9 +35,9 @@ void PendingSave::retry(bool failedToo) {
         tryOnce(0, false);
 }
 
-void PendingSave::finish() {
+void PendingSave::finish(int waitMs) {
     if (attempt)
-        tryOnce(RecordFile::lockWaitMs, true);
+        tryOnce(waitMs, true);
     attempt = nullptr;
 }
 

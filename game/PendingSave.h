@@ -29,8 +29,8 @@ class PendingSave {
     // Tries a pending save again without waiting: one that met the lock,
     // and with failedToo one that failed for another reason as well.
     void retry(bool failedToo);
-    // The last try, waiting up to RecordFile::lockWaitMs for the lock.
-    void finish();
+    // The last try, waiting up to waitMs for the lock.
+    void finish(int waitMs = RecordFile::lockWaitMs);
 
     bool pending() const { return static_cast<bool>(attempt); }
 

@@ -338,6 +338,12 @@ RecordFile::Outcome RecordFile::replaceIn(int directoryFd, const std::string& na
     std::string replacement;
     if (!decide(status, current, replacement))
         return Outcome::Kept;
+    // The reader's bound is the writer's: a file written past it would be
+    // refused from then on, and every later save with it.
+    if (replacement.size() > maxSize) {
+        reason = "would be larger than " + std::to_string(maxSize) + " bytes";
+        return Outcome::Failed;
+    }
 
     removeLeftovers(directoryFd, name);
     std::string temporary;

@@ -1,5 +1,7 @@
 #include "RecordKeeper.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -79,8 +81,17 @@ void RecordKeeper::keepAfterRun(const RunModel& run) {
 void RecordKeeper::keepAtExit(const RunModel* runUnderWay) {
     if (runUnderWay && !recordPath.empty())
         writeIfBeaten(*runUnderWay);
-    record.finish();
-    setting.finish();
+    // One budget for every last try, so the waits add up to what quitting
+    // promises however many saves are pending.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(exitWaitMs);
+    auto left = [&] {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        return static_cast<int>(std::clamp<long long>(ms, 0, RecordFile::lockWaitMs));
+    };
+    record.finish(left());
+    setting.finish(left());
 }
 
 void RecordKeeper::saveSettings(const SettingsFile::Entries& entries, const char* what) {

@@ -45,8 +45,11 @@ class RecordKeeper {
     // failed earlier tried again.
     void keepAfterRun(const RunModel& run);
     // At the end, however it comes: the record of a run still under way
-    // (none when null), then every pending save, waiting a bounded time.
+    // (none when null), then every pending save, each waiting at most
+    // RecordFile::lockWaitMs for another program's lock and all of them
+    // together at most exitWaitMs.
     void keepAtExit(const RunModel* runUnderWay);
+    static constexpr int exitWaitMs = 2 * RecordFile::lockWaitMs;
 
     // The settings, read from the file beside the record at the first ask
     // (once, unless the record's path changes); their changes are saved.

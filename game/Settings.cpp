@@ -36,7 +36,8 @@ void Settings::take(SettingsFile file) {
         std::string said = row.fallback;
         if (const size_t at = said.find("{}"); at != std::string::npos)
             said.replace(at, 2, format(row, row.byDefault));
-        std::fprintf(stderr, "Setting %s=%s not %s; %s\n", row.name, line->c_str(),
+        std::fprintf(stderr, "Setting %s=%s not %s; %s\n", row.name,
+                     SettingsFile::shown(*line).c_str(),
                      row.kind == SettingKind::Switch ? "understood" : "usable", said.c_str());
     }
 }

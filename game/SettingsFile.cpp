@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -28,7 +29,11 @@ SettingsFile SettingsFile::read(const std::string& path) {
     // Read as safely as the highscore log: a FIFO or a device is no setting.
     RecordFile record(path);
     std::string content;
-    if (record.read(content) != RecordFile::Status::Read)
+    const RecordFile::Status status = record.read(content);
+    if (status == RecordFile::Status::Refused)
+        std::fprintf(stderr, "Settings file %s not used (%s); it will not be replaced.\n",
+                     path.c_str(), record.why().c_str());
+    if (status != RecordFile::Status::Read)
         return SettingsFile();
     return parse(content);
 }
@@ -55,6 +60,20 @@ void SettingsFile::set(const std::string& key, const std::string& value) {
     }
     if (!found)
         lines.push_back(key + "=" + value);
+}
+
+std::string SettingsFile::shown(const std::string& value) {
+    std::string out;
+    for (const unsigned char c : value) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 std::string SettingsFile::text() const {

@@ -16,7 +16,8 @@ class SettingsFile {
 
     static SettingsFile parse(const std::string& text);
     // What the file holds; empty when there is no path, no file, or it is
-    // not a readable regular file within the record bound.
+    // not a readable regular file within the record bound (then one line on
+    // stderr says so: such a file is never replaced).
     static SettingsFile read(const std::string& path);
 
     // The value of the last line for key, if any.
@@ -24,6 +25,9 @@ class SettingsFile {
     // Changes key's line in place, or adds one at the end.
     void set(const std::string& key, const std::string& value);
     std::string text() const;
+    // A value as the lines on stderr show it: bytes below a space (a NUL
+    // among them) and DEL as \xNN, so nothing of it is hidden.
+    static std::string shown(const std::string& value);
 
     // Sets entries in the file under its lock (RecordFile), keeping every
     // other line; Failed and Busy leave the reason in why.

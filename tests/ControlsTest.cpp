@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "Controls.h"
 #include "Flare.h"
@@ -263,6 +264,94 @@ TEST(SettingsFile, SavingOneEntryKeepsEveryOtherLine) {
     EXPECT_FALSE(settings.isOn(Setting::Sound));
 }
 
+// The file is read only within the record bound: a save never writes it
+// past that bound, where it would be refused from then on.
+TEST(SettingsFile, ASaveNeverGrowsTheFilePastTheBoundItIsReadWithin) {
+    const fs::path path = freshFolder() / "settings.ini";
+    const std::string head = "sound=on\nkey.flare=g\n";
+    std::string full = head + "note=";
+    full += std::string(RecordFile::maxSize - full.size() - 1, 'a') + "\n";
+    ASSERT_EQ(full.size(), RecordFile::maxSize);
+    writeFile(path, full);
+    std::string why;
+    EXPECT_EQ(SettingsFile::update(path.string(), {{"sound", "off"}}, 0, why),
+              RecordFile::Outcome::Failed);
+    EXPECT_NE(why.find("larger than 65536 bytes"), std::string::npos) << why;
+    EXPECT_EQ(readFile(path), full);
+    // Still read as it was, and a save of the same size still lands.
+    testing::internal::CaptureStderr();
+    Settings settings;
+    settings.load(path.string());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(settings.isOn(Setting::Sound));
+    EXPECT_EQ(settings.file().get("key.flare"), "g");
+    EXPECT_EQ(SettingsFile::update(path.string(), {{"key.flare", "h"}}, 0, why),
+              RecordFile::Outcome::Written);
+    EXPECT_EQ(fs::file_size(path), RecordFile::maxSize);
+}
+
+// A settings file that is not read (a FIFO, a folder, past the bound) says
+// so at start-up in one line, as the record does; a missing one says nothing.
+TEST(SettingsFile, ARefusedFileIsToldInOneLineAtStartUp) {
+    const struct {
+        const char* name;
+        const char* why; // none: no line
+    } cases[] = {{"fifo", "not a regular file"},
+                 {"folder", "not a regular file"},
+                 {"too long", "larger than 65536 bytes"},
+                 {"missing", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = freshFolder();
+        const fs::path path = folder / "settings.ini";
+        if (std::string(c.name) == "fifo")
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else if (std::string(c.name) == "folder")
+            fs::create_directory(path);
+        else if (std::string(c.name) == "too long")
+            writeFile(path, "sound=off\n" + std::string(RecordFile::maxSize, '#') + "\n");
+        testing::internal::CaptureStderr();
+        {
+            GameSession s(1, (folder / "highscore.log").string());
+            s.pass();
+            EXPECT_TRUE(inside(s.game).records.settings().isOn(Setting::Sound));
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!c.why) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(said, "Settings file " + path.string() + " not used (" + c.why +
+                            "); it will not be replaced.\n");
+    }
+}
+
+// The lines on a value that cannot be used show it whole, a NUL and other
+// control bytes spelt out, and never name a key "-1".
+TEST(SettingsFile, AnUnusableValueIsShownWhole) {
+    const struct {
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {std::string("sound=off\0junk\n", 15),
+         "Setting sound=off\\x00junk not understood; sound stays on\n"},
+        {"fullscreen=on\x7f\n", "Setting fullscreen=on\\x7F not understood; the game opens in a "
+                                "window\n"},
+        {"key.flare=h\nkey.help=escape\n",
+         "Setting key.help=escape not usable; help stays on H\n"
+         "Key settings do not fit together; the default keys apply\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        Settings settings;
+        InputMap map;
+        testing::internal::CaptureStderr();
+        settings.parse(c.text);
+        map.load(settings.file());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
+}
+
 TEST(SettingsFile, TheLastLineOfAKeyWinsAndSettingLeavesOnlyOne) {
     SettingsFile file = SettingsFile::parse("a=1\r\nb=2\na=3\n");
     EXPECT_EQ(file.get("a"), "3");
@@ -314,16 +403,20 @@ class KeysPanel : public ::testing::Test {
     fs::path folder = freshFolder();
     std::string record = (folder / "highscore.log").string();
 
-    static void openAndChooseFlare(GameSession& s) {
+    static void openAndChoose(GameSession& s, Action action) {
         s.tap(SDLK_k);
         ASSERT_EQ(s.game.getState(), GameState::Keys);
-        for (int i = 0; i < static_cast<int>(Action::Flare); ++i)
+        for (int i = 0;
+             i < actionCount &&
+             KeysDialogBox::actionAt(inside(s.game).scene.keysDialog()->selectedRow()) != action;
+             ++i)
             s.tap(SDLK_DOWN);
         ASSERT_EQ(KeysDialogBox::actionAt(inside(s.game).scene.keysDialog()->selectedRow()),
-                  Action::Flare);
+                  action);
         s.tap(SDLK_RETURN);
         ASSERT_TRUE(inside(s.game).scene.keysDialog()->isCapturing());
     }
+    static void openAndChooseFlare(GameSession& s) { openAndChoose(s, Action::Flare); }
 };
 
 TEST_F(KeysPanel, AReboundKeyWorksAfterARestartAndTheOldOneNoLonger) {
@@ -351,6 +444,23 @@ TEST_F(KeysPanel, AReboundKeyWorksAfterARestartAndTheOldOneNoLonger) {
     EXPECT_FALSE(submarineOf(g).flare()->visible);
     s.tap(SDLK_g);
     EXPECT_TRUE(submarineOf(g).flare()->visible);
+}
+
+// Two games sharing the folder: each rebinding saves its own line only, so
+// the other game's bindings on file stay.
+TEST_F(KeysPanel, ARebindingKeepsTheBindingsAnotherGameSaved) {
+    GameSession s(1, record);
+    writeFile(folder / "settings.ini", "sound=off\n");
+    openAndChoose(s, Action::Flare);
+    s.tap(SDLK_g);
+    EXPECT_EQ(readFile(folder / "settings.ini"), "sound=off\nkey.flare=g\n");
+    // Meanwhile the other game bound Help to J and turned the sound on.
+    writeFile(folder / "settings.ini", "sound=on\nkey.flare=g\nkey.help=j\n");
+    s.tap(SDLK_ESCAPE);
+    openAndChoose(s, Action::Restart);
+    s.tap(SDLK_t);
+    EXPECT_EQ(readFile(folder / "settings.ini"),
+              "sound=on\nkey.flare=g\nkey.help=j\nkey.restart=t\n");
 }
 
 TEST_F(KeysPanel, AKeyInUseIsRefusedWithAWordAndEscapeCancels) {

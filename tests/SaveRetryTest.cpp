@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -169,6 +171,46 @@ TEST(SaveRetry, AFailedSaveLandsWhenThePlayerQuits) {
 
 // Quitting while the lock is still held waits for it a bounded time, then
 // says the record was not saved; the record on file is left as it was.
+// Every kind of save pending under another program's lock (the record, the
+// sound, a key binding, the screen): quitting waits at most the 4 s that
+// the documentation promises in all, not 2 s for each. The bound on waiting
+// is the behaviour here; the margin is for a busy machine.
+TEST(SaveRetry, QuittingWithEverySavePendingWaitsAtMostFourSeconds) {
+    const std::string folder = freshFolder("all-stuck");
+    const std::string path = folder + "/highscore.log";
+    writeFile(path, kBefore);
+    HeldLock lock(folder);
+    ASSERT_TRUE(lock.held);
+    auto s = std::make_unique<GameSession>(17, path);
+    s->pass(0);
+    s->tap(config::keys::keysPanel, 0);
+    s->tap(SDLK_RETURN, 0);
+    s->tap(SDLK_1, 0);
+    s->tap(kEscape, 0);
+    s->tap(config::keys::fullscreen, 0);
+    s->tap(kS, 0);
+    playToARecord(*s);
+    s->tap(kP, 0);
+    ASSERT_EQ(inside(s->game).flow.state(), GameState::Paused);
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    s.reset();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::printf("quitting with every save under the lock waited %lld ms\n",
+                static_cast<long long>(waited));
+    EXPECT_NE(said.find("Highscore not saved to " + path + ": locked by another program\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("not saved to " + folder + "/settings.ini: locked by another program\n"),
+              std::string::npos)
+        << said;
+    EXPECT_LT(waited, 4000 + 2000) << said;
+    EXPECT_EQ(readFile(path), kBefore);
+}
+
 TEST(SaveRetry, QuittingWaitsForTheLockOnlySoLong) {
     const std::string folder = freshFolder("stuck");
     const std::string path = folder + "/highscore.log";
