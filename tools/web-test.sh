@@ -25,6 +25,8 @@ if [ ! -f tests/web/node_modules/puppeteer-core/package.json ]; then
 fi
 
 status=0
+echo "== the page's server: the page's own files only"
+node tests/web/serve-test.js || status=1
 echo "== the page in headless Chromium"
 node tests/web/browser-test.js build-web "${figures[@]}" || status=1
 echo "== the page on phones and tablets: fit and touch"

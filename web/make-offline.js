@@ -21,14 +21,19 @@ const compressible = /\.(html|js|wasm|data|webmanifest|ico|json|css|svg)$/;
 
 function writeWorker(folder, page) {
   const hash = crypto.createHash('sha256');
+  // Each kept file's own SHA-256, which the worker checks what it keeps by.
+  const sums = {};
   for (const name of [page, ...built, ...own]) {
+    const body = fs.readFileSync(path.join(folder, name));
     hash.update(name + '\0');
-    hash.update(fs.readFileSync(path.join(folder, name)));
+    hash.update(body);
+    sums[name === page ? './' : name] = crypto.createHash('sha256').update(body).digest('hex');
   }
   const template = fs.readFileSync(path.join(here, 'sw.js'), 'utf8');
   hash.update(template);
   const version = hash.digest('hex').substring(0, 16);
-  const worker = template.replace('@VERSION@', version).replace('@FILES@', JSON.stringify(kept));
+  const worker = template.replace('@VERSION@', version).replace('@FILES@', JSON.stringify(kept))
+    .replace('@SUMS@', JSON.stringify(sums));
   fs.writeFileSync(path.join(folder, 'sw.js'), worker);
   return version;
 }

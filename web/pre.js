@@ -3,7 +3,9 @@
 // starts and stored again right after each write: the game replaces its files
 // by renaming a fresh one over them, and that rename is what is watched.
 // Two tabs may both write the record: the store keeps the higher one, in one
-// transaction, so neither can lose the other's.
+// transaction, so neither can lose the other's. Settings are merged line by
+// line the same way: a tab's save stores only the lines it changed since it
+// last read or stored the file, over what another tab stored meanwhile.
 // The store is only ever a help: anything in it the page did not write is
 // ignored, and a store that is missing, closing or full never stops play;
 // the player is told once that the score will not be kept.
@@ -12,7 +14,54 @@ var FathomdriftStore = {
   // As the desktop reads its record and settings: a file of at most 64 KiB.
   maxBytes: 64 * 1024,
   told: false,
+  // Each file as this tab last read or stored it: what its changes are
+  // measured against.
+  base: {},
   warn: function (text) { console.warn('Fathomdrift store: ' + text); },
+  // Bytes and text one for one (the file may hold any bytes).
+  textOf: function (bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 8192)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return text;
+  },
+  bytesOf: function (text) {
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+    return bytes;
+  },
+  // A settings file's "key=value" lines by key (the last one counts, as the
+  // game reads them).
+  entriesOf: function (text) {
+    var entries = {};
+    text.split('\n').forEach(function (line) {
+      var at = line.indexOf('=');
+      if (at > 0) entries[line.substring(0, at)] = line.replace(/\r$/, '').substring(at + 1);
+    });
+    return entries;
+  },
+  // Theirs (stored now, perhaps by another tab) with the lines mine changed
+  // since base: changed keys take mine's value in place, new ones go last.
+  merge: function (base, mine, theirs) {
+    var self = FathomdriftStore;
+    var before = self.entriesOf(base), now = self.entriesOf(mine);
+    var changed = Object.keys(now).filter(function (key) { return before[key] !== now[key]; });
+    if (!changed.length) return theirs;
+    var lines = theirs.split('\n');
+    if (lines.length && lines[lines.length - 1] === '') lines.pop();
+    var placed = {}, out = [];
+    lines.forEach(function (line) {
+      var at = line.indexOf('=');
+      var key = at > 0 ? line.substring(0, at) : null;
+      if (key === null || changed.indexOf(key) < 0) return out.push(line);
+      // Once, where it stood first: a later duplicate would win on reading.
+      if (placed[key]) return;
+      placed[key] = true;
+      out.push(key + '=' + now[key]);
+    });
+    changed.forEach(function (key) { if (!placed[key]) out.push(key + '=' + now[key]); });
+    return out.join('\n') + '\n';
+  },
   // The names the game writes in /save/: a plain file name.
   fileName: function (key) {
     return typeof key === 'string' && /^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(key);
@@ -177,7 +226,8 @@ var FathomdriftStore = {
         var current = store.get(name);
         current.onsuccess = function () {
           var stored = current.result;
-          if (name === 'highscore.log' && stored instanceof Uint8Array && stored.length <= self.maxBytes) {
+          var readable = stored instanceof Uint8Array && stored.length <= self.maxBytes;
+          if (name === 'highscore.log' && readable) {
             var before = self.pointsOf(stored);
             var now = self.pointsOf(bytes);
             // As the desktop: a better record on file (another tab's) stays.
@@ -186,7 +236,20 @@ var FathomdriftStore = {
               return;
             }
           }
-          store.put(bytes, name);
+          var kept = bytes;
+          if (name !== 'highscore.log' && readable) {
+            // Another tab's lines stay; this tab's file takes them too, so
+            // its next save measures from there.
+            kept = self.bytesOf(self.merge(self.textOf(self.base[name] || new Uint8Array(0)),
+              self.textOf(bytes), self.textOf(stored)));
+            if (kept.length > self.maxBytes) {
+              self.warn(name + ' merged would be ' + kept.length + ' bytes, over ' + self.maxBytes + '; not stored');
+              return;
+            }
+            if (self.textOf(kept) !== self.textOf(bytes)) FS.writeFile('/save/' + name, kept);
+          }
+          self.base[name] = kept;
+          store.put(kept, name);
         };
         transaction.oncomplete = function () { Module['fdSaved'] = (Module['fdSaved'] || 0) + 1; };
         transaction.onerror = function (event) {
@@ -219,6 +282,37 @@ var FathomdriftLoad = {
     if (Module['setStatus']) Module['setStatus'](text);
     Module['setStatus'] = function () {};
   },
+  // A program that does not compile is a damaged copy (an offline copy, a
+  // proxy's): it is dropped from the worker's cache and the page loads once
+  // more, from the network. Once a session, so a bad file on the site itself
+  // ends with the message instead.
+  repairKey: 'fathomdrift-repaired',
+  repair: function (text) {
+    if (!/CompileError/.test(String(text || '')) || typeof location === 'undefined' ||
+        location.protocol === 'file:')
+      return false;
+    try {
+      if (sessionStorage.getItem(FathomdriftLoad.repairKey)) return false;
+      sessionStorage.setItem(FathomdriftLoad.repairKey, '1');
+    } catch (e) {
+      return false;
+    }
+    var reload = function () { location.reload(); };
+    if (typeof caches === 'undefined') return reload(), true;
+    caches.keys().then(function (names) {
+      return Promise.all(names.filter(function (name) { return name.indexOf('fathomdrift-') === 0; })
+        .map(function (name) {
+          return caches.open(name).then(function (cache) {
+            return cache.delete('fathomdrift.wasm', { ignoreSearch: true });
+          });
+        }));
+    }).then(reload, reload);
+    return true;
+  },
+  failWith: function (text) {
+    if (FathomdriftLoad.repair(text)) return;
+    FathomdriftLoad.fail(FathomdriftLoad.whatOf(text));
+  },
   whatOf: function (text) {
     text = String(text || '');
     if (/\.wasm|wasm|WebAssembly/i.test(text)) return 'its program (fathomdrift.wasm)';
@@ -226,13 +320,13 @@ var FathomdriftLoad = {
     return 'a file it needs';
   },
 };
-Module['onAbort'] = function (what) { FathomdriftLoad.fail(FathomdriftLoad.whatOf(what)); };
+Module['onAbort'] = function (what) { FathomdriftLoad.failWith(what); };
 if (typeof window !== 'undefined') {
   window.addEventListener('error', function (event) {
-    FathomdriftLoad.fail(FathomdriftLoad.whatOf(event.message));
+    FathomdriftLoad.failWith(event.message);
   });
   window.addEventListener('unhandledrejection', function (event) {
-    FathomdriftLoad.fail(FathomdriftLoad.whatOf(event.reason && (event.reason.message || event.reason)));
+    FathomdriftLoad.failWith(event.reason && (event.reason.message || event.reason));
   });
 }
 
@@ -250,6 +344,8 @@ if (typeof window !== 'undefined') {
   Module['onFirstFrame'] = function (at) {
     if (firstFrame) firstFrame(at);
     FathomdriftStore.showNotice();
+    // Started: a later damaged copy may be mended again.
+    try { sessionStorage.removeItem(FathomdriftLoad.repairKey); } catch (e) { /* no storage */ }
   };
 })();
 
@@ -261,6 +357,7 @@ Module['preRun'].push(function () {
     for (var name in files) {
       try {
         FS.writeFile('/save/' + name, files[name]);
+        FathomdriftStore.base[name] = files[name];
       } catch (e) {
         FathomdriftStore.warn('ignored ' + name + ' (' + e + ')');
       }

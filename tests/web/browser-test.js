@@ -213,6 +213,76 @@ async function main() {
       assert.match(await line('#keys'), /, O plays and pauses,/);
       await waitFor('the binding stored', async () => /key\.play=o/.test(await storedSetting()));
     });
+    await step('two tabs keep each other\'s settings', async () => {
+      const other = await browser.newPage();
+      other.on('pageerror', (error) => errors.push(error.message));
+      await load(other, url);
+      const onFile = (tab) => tab.evaluate(() => {
+        try {
+          return new TextDecoder().decode(FS.readFile('/save/settings.ini'));
+        } catch (e) {
+          return '';
+        }
+      });
+      const soundBefore = /sound=off/.test(await storedSetting()) ? 'off' : 'on';
+      const soundAfter = soundBefore === 'off' ? 'on' : 'off';
+      // This tab binds Flare to G on the keys panel (K, Flare is the sixth row).
+      await page.bringToFront();
+      await page.focus('#canvas');
+      await pressKey(page, 'KeyK');
+      for (let i = 0; i < 5; ++i) await pressKey(page, 'ArrowDown');
+      await pressKey(page, 'Enter');
+      await pressKey(page, 'KeyG');
+      await waitFor('the binding stored', async () => /key\.flare=g/.test(await storedSetting()));
+      await pressKey(page, 'Escape');
+      await waitFor('the menu', async () => (await call(page, 'fd_state')) === Menu);
+      // The other tab, loaded before, turns the sound over.
+      await other.bringToFront();
+      await other.focus('#canvas');
+      await pressKey(other, 'KeyS');
+      await waitFor('the sound stored', async () => new RegExp('sound=' + soundAfter).test(await storedSetting()));
+      const stored = await storedSetting();
+      assert.ok(/key\.flare=g/.test(stored), `the binding lost: ${JSON.stringify(stored)}`);
+      assert.ok(/key\.flare=g/.test(await onFile(other)), 'the other tab\'s file lacks the binding');
+      await other.close();
+      await page.bringToFront();
+      await load(page, url);
+      const reloaded = await onFile(page);
+      assert.ok(/key\.flare=g/.test(reloaded) && new RegExp('sound=' + soundAfter).test(reloaded), reloaded);
+    });
+    await step('keys with Ctrl, Alt or Meta, and Tab, are left to the browser', async () => {
+      // As the browser sends them (keyCode is what the page reads): true
+      // when the page left the key's default action to the browser.
+      const send = (type, keyCode, code, mods = {}) => page.evaluate((type, keyCode, code, mods) => {
+        const e = new KeyboardEvent(type, Object.assign({ code, key: code, bubbles: true, cancelable: true }, mods));
+        Object.defineProperty(e, 'keyCode', { get: () => keyCode });
+        Object.defineProperty(e, 'which', { get: () => keyCode });
+        return window.dispatchEvent(e);
+      }, type, keyCode, code, mods);
+      await page.focus('#canvas');
+      assert.strictEqual(await call(page, 'fd_state'), Menu);
+      const ctrl = { ctrlKey: true }, alt = { altKey: true }, meta = { metaKey: true };
+      const cases = [[82, 'KeyR', ctrl], [76, 'KeyL', ctrl], [70, 'KeyF', ctrl], [80, 'KeyP', ctrl],
+        [68, 'KeyD', ctrl], [49, 'Digit1', ctrl], [37, 'ArrowLeft', alt], [73, 'KeyI', { ctrlKey: true, shiftKey: true }],
+        [79, 'KeyO', ctrl], [79, 'KeyO', meta], [79, 'KeyO', alt], [9, 'Tab', {}], [9, 'Tab', { shiftKey: true }]];
+      for (const [keyCode, code, mods] of cases) {
+        for (const type of ['keydown', 'keyup'])
+          assert.ok(await send(type, keyCode, code, mods), `${type} ${code} ${JSON.stringify(mods)} was taken`);
+      }
+      // The same key alone is the game's (O, as Play is bound now): one
+      // press starts a run (had the three O with a modifier reached the
+      // game, it would have been four), one more pauses it.
+      assert.ok(!(await send('keydown', 79, 'KeyO')), 'O alone was not taken');
+      assert.ok(!(await send('keyup', 79, 'KeyO')), 'the release of O was not taken');
+      await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
+      assert.ok(!(await send('keydown', 79, 'KeyO')), 'O alone was not taken');
+      assert.ok(!(await send('keyup', 79, 'KeyO')), 'the release of O was not taken');
+      await waitFor('Paused', async () => (await call(page, 'fd_state')) === Paused);
+      // Tab moves the focus on, off the game's canvas.
+      await page.keyboard.press('Tab');
+      assert.ok(await page.evaluate(() => document.activeElement !== document.getElementById('canvas')),
+        'Tab left the focus on the canvas');
+    });
     await step('no script errors', async () => {
       assert.deepStrictEqual(errors, []);
     });

@@ -132,6 +132,52 @@ async function main() {
       await client.send('Network.setBypassServiceWorker', { bypass: false });
       await client.detach();
     });
+    await step('a damaged file in the offline copy mends itself at the next load', async () => {
+      const name = 'fathomdrift-' + version;
+      const size = fs.statSync(path.join(folder, 'fathomdrift.wasm')).size;
+      const cached = () => page.evaluate(async (name) => {
+        const response = await (await caches.open(name)).match('fathomdrift.wasm');
+        return response ? (await response.arrayBuffer()).byteLength : -1;
+      }, name);
+      assert.strictEqual(await cached(), size);
+      // The program in the cache replaced by 1,000 zero bytes.
+      await page.evaluate(async (name) => {
+        await (await caches.open(name)).put('fathomdrift.wasm',
+          new Response(new Uint8Array(1000), { headers: { 'Content-Type': 'application/wasm' } }));
+      }, name);
+      assert.strictEqual(await cached(), 1000);
+      await load(page, url);
+      assert.strictEqual(await call(page, 'fd_state'), Menu);
+      await waitFor('the whole program kept again', async () => (await cached()) === size);
+    });
+    await step('a program that does not compile is fetched again', async () => {
+      // Past any worker: the program arrives damaged through the whole first
+      // load (the loader's second try included), whole after that.
+      const fresh = await browser.createBrowserContext();
+      // Not open(): the first load's abort is the page error this step makes.
+      const tab = await fresh.newPage();
+      await tab.setRequestInterception(true);
+      let loads = 0, damaged = 0;
+      tab.on('request', (request) => {
+        if (request.isNavigationRequest() && request.frame() === tab.mainFrame()) ++loads;
+        if (loads === 1 && request.url().endsWith('/fathomdrift.wasm')) {
+          ++damaged;
+          request.respond({ status: 200, contentType: 'application/wasm', body: Buffer.alloc(1000) });
+        } else {
+          request.continue();
+        }
+      });
+      await tab.goto(url, { waitUntil: 'load' });
+      await waitFor('the first frame after the page loaded again', async () => {
+        try {
+          return await tab.evaluate(() => !!(window.Module && Module.fdFirstFrame));
+        } catch (error) {
+          return false; // between two loads
+        }
+      });
+      assert.ok(damaged >= 1 && loads === 2, `damaged ${damaged}, loads ${loads}`);
+      await fresh.close();
+    });
     await step('with the network off, a reload reaches the menu and a run plays', async () => {
       const workerTarget = await browser.waitForTarget((t) => t.type() === 'service_worker');
       const worker = await workerTarget.createCDPSession();

@@ -2,6 +2,8 @@
 // Used by the browser tests (a free port) and by tools/web.sh for playing.
 // It sends validators (a reload costs a 304 per file) and compresses what
 // compresses, from a precompressed .gz beside the file when there is one.
+// It serves the page's own files only (the page, its worker and what the
+// worker keeps), never the rest of a build folder, and never a link.
 'use strict';
 const crypto = require('crypto');
 const http = require('http');
@@ -24,10 +26,54 @@ const compressible = new Set(['.html', '.js', '.wasm', '.data', '.ico', '.webman
 // What was read and compressed, while the file stays the same.
 const memo = new Map();
 
-function entry(file, stat) {
+// The file's descriptor, opened without following a link; null for a link,
+// a folder or anything else that is not a plain file.
+function openPlain(file) {
+  let fd;
+  try {
+    fd = fs.openSync(file, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK);
+  } catch (error) {
+    return null;
+  }
+  const stat = fs.fstatSync(fd);
+  if (stat.isFile()) return { fd, stat };
+  fs.closeSync(fd);
+  return null;
+}
+
+function readPlain(file) {
+  const opened = openPlain(file);
+  if (!opened) return null;
+  try {
+    return { body: fs.readFileSync(opened.fd), stat: opened.stat };
+  } finally {
+    fs.closeSync(opened.fd);
+  }
+}
+
+const builtFiles = ['fathomdrift.js', 'fathomdrift.wasm', 'fathomdrift.data'];
+
+// The page's own files: the page, its worker and the files the worker
+// keeps (its list, written by make-offline.js); without a worker, the
+// page and the three built files.
+function pageFiles(root, page) {
+  const names = new Set([page, ...builtFiles]);
+  const worker = readPlain(path.join(root, 'sw.js'));
+  if (worker) {
+    const listed = /^const FILES = (\[.*\]);$/m.exec(worker.body.toString('utf8'));
+    if (listed) {
+      names.add('sw.js');
+      for (const name of JSON.parse(listed[1])) if (name !== './') names.add(name);
+    }
+  }
+  return names;
+}
+
+function entry(file, opened) {
+  const stat = opened.stat;
   const known = memo.get(file);
   if (known && known.mtimeMs === stat.mtimeMs && known.size === stat.size) return known;
-  const body = fs.readFileSync(file);
+  const body = fs.readFileSync(opened.fd);
   const made = {
     mtimeMs: stat.mtimeMs,
     size: stat.size,
@@ -39,10 +85,8 @@ function entry(file, stat) {
   };
   if (compressible.has(path.extname(file))) {
     let gz = null;
-    try {
-      const packed = fs.statSync(file + '.gz');
-      if (packed.mtimeMs >= stat.mtimeMs) gz = fs.readFileSync(file + '.gz');
-    } catch (error) { /* none beside it */ }
+    const packed = readPlain(file + '.gz');
+    if (packed && packed.stat.mtimeMs >= stat.mtimeMs) gz = packed.body;
     made.gzip = gz || zlib.gzipSync(body, { level: 6 });
   }
   memo.set(file, made);
@@ -52,7 +96,7 @@ function entry(file, stat) {
 // Serves the files directly in folder, nothing below or above it.
 function serve(folder, port, host = '127.0.0.1') {
   const root = path.resolve(folder);
-  const page = fs.existsSync(path.join(root, 'index.html')) ? 'index.html' : 'fathomdrift.html';
+  const page = readPlain(path.join(root, 'index.html')) ? 'index.html' : 'fathomdrift.html';
   const server = http.createServer((request, response) => {
     let name;
     try {
@@ -63,19 +107,21 @@ function serve(folder, port, host = '127.0.0.1') {
     }
     if (name === '') name = page;
     if (name.includes('/') || name.includes('\\') || name.startsWith('.') ||
-        (request.method !== 'GET' && request.method !== 'HEAD')) {
+        (request.method !== 'GET' && request.method !== 'HEAD') || !pageFiles(root, page).has(name)) {
       response.writeHead(404).end();
       return;
     }
     const file = path.join(root, name);
     let found;
+    const opened = openPlain(file);
     try {
-      const stat = fs.statSync(file);
-      if (!stat.isFile()) throw new Error('not a file');
-      found = entry(file, stat);
+      if (!opened) throw new Error('not a plain file');
+      found = entry(file, opened);
     } catch (error) {
       response.writeHead(404).end();
       return;
+    } finally {
+      if (opened) fs.closeSync(opened.fd);
     }
     const headers = {
       'Content-Type': types[path.extname(name)] || 'application/octet-stream',

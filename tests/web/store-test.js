@@ -277,7 +277,7 @@ async function main() {
         try {
           for (const name of fs.readdirSync(folder))
             if (name !== missing && fs.statSync(path.join(folder, name)).isFile())
-              fs.symlinkSync(path.join(folder, name), path.join(partial, name));
+              fs.copyFileSync(path.join(folder, name), path.join(partial, name));
           const other = await serve(partial, 0);
           const tab = await browser.newPage();
           try {

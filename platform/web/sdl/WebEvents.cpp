@@ -2,6 +2,8 @@
 
 #include <emscripten/html5.h>
 
+#include <bitset>
+
 #include "WebAudio.h"
 
 extern "C" {
@@ -14,21 +16,34 @@ bool WebEvents::listening = false;
 
 namespace {
 
+// The keys the game was handed a press of, so that it gets their release
+// (and only theirs) whatever is held with it by then.
+std::bitset<SDLK_LAST> held;
+
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     const int symbol = WebEvents::symbolFor(e->keyCode);
     if (!symbol)
         return EM_FALSE;
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    // With Ctrl, Alt or Meta a key is the browser's (reload, find, print,
+    // history, tabs, its tools), never a letter for the game.
+    const bool browsers = e->ctrlKey || e->altKey || e->metaKey;
+    if (down && browsers)
+        return EM_FALSE;
+    if (!down && !held[symbol])
+        return EM_FALSE;
     // Browsers allow sound only after a gesture such as this one.
     WebAudio::unlock();
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->repeat)
+    if (down && e->repeat)
         return EM_TRUE;
+    held[symbol] = down;
     SDL_Event event = {};
-    event.type = type == EMSCRIPTEN_EVENT_KEYDOWN ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = type == EMSCRIPTEN_EVENT_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = static_cast<SDLKey>(symbol);
     WebEvents::push(event);
     // The arrows and the space bar would scroll the page.
-    return EM_TRUE;
+    return browsers ? EM_FALSE : EM_TRUE;
 }
 
 void pushActive(bool gained, Uint8 what) {
@@ -55,8 +70,6 @@ int WebEvents::symbolFor(unsigned long keyCode) {
     switch (keyCode) {
     case 8:
         return SDLK_BACKSPACE;
-    case 9:
-        return SDLK_TAB;
     case 13:
         return SDLK_RETURN;
     case 27:

@@ -14,7 +14,8 @@ class WebEvents {
     static bool poll(SDL_Event* event);
     static void push(const SDL_Event& event);
     // The SDL 1.2 symbol of a browser key code, or 0 for keys the page leaves
-    // to the browser.
+    // to the browser (Tab among them, which moves between the page's
+    // buttons). Any key with Ctrl, Alt or Meta is left to the browser too.
     static int symbolFor(unsigned long keyCode);
 
   private:
