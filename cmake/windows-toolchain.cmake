@@ -25,6 +25,8 @@ set(ENV{PKG_CONFIG_PATH} "")
 # compiler's to ship. No time stamps, no paths of this machine in them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+# Stripped as it links (strip afterwards would stamp the time again).
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Test programs run under wine.
 find_program(FATHOMDRIFT_WINE wine)

@@ -40,7 +40,7 @@ cxx=$host-g++-posix
 jobs=$(($(nproc) < 6 ? $(nproc) : 6))
 cache=${FATHOMDRIFT_WINDOWS_CACHE:-$HOME/.cache/fathomdrift-windows}
 # Raise when the recipe below changes what it builds.
-recipe=1
+recipe=3
 packages=(zlib libpng1.6 freetype libogg libvorbis libsdl1.2 sdl-image1.2 sdl-ttf2.0 sdl-mixer1.2)
 
 # Debian's sources: a deb-src line for the mirror apt already uses.
@@ -83,7 +83,8 @@ build_deps() {
   # Paths of this machine stay out of the binaries; no time stamps in them.
   export SOURCE_DATE_EPOCH=0
   local cflags="-O2 -ffile-prefix-map=$work=. -I$p/include"
-  local ldflags="-L$p/lib -Wl,--no-insert-timestamp -static-libgcc"
+  # Stripped as they link: strip afterwards would stamp the time again.
+  local ldflags="-L$p/lib -Wl,--no-insert-timestamp -static-libgcc -Wl,-s"
   export PKG_CONFIG_LIBDIR=$p/lib/pkgconfig PKG_CONFIG_PATH=
   export PATH=$p/bin:$PATH
   configure() {
@@ -152,6 +153,8 @@ if [ ! -f "$prefix/sources.txt" ]; then
   started=$SECONDS
   build_deps
   echo "windows: libraries built in $((SECONDS - started)) s into $prefix"
+  # Older builds (other sources, another recipe) are not used again.
+  find "$cache" -maxdepth 1 -name 'deps-*' ! -path "$prefix" -exec rm -rf {} +
 fi
 if ((deps_only)); then
   echo "$prefix"
@@ -173,13 +176,13 @@ name=fathomdrift-$version-windows-x64
 stage=$build/zip/$name
 rm -rf "$build/zip"
 mkdir -p "$stage/data/sounds" "$stage/licences"
-$host-strip -o "$stage/fathomdrift.exe" "$build/fathomdrift.exe"
+cp "$build/fathomdrift.exe" "$stage/"
 imports() { $host-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 queue=("$stage/fathomdrift.exe")
 while ((${#queue[@]})); do
   for dll in $(imports "${queue[0]}"); do
     if [ -f "$prefix/bin/$dll" ] && [ ! -f "$stage/$dll" ]; then
-      $host-strip -o "$stage/$dll" "$prefix/bin/$dll"
+      cp "$prefix/bin/$dll" "$stage/"
       queue+=("$stage/$dll")
     fi
   done
