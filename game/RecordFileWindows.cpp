@@ -1,14 +1,17 @@
 // The record's safe write on Windows, in RecordFile.cpp's place there
 // (CMakeLists.txt): read only a plain disk file within the bound; write a
 // fresh file beside it, flushed to disk, and put it in place by a rename
-// (ReplaceFileW, else MoveFileExW), under a lock (LockFileEx) on a lock file
-// beside it, which the folder keeps.
+// (MoveFileExW, written through), under a lock (LockFileEx) on the
+// folder's lock file ".lock", which the folder keeps: one lock for all the
+// files a folder holds, as the directory's own lock is elsewhere.
 #ifdef _WIN32
 #include "RecordFile.h"
 
 #include <windows.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -18,8 +21,26 @@ namespace {
 
 constexpr std::size_t kSuffixLength = 6;
 
+// The last error in the words the game uses on every system (the C
+// library's), where there are such; Windows' own text otherwise.
 std::string lastError() {
-    return WidePath::errorText(GetLastError());
+    const DWORD code = GetLastError();
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+        return std::strerror(EACCES);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::strerror(ENOSPC);
+    case ERROR_WRITE_PROTECT:
+        return std::strerror(EROFS);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::strerror(ENAMETOOLONG);
+    default:
+        return WidePath::errorText(code);
+    }
 }
 
 std::string directoryOf(const std::string& path) {
@@ -103,14 +124,14 @@ std::string temporarySuffix(int attempt) {
     return suffix;
 }
 
-// Holds the lock on "<record>.lock" while it lives. Another game holds it
+// Holds the lock on the folder's ".lock" while it lives. Another game holds it
 // for a few milliseconds; a program that holds it longer is waited for no
 // more than waitMs.
 class SaveLock {
   public:
-    explicit SaveLock(const std::string& recordPath) {
+    explicit SaveLock(const std::string& directory) {
         file =
-            CreateFileW(WidePath::wide(recordPath + ".lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+            CreateFileW(WidePath::wide(directory + "/.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     }
@@ -218,7 +239,7 @@ RecordFile::Outcome RecordFile::replace(const Decision& decide, int waitMs) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return fail("a link, not replaced");
 
-    SaveLock lock(filePath);
+    SaveLock lock(directory);
     if (!lock.take(waitMs)) {
         reason = "locked by another program";
         return Outcome::Busy;
@@ -261,14 +282,9 @@ RecordFile::Outcome RecordFile::replace(const Decision& decide, int waitMs) {
     std::string why = ok ? std::string() : lastError();
     CloseHandle(out);
     if (ok) {
-        // ReplaceFileW keeps the old file's attributes and security; where it
-        // cannot, a plain rename over it, written through.
-        ok = status == Status::Read &&
-             ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-        if (!ok)
-            ok = MoveFileExW(temporary.c_str(), target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        // A rename over the old file, atomic and on disk when it returns.
+        ok = MoveFileExW(temporary.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         if (!ok)
             why = lastError();
     }

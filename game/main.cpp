@@ -49,7 +49,7 @@ void chooseVideoDriver() {
 // Where a program without a console keeps its messages: beside the record.
 void keepMessagesBeside(const std::string& recordPath) {
 #ifdef _WIN32
-    const size_t slash = recordPath.find_last_of('/');
+    const size_t slash = recordPath.find_last_of("/\\");
     if (slash != std::string::npos)
         MessageLog::keepIn(recordPath.substr(0, slash + 1) + "fathomdrift.log");
 #else
