@@ -153,10 +153,10 @@ TEST(WindowsRecordFile, AFileOpenElsewhereIsStillReplacedOrTheOldOneKept) {
     else
         EXPECT_EQ(readWide(record), "old\n") << file.why();
     // A reader that does not share it: the save fails, the old one stays.
+    const std::string before = readWide(record);
     reader = CreateFileW(WidePath::wide(record).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                          nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    const std::string before = readWide(record);
     EXPECT_EQ(file.replace(writing("third\n")), RecordFile::Outcome::Failed);
     EXPECT_FALSE(file.why().empty());
     CloseHandle(reader);
