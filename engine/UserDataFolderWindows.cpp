@@ -56,7 +56,12 @@ std::string UserDataFolder::prepare(const char* name, std::string& reason,
     const std::string base = roamingAppData(reason);
     if (base.empty())
         return std::string();
-    const std::string folder = base + "/" + name;
+    // Named as Windows programs name theirs, capitalised: %APPDATA%\Fathomdrift
+    // (the names are not case-sensitive, so the same folder either way).
+    std::string shown = name;
+    if (!shown.empty() && shown[0] >= 'a' && shown[0] <= 'z')
+        shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+    const std::string folder = base + "/" + shown;
     const std::wstring wide = WidePath::wide(folder);
     if (wide.empty()) {
         reason = folder + " is not a valid name";

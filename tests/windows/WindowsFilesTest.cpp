@@ -198,14 +198,16 @@ TEST(WindowsDataFolder, TheExecutablesFolderAndTheDataBesideIt) {
 }
 
 TEST(WindowsUserDataFolder, TheRecordFolderIsInRoamingAppData) {
-    const std::string name = "Fathomdrift-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+    const std::string name = "fathomdrift-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(GetTickCount64());
     std::string reason;
     const std::string folder = UserDataFolder::prepare(name.c_str(), reason, {"highscore.log"});
     ASSERT_FALSE(folder.empty()) << reason;
     EXPECT_TRUE(reason.empty()) << reason;
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_NE(folder.find("/AppData/Roaming/" + name + "/"), std::string::npos) << folder;
+    // Capitalised, as Windows programs name their folders.
+    EXPECT_NE(folder.find("/AppData/Roaming/F" + name.substr(1) + "/"), std::string::npos)
+        << folder;
     const std::wstring wide = WidePath::wide(folder);
     EXPECT_TRUE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     // Made once, found again.
