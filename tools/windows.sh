@@ -12,19 +12,25 @@
 # zip, byte for byte.
 #
 #   tools/windows.sh               the zip
+#   tools/windows.sh --setup-only  only what is missing installed, the sources' line
 #   tools/windows.sh --deps-only   the cache of libraries, printed
-#   tools/windows.sh --tests       the zip, and the tests cross-built too
+#   tools/windows.sh --test        the zip, then the unit, game-level and
+#                                  end-to-end tests cross-built and run under
+#                                  wine (in Xvfb), in a wine prefix of the
+#                                  build's own
 # FATHOMDRIFT_WINDOWS_CACHE moves the cache (default
 # ~/.cache/fathomdrift-windows).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deps_only=0
+setup_only=0
 tests=OFF
 while (($#)); do
   case $1 in
+  --setup-only) setup_only=1 ;;
   --deps-only) deps_only=1 ;;
-  --tests) tests=ON ;;
-  -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
+  --test) tests=ON ;;
+  -h | --help) sed -n '2,23p' "$0"; exit 0 ;;
   *) echo "tools/windows.sh: unknown option $1" >&2; exit 64 ;;
   esac
   shift
@@ -55,6 +61,7 @@ if ! apt-get source --print-uris -qq zlib >/dev/null 2>&1; then
     "$mirror" | "${sudo[@]}" tee "$src_list" >/dev/null
   "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 update -qq
 fi
+((setup_only)) && exit 0
 
 # The exact source versions (.dsc names), known without a download.
 dscs=()
@@ -206,3 +213,18 @@ rm -f "$zip_file"
 (cd "$build/zip" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -X -9 -q "$zip_file" -@)
 (cd "$build" && sha256sum "$name.zip" >"$name.zip.sha256")
 echo "windows: $zip_file ($(du -k "$zip_file" | cut -f1) KB), sha256 $(cut -d' ' -f1 "$zip_file.sha256")"
+
+[ "$tests" = ON ] || exit 0
+# The tests under wine, in the build's own prefix (made once; wine's own
+# installers of .NET and Gecko are not wanted).
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  started=$SECONDS
+  DISPLAY= wineboot -i >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+  wineserver -w
+  echo "windows: wine prefix made in $((SECONDS - started)) s"
+fi
+status=0
+(cd "$build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|e2e)$') || status=$?
+wineserver -k 2>/dev/null || true
+exit $status
