@@ -49,16 +49,23 @@ cache=${FATHOMDRIFT_WINDOWS_CACHE:-$HOME/.cache/fathomdrift-windows}
 recipe=3
 packages=(zlib libpng1.6 freetype libogg libvorbis libsdl1.2 sdl-image1.2 sdl-ttf2.0 sdl-mixer1.2)
 
-# Debian's sources: a deb-src line for the mirror apt already uses.
-src_list=/etc/apt/sources.list.d/fathomdrift-src.sources
-if ! apt-get source --print-uris -qq zlib >/dev/null 2>&1; then
-  mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-  [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
-  [ -n "$mirror" ] || { echo "windows: no Debian mirror found in apt's sources" >&2; exit 1; }
+# Debian's sources: a deb-src line for the mirror apt already uses (this
+# script's own file, or any deb-src line there is). FATHOMDRIFT_SETUP_ROOT,
+# for the set-up's own test, is put before every file.
+sysroot=${FATHOMDRIFT_SETUP_ROOT:-}
+apt_dir=$sysroot/etc/apt
+src_list=$apt_dir/sources.list.d/fathomdrift-src.sources
+if [ ! -e "$src_list" ] &&
+  ! grep -Eqs '^(deb-src |Types:.*deb-src)' "$apt_dir/sources.list" "$apt_dir"/sources.list.d/*; then
+  mirror=$(sed -n 's/^URIs: *//p' "$apt_dir/sources.list.d/debian.sources" 2>/dev/null | head -n 1)
+  [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" { print $2; exit }' "$apt_dir/sources.list" 2>/dev/null)
+  [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
   sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" mkdir -p "$(dirname "$src_list")"
   printf 'Types: deb-src\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     "$mirror" | "${sudo[@]}" tee "$src_list" >/dev/null
+  echo "windows: added Debian's sources ($mirror) in $src_list"
   "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 update -qq
 fi
 ((setup_only)) && exit 0
