@@ -5,6 +5,8 @@
 // through a handle of its own.
 #include <windows.h>
 
+#include <filesystem>
+
 class HeldLock {
   public:
     explicit HeldLock(const std::string& folder)
@@ -15,6 +17,8 @@ class HeldLock {
         held = file != INVALID_HANDLE_VALUE &&
                LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
     }
+    // A path does not turn into a std::string by itself on Windows.
+    explicit HeldLock(const std::filesystem::path& folder) : HeldLock(utf8(folder)) {}
     ~HeldLock() { release(); }
     HeldLock(const HeldLock&) = delete;
     HeldLock& operator=(const HeldLock&) = delete;
@@ -26,6 +30,10 @@ class HeldLock {
     bool held = false;
 
   private:
+    static std::string utf8(const std::filesystem::path& path) {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
     static std::wstring wide(const std::string& utf8) {
         std::wstring out(utf8.size(), L'\0');
         out.resize(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
