@@ -16,6 +16,19 @@ bool attached(DWORD which) {
     return handle && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+// A standard stream that was never open (a program without console) cannot
+// be reopened: as SDL's own entry module does on Windows, a stream freshly
+// opened on the file takes its place.
+bool reopen(std::FILE* stream, const std::wstring& path, const wchar_t* mode) {
+    if (_wfreopen(path.c_str(), mode, stream))
+        return true;
+    std::FILE* fresh = _wfopen(path.c_str(), mode);
+    if (!fresh)
+        return false;
+    *stream = *fresh;
+    return true;
+}
+
 } // namespace
 
 bool MessageLog::streamsAttached() {
@@ -29,15 +42,16 @@ bool MessageLog::keepIn(const std::string& path) {
     if (wide.empty())
         return false;
     WIN32_FILE_ATTRIBUTE_DATA info;
-    const bool large = GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &info) &&
-                       (info.nFileSizeHigh || info.nFileSizeLow > static_cast<DWORD>(maxSize));
-    if (!_wfreopen(wide.c_str(), large ? L"w" : L"a", stderr))
+    const bool found = GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &info);
+    const bool large =
+        found && (info.nFileSizeHigh || info.nFileSizeLow > static_cast<DWORD>(maxSize));
+    const wchar_t* mode = large ? L"w" : L"a";
+    if (!reopen(stderr, wide, mode))
         return false;
     std::setvbuf(stderr, nullptr, _IONBF, 0);
-    if (!attached(STD_OUTPUT_HANDLE) && _wfreopen(wide.c_str(), L"a", stdout))
+    if (!attached(STD_OUTPUT_HANDLE) && reopen(stdout, wide, L"a"))
         std::setvbuf(stdout, nullptr, _IOLBF, 1024);
-    std::fseek(stderr, 0, SEEK_END);
-    startOffset = std::ftell(stderr);
+    startOffset = found && !large ? static_cast<long>(info.nFileSizeLow) : 0;
     logPath = wide;
     return true;
 }
@@ -61,8 +75,13 @@ void MessageLog::showFailure(const std::string& text) {
         shown = text;
     if (shown.empty())
         shown = "Fathomdrift could not start.";
-    if (!logPath.empty())
-        shown += "\n(kept in " + WidePath::utf8(logPath) + ")";
+    if (!logPath.empty()) {
+        std::string where = WidePath::utf8(logPath);
+        for (char& c : where)
+            if (c == '/')
+                c = '\\';
+        shown += "\n(kept in " + where + ")";
+    }
     MessageBoxW(nullptr, WidePath::wide(shown).c_str(), L"Fathomdrift",
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -4,7 +4,8 @@
 # prefix: the menu shows, P plays, a run passes 100 m and is paused (the
 # record lands in the wine user's AppData), a dive into the sea floor shows
 # the game-over panel, Escape ends with 0; started again, the game shows
-# the logged highscore and leaves the record as it was.
+# the logged highscore and leaves the record as it was. Started as from
+# Explorer without its font, it shows why in a message box and its log.
 # Usage: wine_e2e_test.sh fathomdrift.exe DLL-FOLDER
 set -uo pipefail
 exe=${1:?usage: wine_e2e_test.sh fathomdrift.exe dll-folder}
@@ -123,5 +124,36 @@ start_game
 cmp -s "$log" "$E2E_TMP/record-before-restart" || e2e_fail "second start: the record changed"
 e2e_log "ok: second start shows highscore $(log_value "$log" points) from the record"
 quit_game "second start"
+
+# --- Started as from Explorer (no console, no standard streams) without its
+# font: start-up fails with a message box, and the reason is in the log
+# beside the record.
+rm "$game/data/NotoSans-Regular.ttf"
+cd "$E2E_TMP" || exit 1
+wine start /wait /unix "$game/fathomdrift.exe" >/dev/null 2>&1 &
+E2E_GAME_PID=$!
+messages="$(dirname "$log")/fathomdrift.log"
+logged() { grep -q "Unable to load font" "$messages" 2>/dev/null; }
+e2e_wait_until "$E2E_DEADLINE" logged || e2e_fail "no reason in $messages: $(cat "$messages" 2>/dev/null)"
+# The box: a small window of the program's name (the game's own is gone).
+box_shown() {
+    local id w
+    for id in $(xdotool search --name '^Fathomdrift$' 2>/dev/null); do
+        read -r _ _ w _ <<<"$(e2e_window_geometry "$id")"
+        if [ "${w:-0}" -gt 0 ] && [ "$w" -lt 900 ]; then
+            box=$id
+            return 0
+        fi
+    done
+    return 1
+}
+e2e_wait_until "$E2E_DEADLINE" box_shown || e2e_fail "no message box after the failed start"
+e2e_log "ok: message box $box, and in the log: $(grep "Unable to load font" "$messages" | tr -d '\r')"
+e2e_pointer_over "$box"
+e2e_key Return
+e2e_wait_exit "$E2E_DEADLINE"
+code=$?
+[ "$code" != 124 ] || e2e_fail "the program did not end after the message box"
+e2e_log "ok: ended after the message box"
 
 echo "e2e: Windows build under wine passed"
