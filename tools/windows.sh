@@ -46,7 +46,7 @@ cxx=$host-g++-posix
 jobs=$(($(nproc) < 6 ? $(nproc) : 6))
 cache=${FATHOMDRIFT_WINDOWS_CACHE:-$HOME/.cache/fathomdrift-windows}
 # Raise when the recipe below changes what it builds.
-recipe=3
+recipe=4
 packages=(zlib libpng1.6 freetype libogg libvorbis libsdl1.2 sdl-image1.2 sdl-ttf2.0 sdl-mixer1.2)
 
 # Debian's sources: a deb-src line for the mirror apt already uses (this
@@ -126,8 +126,10 @@ build_deps() {
   echo "windows: libpng"
   (cd "$(src libpng1.6)" && configure && make_install)
   echo "windows: FreeType"
+  # Its libtool links by an absolute path, from which ld's automatic image
+  # base is hashed: a base of its own keeps the DLL the same wherever it is built.
   (cd "$(src freetype)" && configure --with-zlib=yes --without-png --without-bzip2 --without-brotli \
-    --without-harfbuzz && make_install)
+    --without-harfbuzz LDFLAGS="$ldflags -Wl,--image-base,0x2b0000000" && make_install)
   echo "windows: libogg"
   (cd "$(src libogg)" && configure && make_install)
   echo "windows: libvorbis"
