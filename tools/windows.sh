@@ -180,6 +180,13 @@ fi
 # The game, cross-built.
 build=$root/build-windows
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# CMake keeps what pkg-config said: a tree configured on other libraries
+# starts afresh.
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qxF "FATHOMDRIFT_WINDOWS_DEPS:UNINITIALIZED=$prefix" "$build/CMakeCache.txt" &&
+  ! grep -qxF "FATHOMDRIFT_WINDOWS_DEPS:PATH=$prefix" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows-toolchain.cmake" \
   -DFATHOMDRIFT_WINDOWS_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release -DFATHOMDRIFT_TESTS=$tests \
   -DFATHOMDRIFT_LLD=OFF >/dev/null
