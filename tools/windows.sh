@@ -183,8 +183,7 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHD
 # CMake keeps what pkg-config said: a tree configured on other libraries
 # starts afresh.
 if [ -f "$build/CMakeCache.txt" ] &&
-  ! grep -qxF "FATHOMDRIFT_WINDOWS_DEPS:UNINITIALIZED=$prefix" "$build/CMakeCache.txt" &&
-  ! grep -qxF "FATHOMDRIFT_WINDOWS_DEPS:PATH=$prefix" "$build/CMakeCache.txt"; then
+  ! grep -qxF "SDL_INCLUDE_DIRS:INTERNAL=$prefix/include/SDL" "$build/CMakeCache.txt"; then
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows-toolchain.cmake" \
