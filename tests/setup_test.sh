@@ -26,7 +26,7 @@ web="cmake emscripten vorbis-tools nodejs libsdl1.2-dev libsdl-image1.2-dev libs
 web_test="$web chromium npm"
 package="$play dpkg-dev debhelper lintian"
 windows="cmake build-essential gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix dpkg-dev zip unzip
-  wine wine64 fonts-noto-core googletest xvfb xdotool imagemagick"
+  wine wine64 fonts-noto-core googletest xvfb xdotool imagemagick x11-utils libx11-dev"
 
 # The steps, each with what it sets up: "expected set|command line".
 steps=(
@@ -185,7 +185,7 @@ some_test="$some_play clang vorbis-tools x11-utils"
 some_web="emscripten vorbis-tools libsdl-ttf2.0-dev fonts-noto-core"
 some_web_test="$some_web chromium"
 some_package="$some_play"
-some_windows="fonts-noto-core"
+some_windows="fonts-noto-core x11-utils"
 for entry in "${steps[@]}"; do
   sets=${entry%%|*}
   step=${entry#*|}

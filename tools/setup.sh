@@ -96,6 +96,9 @@ windows_needs=(
   "cmd:Xvfb xvfb"
   "cmd:xdotool xdotool"
   "cmd:import imagemagick"
+  # The end-to-end run's screenshot tool and window geometry.
+  "cmd:xwininfo x11-utils"
+  "file:/usr/include/X11/Xlib.h libx11-dev"
 )
 package_needs=(
   "cmd:dpkg-buildpackage dpkg-dev"
