@@ -40,7 +40,11 @@ bool AudioMixer::open(int rate, int channelsOut, int bufferFrames, int mixChanne
     // timidity.cfg from the working folder when the variable names none (a
     // FIFO there would block start-up). The game plays no music: it is
     // pointed at an empty file.
+#ifdef _WIN32
+    _putenv_s("TIMIDITY_CFG", "NUL");
+#else
     setenv("TIMIDITY_CFG", "/dev/null", 1);
+#endif
     if (Mix_OpenAudio(rate, AUDIO_S16SYS, channelsOut, bufferFrames) < 0) {
         std::fprintf(stderr, "Sound off: unable to open audio: %s\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

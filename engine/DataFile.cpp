@@ -1,8 +1,16 @@
 #include "DataFile.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include "WidePath.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +19,13 @@
 bool DataFile::read(const std::string& path, std::size_t limit) {
     content.clear();
     reason.clear();
+#ifdef _WIN32
+    // The UTF-8 path through the wide call; no FIFO to wait on there.
+    int fd = _wopen(WidePath::wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CpuChoice.h"
 #include "EngineDrawing.h"
 
 namespace {
@@ -41,11 +42,14 @@ double wrap(double a) {
 // are marked. On x86-64 it is also built for AVX2, picked when the
 // processor has it: the same operations in the same order on wider
 // registers (AVX2 brings no fused multiply-add), so the same results.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
+#if FATHOMDRIFT_CHOSEN_AT_RUN_TIME
+[[gnu::always_inline]] inline int mayLieInsideBody(const double* xs, const double* ys, int count,
+                                                   int p, int q, int r, unsigned char* marks)
+#else
+FATHOMDRIFT_CLONES int mayLieInside(const double* xs, const double* ys, int count, int p, int q,
+                                    int r, unsigned char* marks)
 #endif
-int mayLieInside(const double* xs, const double* ys, int count, int p, int q, int r,
-                 unsigned char* marks) {
+{
     const double px = xs[p], py = ys[p], qx = xs[q], qy = ys[q], rx = xs[r], ry = ys[r];
     const double ax1 = qx - px, ay1 = qy - py;
     const double ax2 = rx - qx, ay2 = ry - qy;
@@ -70,6 +74,22 @@ int mayLieInside(const double* xs, const double* ys, int count, int p, int q, in
     }
     return marked;
 }
+
+#if FATHOMDRIFT_CHOSEN_AT_RUN_TIME
+[[gnu::target("avx2")]] int mayLieInsideAvx2(const double* xs, const double* ys, int count, int p,
+                                             int q, int r, unsigned char* marks) {
+    return mayLieInsideBody(xs, ys, count, p, q, r, marks);
+}
+int mayLieInsidePlain(const double* xs, const double* ys, int count, int p, int q, int r,
+                      unsigned char* marks) {
+    return mayLieInsideBody(xs, ys, count, p, q, r, marks);
+}
+int mayLieInside(const double* xs, const double* ys, int count, int p, int q, int r,
+                 unsigned char* marks) {
+    static const auto chosen = CpuChoice::hasAvx2() ? mayLieInsideAvx2 : mayLieInsidePlain;
+    return chosen(xs, ys, count, p, q, r, marks);
+}
+#endif
 
 } // namespace
 

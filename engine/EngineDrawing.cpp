@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "CpuChoice.h"
 #include "EarClipper.h"
 #include "EngineWindow.h"
 #include "FastBlit.h"
@@ -46,11 +47,16 @@ inline void writeColumn(SDL_Surface* s, int x, int y1, int y2, Uint32 colour) {
 // be sure. On x86-64 it is also built for AVX2, picked when the processor
 // has it: the same operations in the same order on wider registers (AVX2
 // brings no fused multiply-add), so the same results.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
+#if FATHOMDRIFT_CHOSEN_AT_RUN_TIME
+[[gnu::always_inline]] inline int edgeRowsBody(int x0, int n, double left, double rise1,
+                                               double rise2, double ya1, double ya2, double inverse,
+                                               int* tops, int* bottoms)
+#else
+FATHOMDRIFT_CLONES int edgeRowsByProduct(int x0, int n, double left, double rise1, double rise2,
+                                         double ya1, double ya2, double inverse, int* tops,
+                                         int* bottoms)
 #endif
-int edgeRowsByProduct(int x0, int n, double left, double rise1, double rise2, double ya1,
-                      double ya2, double inverse, int* tops, int* bottoms) {
+{
     constexpr double margin = 1e-7;
     int unsure = 0;
     for (int k = 0; k < n; ++k) {
@@ -66,6 +72,23 @@ int edgeRowsByProduct(int x0, int n, double left, double rise1, double rise2, do
     }
     return unsure;
 }
+
+#if FATHOMDRIFT_CHOSEN_AT_RUN_TIME
+[[gnu::target("avx2")]] int edgeRowsAvx2(int x0, int n, double left, double rise1, double rise2,
+                                         double ya1, double ya2, double inverse, int* tops,
+                                         int* bottoms) {
+    return edgeRowsBody(x0, n, left, rise1, rise2, ya1, ya2, inverse, tops, bottoms);
+}
+int edgeRowsPlain(int x0, int n, double left, double rise1, double rise2, double ya1, double ya2,
+                  double inverse, int* tops, int* bottoms) {
+    return edgeRowsBody(x0, n, left, rise1, rise2, ya1, ya2, inverse, tops, bottoms);
+}
+int edgeRowsByProduct(int x0, int n, double left, double rise1, double rise2, double ya1,
+                      double ya2, double inverse, int* tops, int* bottoms) {
+    static const auto chosen = CpuChoice::hasAvx2() ? edgeRowsAvx2 : edgeRowsPlain;
+    return chosen(x0, n, left, rise1, rise2, ya1, ya2, inverse, tops, bottoms);
+}
+#endif
 
 // The same rows by the plain rule: divided by the span.
 void edgeRowsByDivision(int x0, int n, double left, double rise1, double rise2, double ya1,

@@ -1,8 +1,16 @@
 #include "PictureBound.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include "WidePath.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -333,7 +341,11 @@ bool PictureBound::allows(const void* data, std::size_t size) {
 
 bool PictureBound::fileAllows(const char* path) {
     // Never waits on a special file: only a regular one is read here.
+#ifdef _WIN32
+    const int fd = _wopen(WidePath::wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
     if (fd < 0)
         return true;
     struct stat info;

@@ -5,7 +5,8 @@
 // The per-user folder for files a program keeps (its record, its settings),
 // after the XDG base directory rules: $XDG_DATA_HOME/<name>/, by default
 // ~/.local/share/<name>/. A relative or empty XDG_DATA_HOME is ignored and
-// the default used, as the rules ask.
+// the default used, as the rules ask. On Windows: %APPDATA%\<Name>\, the
+// name capitalised (UserDataFolderWindows.cpp).
 class UserDataFolder {
   public:
     // The data folder's path with a trailing slash, made on the way (0700)

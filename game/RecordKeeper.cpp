@@ -19,7 +19,12 @@ std::string RecordKeeper::settingsBeside(const std::string& record) {
     // No record folder means no settings file either.
     if (record.empty())
         return std::string();
+#ifdef _WIN32
+    // Either separator: Windows' own paths come with backslashes.
+    const size_t slash = record.find_last_of("/\\");
+#else
     const size_t slash = record.find_last_of('/');
+#endif
     return (slash == std::string::npos ? std::string() : record.substr(0, slash + 1)) +
            config::files::settings;
 }

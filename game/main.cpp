@@ -15,6 +15,9 @@
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
 #include "WindowUpdateLog.h"
+#ifdef _WIN32
+#include "MessageLog.h"
+#endif
 
 namespace {
 namespace files = config::files;
@@ -28,6 +31,40 @@ std::vector<std::string> dataFiles() {
 }
 // The window's class, as the desktop entry's StartupWMClass names it.
 const char* const windowClass = "Fathomdrift";
+
+// A real window or nothing: left to choose, SDL would fall back to its
+// text-mode drivers without a display and draw into the terminal. The
+// platform's own driver; a driver the user names is taken as it is.
+void chooseVideoDriver() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver)
+        return;
+#ifdef _WIN32
+    _putenv_s("SDL_VIDEODRIVER", "windib");
+#else
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+#endif
+}
+
+// Where a program without a console keeps its messages: beside the record.
+void keepMessagesBeside(const std::string& recordPath) {
+#ifdef _WIN32
+    const size_t slash = recordPath.find_last_of("/\\");
+    if (slash != std::string::npos)
+        MessageLog::keepIn(recordPath.substr(0, slash + 1) + "fathomdrift.log");
+#else
+    (void)recordPath;
+#endif
+}
+
+// A start-up that failed, where nobody sees the standard error stream.
+void showStartFailure(const std::string& text = std::string()) {
+#ifdef _WIN32
+    MessageLog::showFailure(text);
+#else
+    (void)text;
+#endif
+}
 } // namespace
 
 #ifndef FATHOMDRIFT_DATADIR
@@ -44,6 +81,7 @@ int main(int argc, char** argv) {
         return options.print(stdout, options.version());
     case CommandLine::Action::UsageError:
         std::fputs(options.errorText().c_str(), stderr);
+        showStartFailure(options.errorText());
         return CommandLine::usageErrorCode;
     case CommandLine::Action::Play:
         break;
@@ -54,12 +92,7 @@ int main(int argc, char** argv) {
     DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles(), files::programFolder,
                                        FATHOMDRIFT_DATADIR));
 
-    // A real window or nothing: left to choose, SDL would fall back to its
-    // text-mode drivers without an X display and draw into the terminal.
-    // A driver the user names is taken as it is.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver || !*driver)
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+    chooseVideoDriver();
     WindowIdentity::nameClass(windowClass);
 
     MyProjectMain game;
@@ -73,10 +106,13 @@ int main(int argc, char** argv) {
         // failed save then says so, as anywhere else.
         std::string folder =
             UserDataFolder::prepare(files::programFolder, reason, {files::record, files::settings});
+        keepMessagesBeside(folder + files::record);
         if (!reason.empty())
             std::fprintf(stderr, "fathomdrift: the best score will not be kept: %s\n",
                          reason.c_str());
         startUp.keepRecordAt(folder.empty() ? std::string() : folder + files::record);
+    } else {
+        keepMessagesBeside(game.getHighscorePath());
     }
     startUp.passRate(options.passRate).screen(options.fullscreen);
 
@@ -92,6 +128,8 @@ int main(int argc, char** argv) {
         code = game.run();
     }
     game.shutDown();
+    if (code != 0)
+        showStartFailure();
     // Ended by a signal, in order and with the record kept: 128 + its number.
     if (code == 0 && SignalWatch::caught())
         code = SignalWatch::exitCode();

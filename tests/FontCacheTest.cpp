@@ -53,6 +53,9 @@ TEST_F(FontCache, SamePathAndSizeGiveTheSameFont) {
 }
 
 TEST_F(FontCache, PathsDifferingInCaseAreDifferentFonts) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' file names are not case-sensitive: both name one file";
+#endif
     auto fonts = std::make_unique<FontManager>();
     fonts->openPendingFonts();
     testing::internal::CaptureStdout();

@@ -135,7 +135,7 @@ TEST(RecordKeeper, WithoutAPathNothingIsKept) {
 TEST(RecordKeeper, SettingsThatMetALockAreKeptAtTheEnd) {
     RecordKeeper keeper;
     keeper.setPath(freshRecordPath());
-    const std::string folder = std::filesystem::path(keeper.path()).parent_path();
+    const std::string folder = std::filesystem::path(keeper.path()).parent_path().string();
     HeldLock lock(folder);
     ASSERT_TRUE(lock.held);
     keeper.settings().setOn(Setting::Sound, false);

@@ -407,7 +407,7 @@ TEST(SoundSetting, ReadsWhatWasWrittenAndDefaultsToOn) {
         SCOPED_TRACE(row.text ? row.text : "(none)");
         std::filesystem::remove(path);
         if (row.text)
-            std::ofstream(path) << row.text;
+            std::ofstream(path, std::ios::binary) << row.text;
         EXPECT_EQ(soundOnIn(path), row.on);
     }
     std::string why;

@@ -46,6 +46,14 @@ class StartupFailure : public ::testing::Test {
     }
 };
 
+// The rest of the line: on Windows googletest has only its own simple
+// regular expressions, without bracket expressions.
+#ifdef _WIN32
+const std::string restOfLine = ".+\\n";
+#else
+const std::string restOfLine = "[^\n]+\n";
+#endif
+
 TEST_F(StartupFailure, AVideoDriverThatDoesNotExistEndsWithCodeOne) {
     EXPECT_EXIT(
         {
@@ -53,7 +61,7 @@ TEST_F(StartupFailure, AVideoDriverThatDoesNotExistEndsWithCodeOne) {
             SDL_Quit();
             std::exit(startAndReport(100, 80));
         },
-        testing::ExitedWithCode(10), "Unable to init SDL: [^\n]+\n");
+        testing::ExitedWithCode(10), "Unable to init SDL: " + restOfLine);
 }
 
 TEST_F(StartupFailure, AVideoModeThatCannotBeSetEndsWithCodeTwo) {
@@ -62,7 +70,7 @@ TEST_F(StartupFailure, AVideoModeThatCannotBeSetEndsWithCodeTwo) {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             std::exit(startAndReport(40000, 20000));
         },
-        testing::ExitedWithCode(20), "Unable to set up video: [^\n]+\n");
+        testing::ExitedWithCode(20), "Unable to set up video: " + restOfLine);
 }
 
 class Startup : public ::testing::Test {

@@ -25,6 +25,8 @@ web="cmake emscripten vorbis-tools nodejs libsdl1.2-dev libsdl-image1.2-dev libs
   libsdl-mixer1.2-dev libstb-dev fonts-noto-core"
 web_test="$web chromium npm"
 package="$play dpkg-dev debhelper lintian"
+windows="cmake build-essential gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix dpkg-dev zip unzip
+  wine wine64 fonts-noto-core googletest xvfb xdotool imagemagick x11-utils libx11-dev"
 
 # The steps, each with what it sets up: "expected set|command line".
 steps=(
@@ -34,25 +36,31 @@ steps=(
   "web|tools/setup.sh web"
   "web_test|tools/setup.sh web-test"
   "package|tools/setup.sh package"
+  "windows|tools/setup.sh windows"
+  "windows|tools/windows.sh --setup-only"
   "play|tools/play.sh"
   "web|tools/web.sh --build-only"
   "web_test|tools/web-test.sh"
   "package|tools/make-deb.sh"
   "package|tools/package-test.sh"
   "test|tools/bench.sh"
-  # The browser build runs beside the tests; all is set up before either.
-  "test web_test|tools/test.sh"
+  # The browser and Windows builds run beside the tests; all is set up
+  # before any of them.
+  "test web_test windows|tools/test.sh"
 )
 
 # The commands and files whose presence the steps look for.
 commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo
   convert import oggenc desktop-file-validate appstreamcli man groff emcc node npm chromium
-  dpkg-buildpackage dh lintian"
+  dpkg-buildpackage dh lintian x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix dpkg-source
+  zip unzip wine"
 files="/usr/include/SDL/SDL.h /usr/include/SDL/SDL_image.h /usr/include/SDL/SDL_ttf.h
   /usr/include/SDL/SDL_mixer.h /usr/include/SDL/SDL_gfxPrimitives.h /usr/include/X11/Xlib.h
   /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h /usr/include/stb/stb_image.h
   /usr/include/stb/stb_truetype.h /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
-  /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a /usr/bin/python3"
+  /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a /usr/bin/python3
+  /usr/lib/wine/wine64 /usr/src/googletest/CMakeLists.txt
+  /etc/apt/sources.list.d/fathomdrift-src.sources"
 
 # A copy of the tools in a tree of its own, so nothing real is built or written.
 tree=$work/repo
@@ -177,6 +185,7 @@ some_test="$some_play clang vorbis-tools x11-utils"
 some_web="emscripten vorbis-tools libsdl-ttf2.0-dev fonts-noto-core"
 some_web_test="$some_web chromium"
 some_package="$some_play"
+some_windows="fonts-noto-core x11-utils"
 for entry in "${steps[@]}"; do
   sets=${entry%%|*}
   step=${entry#*|}

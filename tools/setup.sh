@@ -13,6 +13,9 @@
 #   web-test  that and the page's browser tests (tools/web-test.sh)
 #   package   building and checking the Debian package (tools/make-deb.sh,
 #             tools/package-test.sh)
+#   windows   cross-building for Windows and running it under wine
+#             (tools/windows.sh); Debian's source packages need a deb-src
+#             line, which tools/windows.sh adds
 #   --list    print the packages missing here, install nothing
 # FATHOMDRIFT_SETUP_ROOT, for the set-up's own test, is put before every
 # file checked.
@@ -78,6 +81,25 @@ web_test_needs=(
   # A node from outside Debian brings its own npm; Debian's would clash.
   "cmd:npm npm"
 )
+windows_needs=(
+  "cmd:cmake cmake"
+  "cmd:make build-essential"
+  "cmd:x86_64-w64-mingw32-gcc-posix gcc-mingw-w64-x86-64-posix"
+  "cmd:x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix"
+  "cmd:dpkg-source dpkg-dev"
+  "cmd:zip zip"
+  "cmd:unzip unzip"
+  "cmd:wine wine"
+  "file:/usr/lib/wine/wine64 wine64"
+  "file:$font_src fonts-noto-core"
+  "file:/usr/src/googletest/CMakeLists.txt googletest"
+  "cmd:Xvfb xvfb"
+  "cmd:xdotool xdotool"
+  "cmd:import imagemagick"
+  # The end-to-end run's screenshot tool and window geometry.
+  "cmd:xwininfo x11-utils"
+  "file:/usr/include/X11/Xlib.h libx11-dev"
+)
 package_needs=(
   "cmd:dpkg-buildpackage dpkg-dev"
   "cmd:dh debhelper"
@@ -89,9 +111,9 @@ sets=()
 for arg in "$@"; do
   case "$arg" in
   --list) list_only=1 ;;
-  play | test | web | web-test | package) sets+=("$arg") ;;
+  play | test | web | web-test | package | windows) sets+=("$arg") ;;
   *)
-    echo "usage: tools/setup.sh [play|test|web|web-test|package]... [--list]" >&2
+    echo "usage: tools/setup.sh [play|test|web|web-test|package|windows]... [--list]" >&2
     exit 64
     ;;
   esac
@@ -106,6 +128,7 @@ for set in "${sets[@]}"; do
   web) needs+=("${web_needs[@]}") ;;
   web-test) needs+=("${web_needs[@]}" "${web_test_needs[@]}") ;;
   package) needs+=("${play_needs[@]}" "${package_needs[@]}") ;;
+  windows) needs+=("${windows_needs[@]}") ;;
   esac
 done
 

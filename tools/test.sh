@@ -7,9 +7,12 @@
 #   - RelWithDebInfo (build/): the unit and game-level tests again, and
 #     memcheck (valgrind and the sanitizers do not mix);
 #   - the browser build (build-web/, tools/web-test.sh): the page in
-#     headless Chromium and the replay under node.
+#     headless Chromium and the replay under node;
+#   - the Windows build (build-windows/, tools/windows.sh --test): cross-built
+#     with mingw-w64, its unit, game-level and end-to-end tests under wine.
 #
-# The browser build and its tests start first, beside everything else; the
+# The browser and Windows builds and their tests start first, beside
+# everything else; the
 # sanitizer tree is built, then its tests (the end-to-end ones mostly
 # waiting on a game playing in real time) run while the RelWithDebInfo tree
 # is built and tested beside them; each step beside has its output in a log
@@ -53,12 +56,16 @@ await() {
 }
 
 # Everything at once, before anything runs beside anything else.
-"$root/tools/setup.sh" test web-test
+"$root/tools/setup.sh" test web-test windows
+"$root/tools/windows.sh" --setup-only
 
 # The browser build and its tests, from the start: they mostly wait on
 # pages playing in real time in headless Chromium, and on the replay.
 mkdir -p "$root/build"
 beside "browser-build" "$root/tools/web-test.sh"
+# The Windows build: SDL and its libraries from Debian's sources (cached in
+# ~/.cache/fathomdrift-windows), then the game and its tests under wine.
+beside "windows-build" "$root/tools/windows.sh" --test
 
 stamp "build (ASan + UBSan)"
 # The tree as CMakePresets.json's asan preset makes it, flags and all.
@@ -82,6 +89,7 @@ stamp "sanitizer tests: finished, exit $sanitizer_status"
 
 await "optimised-build-and-tests"
 await "browser-build"
+await "windows-build"
 [ "$sanitizer_status" = 0 ] || {
     stamp "tests under the sanitizers FAILED"
     exit 1

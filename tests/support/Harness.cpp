@@ -1,5 +1,6 @@
 #include "Harness.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,12 +17,23 @@ Uint32 readControlledTicks() {
 }
 int tempCounter = 0;
 
+// Wine gives process ids again soon after their processes end, and a
+// folder a test left would be taken for this process's own.
+std::string uniqueSuffix() {
+#ifdef _WIN32
+    return "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+#else
+    return std::string();
+#endif
+}
+
 // The process's temporary folder, removed when the process ends (not by a
 // forked child, whose exit runs the same destructors).
 class TempFolder {
   public:
     const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("fathomdrift-test-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() /
+        ("fathomdrift-test-" + std::to_string(getpid()) + uniqueSuffix());
     ~TempFolder() {
         std::error_code ignored;
         if (getpid() == owner)
