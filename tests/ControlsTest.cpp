@@ -304,9 +304,13 @@ TEST(SettingsFile, ARefusedFileIsToldInOneLineAtStartUp) {
         SCOPED_TRACE(c.name);
         const fs::path folder = freshFolder();
         const fs::path path = folder / "settings.ini";
-        if (std::string(c.name) == "fifo")
+        if (std::string(c.name) == "fifo") {
+#ifdef _WIN32
+            continue; // no FIFOs on Windows
+#else
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-        else if (std::string(c.name) == "folder")
+#endif
+        } else if (std::string(c.name) == "folder")
             fs::create_directory(path);
         else if (std::string(c.name) == "too long")
             writeFile(path, "sound=off\n" + std::string(RecordFile::maxSize, '#') + "\n");
