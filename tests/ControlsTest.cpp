@@ -64,14 +64,14 @@ void pressButton(GameSession& s, int button) {
 }
 
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path) << text;
+    std::ofstream(path, std::ios::binary) << text; // as the game writes: no CRLF on Windows
 }
 
 // A folder of its own for the record and the settings beside it.
