@@ -262,6 +262,10 @@ RecordFile::Outcome RecordFile::replace(const Decision& decide, int waitMs) {
     std::string replacement;
     if (!decide(status, current, replacement))
         return Outcome::Kept;
+    // The reader's bound is the writer's: a file written past it would be
+    // refused from then on, and every later save with it.
+    if (replacement.size() > maxSize)
+        return fail("would be larger than " + std::to_string(maxSize) + " bytes");
 
     removeLeftoverFiles(directory, name);
     std::wstring temporary;
