@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // One channel pair at a time: red and blue share a word, green has its own;
@@ -129,6 +133,10 @@ void Presenter::makeTaps(Taps& taps, int source, int scaled) {
         taps.first[d] = first;
         taps.weight[d] = weight;
     }
+    // The second tap's weight once per channel, for the vector loop.
+    taps.lanes.assign(static_cast<size_t>(scaled) * 4, 0);
+    for (int d = 0; d < scaled; ++d)
+        std::fill_n(taps.lanes.begin() + 4 * d, 4, static_cast<Uint16>(taps.weight[d]));
 }
 
 void Presenter::layout() {
@@ -186,33 +194,26 @@ void Presenter::scaleInto(const SDL_Rect& r) {
         const int k = wholeScale;
         for (int dy = y1; dy < y2; ++dy) {
             Uint32* out = rowOf(target, placed.y + dy) + placed.x;
-            if (dy > y1 && dy / k == (dy - 1) / k) {
+            if (dy > y1 && dy % k != 0) {
                 // The same playfield row as the window row above.
                 const Uint32* above = rowOf(target, placed.y + dy - 1) + placed.x;
                 std::memcpy(out + x1, above + x1, static_cast<size_t>(x2 - x1) * 4);
                 continue;
             }
-            const Uint32* in = rowOf(field, dy / k);
-            for (int dx = x1; dx < x2; ++dx)
-                out[dx] = in[dx / k];
+            repeatRow(rowOf(field, dy / k), out, x1, x2, k);
         }
         return;
     }
     // Separable: each playfield row the rectangle reads is filtered across
     // once, then each window row mixes the two filtered rows it reads.
-    const int lastX = fieldWidth - 1, lastY = fieldHeight - 1;
+    const int lastY = fieldHeight - 1;
     const int width = x2 - x1;
     const int firstRow = tapsY.first[y1];
     const int rowCount = std::min(tapsY.first[y2 - 1] + 1, lastY) - firstRow + 1;
     across.resize(static_cast<size_t>(width) * rowCount);
-    for (int row = 0; row < rowCount; ++row) {
-        const Uint32* in = rowOf(field, firstRow + row);
-        Uint32* out = &across[static_cast<size_t>(row) * width];
-        for (int dx = x1; dx < x2; ++dx) {
-            const int sx = tapsX.first[dx];
-            out[dx - x1] = mix(in[sx], in[std::min(sx + 1, lastX)], tapsX.weight[dx]);
-        }
-    }
+    for (int row = 0; row < rowCount; ++row)
+        filterAcross(rowOf(field, firstRow + row), &across[static_cast<size_t>(row) * width], x1,
+                     x2);
     for (int dy = y1; dy < y2; ++dy) {
         const int row = tapsY.first[dy] - firstRow;
         const int fy = tapsY.weight[dy];
@@ -222,10 +223,105 @@ void Presenter::scaleInto(const SDL_Rect& r) {
             std::memcpy(out, top, static_cast<size_t>(width) * 4);
             continue;
         }
-        const Uint32* bottom = top + width;
-        for (int i = 0; i < width; ++i)
-            out[i] = mix(top[i], bottom[i], fy);
+        mixRows(top, top + width, out, width, fy);
     }
+}
+
+void Presenter::repeatRow(const Uint32* in, Uint32* out, int x1, int x2, int k) {
+    // Window pixels x1 to x2 of a row, each playfield pixel written k times:
+    // the first playfield pixel's remaining copies, then whole groups.
+    int sx = x1 / k;
+    int dx = x1;
+    for (int lead = x1 % k; lead && lead < k && dx < x2; ++lead)
+        out[dx++] = in[sx];
+    if (x1 % k)
+        ++sx;
+    const int groups = (x2 - dx) / k;
+    Uint32* o = out + dx;
+    const Uint32* i = in + sx;
+    int g = 0;
+    if (k == 1) {
+        std::memcpy(o, i, static_cast<size_t>(groups) * 4);
+        g = groups;
+    }
+#if defined(__SSE2__)
+    else if (k == 2) {
+        for (; g + 4 <= groups; g += 4, o += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(i + g));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi32(v, v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4), _mm_unpackhi_epi32(v, v));
+        }
+    } else if (k == 4) {
+        for (; g < groups; ++g, o += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_set1_epi32(static_cast<int>(i[g])));
+    }
+#endif
+    for (; g < groups; ++g)
+        for (int j = 0; j < k; ++j)
+            *o++ = i[g];
+    dx += groups * k;
+    sx += groups;
+    for (; dx < x2; ++dx)
+        out[dx] = in[sx];
+}
+
+void Presenter::filterAcross(const Uint32* in, Uint32* out, int x1, int x2) const {
+    const int lastX = fieldWidth - 1;
+    // The window pixels whose second tap is inside the row; past them only
+    // the last pixel is read (its weight is 0).
+    const int inside = static_cast<int>(
+        std::lower_bound(tapsX.first.begin() + x1, tapsX.first.begin() + x2, lastX) -
+        tapsX.first.begin());
+    int dx = x1;
+#if defined(__SSE2__)
+    // Four window pixels at a time, two to a register, each channel in 16
+    // bits: p * (256 - w) + q * w stays below 65536.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const Uint16* lanes = tapsX.lanes.data();
+    auto two = [&](int d) {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + tapsX.first[d]));
+        const __m128i b =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + tapsX.first[d + 1]));
+        const __m128i pq = _mm_unpacklo_epi32(a, b);
+        const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 4 * d));
+        const __m128i w0 = _mm_sub_epi16(full, w1);
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pq, zero), w0),
+                                          _mm_mullo_epi16(_mm_unpackhi_epi8(pq, zero), w1));
+        return _mm_srli_epi16(sum, 8);
+    };
+    for (; dx + 4 <= inside; dx += 4) {
+        const __m128i four = _mm_packus_epi16(two(dx), two(dx + 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + dx - x1), _mm_and_si128(four, colour));
+    }
+#endif
+    for (; dx < x2; ++dx) {
+        const int sx = tapsX.first[dx];
+        out[dx - x1] = mix(in[sx], in[std::min(sx + 1, lastX)], tapsX.weight[dx]);
+    }
+}
+
+void Presenter::mixRows(const Uint32* top, const Uint32* bottom, Uint32* out, int width,
+                        int weight) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w1 = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - weight));
+    auto two = [&](__m128i t, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, w0), _mm_mullo_epi16(b, w1)), 8);
+    };
+    for (; i + 4 <= width; i += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+        const __m128i lo = two(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = two(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < width; ++i)
+        out[i] = mix(top[i], bottom[i], weight);
 }
 
 void Presenter::present(int count, const SDL_Rect* rects) {
@@ -323,8 +419,8 @@ void Presenter::presentWhole() {
             return;
         scaleInto(placed);
     }
-    SDL_Rect whole{0, 0, static_cast<Uint16>(target->w), static_cast<Uint16>(target->h)};
-    push(1, &whole);
+    pushed.assign(1, {0, 0, static_cast<Uint16>(target->w), static_cast<Uint16>(target->h)});
+    push(1, pushed.data());
 }
 
 void Presenter::push(int count, SDL_Rect* rects) {
