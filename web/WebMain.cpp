@@ -11,6 +11,7 @@
 #include "StartUp.h"
 #include "WebAudio.h"
 #include "WebBench.h"
+#include "WebEvents.h"
 #include "WebFramePacer.h"
 #include "WebTestExports.h"
 #include "WebWords.h"
@@ -26,6 +27,9 @@ std::unique_ptr<MyProjectMain> game;
 double lastFrame = 0;
 WebFramePacer pacer;
 int toldState = -2;
+// The loop asks for no frames while nothing moves (a pause, a run's end);
+// input, or a timer for the next thing due, wakes it.
+bool resting = false;
 
 // The page follows the game's state (its controls, its status line) when
 // told, and asks for no frames of its own.
@@ -38,6 +42,27 @@ void tellState() {
         if (Module['fdOnState'])
             Module['fdOnState']();
     });
+}
+
+void wake() {
+    if (!resting)
+        return;
+    resting = false;
+    emscripten_resume_main_loop();
+}
+
+void wakeWhenDue(void*) {
+    wake();
+}
+
+void restIfQuiet() {
+    const int quiet = game->quietFor();
+    if (quiet == 0 || WebAudio::isStarting())
+        return;
+    resting = true;
+    emscripten_pause_main_loop();
+    if (quiet > 0)
+        emscripten_async_call(wakeWhenDue, nullptr, quiet);
 }
 
 void endGame() {
@@ -72,6 +97,7 @@ void onFrame() {
     WebBench::afterPass(*game);
     if (game->getExitCode() == -1) {
         tellState();
+        restIfQuiet();
         return;
     }
     // Escape quits on the desktop; a page cannot close itself, so the game
@@ -94,6 +120,7 @@ int main() {
         std::fprintf(stderr, "fathomdrift: the game could not start\n");
         return 1;
     }
+    WebEvents::onPush(wake);
     // The browser's frame rate; main returns and the loop goes on.
     emscripten_set_main_loop(onFrame, 0, 0);
     return 0;

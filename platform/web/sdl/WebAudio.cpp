@@ -284,6 +284,13 @@ int WebAudio::paused(int channel) {
     return channel < channels ? fd_audio_paused(channel) : 0;
 }
 
+bool WebAudio::isStarting() {
+    for (int c = 0; c < channels && c < static_cast<int>(pans.size()); ++c)
+        if (pans[c].waiting && fd_audio_playing(c) && !fd_audio_paused(c))
+            return true;
+    return false;
+}
+
 void WebAudio::advance(double milliseconds) {
     if (!opened || milliseconds <= 0)
         return;

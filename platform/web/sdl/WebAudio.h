@@ -28,6 +28,8 @@ class WebAudio {
     // Runs the effects over the time played since the last call (once a
     // browser frame) and hands their gains to Web Audio.
     static void advance(double milliseconds);
+    // A sound was started that the next advance begins.
+    static bool isStarting();
     static void unlock();
 
   private:
