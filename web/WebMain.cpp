@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -30,6 +31,7 @@ int toldState = -2;
 // The loop asks for no frames while nothing moves (a pause, a run's end);
 // input, or a timer for the next thing due, wakes it.
 bool resting = false;
+constexpr int audibleLook = 250;
 
 // The page follows the game's state (its controls, its status line) when
 // told, and asks for no frames of its own.
@@ -48,6 +50,7 @@ void wake() {
     if (!resting)
         return;
     resting = false;
+    WebAudio::rest(false);
     emscripten_resume_main_loop();
 }
 
@@ -61,8 +64,15 @@ void restIfQuiet() {
         return;
     resting = true;
     emscripten_pause_main_loop();
-    if (quiet > 0)
-        emscripten_async_call(wakeWhenDue, nullptr, quiet);
+    // A sound still playing (a panel's blip) keeps the browser's audio on;
+    // the loop looks again a few times a second until it has ended.
+    int wait = quiet;
+    if (WebAudio::isAudible())
+        wait = wait < 0 ? audibleLook : std::min(wait, audibleLook);
+    else
+        WebAudio::rest(true);
+    if (wait > 0)
+        emscripten_async_call(wakeWhenDue, nullptr, wait);
 }
 
 void endGame() {

@@ -14,6 +14,7 @@ extern "C" {
 int fd_audio_open(void);
 void fd_audio_close(void);
 void fd_audio_unlock(void);
+void fd_audio_rest(int rest);
 int fd_audio_load(const Uint8* bytes, int length);
 void fd_audio_play(int channel, int sound, int loop, double gain);
 void fd_audio_begin(int channel, double left, double right);
@@ -319,6 +320,18 @@ void WebAudio::advance(double milliseconds) {
         master = gain;
         fd_audio_master(gain, seconds);
     }
+}
+
+bool WebAudio::isAudible() {
+    for (int c = 0; c < channels; ++c)
+        if (fd_audio_playing(c) && !fd_audio_paused(c))
+            return true;
+    return false;
+}
+
+void WebAudio::rest(bool resting) {
+    if (opened)
+        fd_audio_rest(resting ? 1 : 0);
 }
 
 void WebAudio::unlock() {

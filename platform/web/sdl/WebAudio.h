@@ -30,6 +30,11 @@ class WebAudio {
     static void advance(double milliseconds);
     // A sound was started that the next advance begins.
     static bool isStarting();
+    // Any channel playing, not paused.
+    static bool isAudible();
+    // While resting the browser's audio output stops (it costs a share of
+    // a core even when silent); it starts again when the rest ends.
+    static void rest(bool resting);
     static void unlock();
 
   private:

@@ -54,7 +54,7 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('visibilitychange', function () {
         var audio = Module.fdAudio;
         if (document.hidden) audio.context.suspend();
-        else if (audio.unlocked) audio.context.resume();
+        else if (audio.unlocked && !audio.resting) audio.context.resume();
       });
     }
     return 1;
@@ -69,6 +69,18 @@ mergeInto(LibraryManager.library, {
     if (!audio) return;
     audio.unlocked = true;
     if (audio.context.state !== 'running' && !document.hidden) audio.context.resume();
+  },
+
+  // The page's loop rests with nothing playing: the output stops until then.
+  fd_audio_rest: function (rest) {
+    var audio = Module.fdAudio;
+    if (!audio) return;
+    audio.resting = !!rest;
+    if (rest) {
+      if (audio.context.state === 'running') audio.context.suspend();
+    } else if (audio.unlocked && !document.hidden && audio.context.state !== 'running') {
+      audio.context.resume();
+    }
   },
 
   fd_audio_load__deps: ['$fdContent'],
