@@ -7,6 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Wider paths picked at run time on processors that have them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define FATHOMDRIFT_PRESENTER_X86 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -46,6 +51,71 @@ class Locked {
   private:
     SDL_Surface* surface;
 };
+
+#if defined(FATHOMDRIFT_PRESENTER_X86)
+// Four window pixels at a time from one load of four playfield pixels and
+// one of the four after them: a shuffle picks each window pixel's first tap
+// from the one and its second from the other (the same positions). Only
+// for blocks whose four first taps lie within four pixels (scales from
+// about 1 up); returns the window pixels done.
+__attribute__((target("ssse3"))) int filterBySsse3(const Uint32* in, Uint32* out, int from, int to,
+                                                   int lastX, const int* first, const Uint8* masks,
+                                                   const Uint16* lanes) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    int d = from;
+    for (; d + 4 <= to; d += 4) {
+        const int sx = first[d];
+        if (masks[16 * d] == 0xFF || sx + 4 > lastX)
+            break;
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + 16 * d));
+        const __m128i p =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + sx)), mask);
+        const __m128i q =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + sx + 1)), mask);
+        const __m128i w1a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 4 * d));
+        const __m128i w1b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 4 * d + 8));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), _mm_sub_epi16(full, w1a)),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(q, zero), w1a)),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), _mm_sub_epi16(full, w1b)),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(q, zero), w1b)),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + d - from),
+                         _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
+    }
+    return d - from;
+}
+
+// Eight pixels at a time: the same arithmetic as the SSE2 loop.
+__attribute__((target("avx2"))) int mixByAvx2(const Uint32* top, const Uint32* bottom, Uint32* out,
+                                              int width, int weight) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w1 = _mm256_set1_epi16(static_cast<short>(weight));
+    const __m256i w0 = _mm256_set1_epi16(static_cast<short>(256 - weight));
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), w0),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), w1)),
+            8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), w0),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), w1)),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
 
 } // namespace
 
@@ -133,10 +203,22 @@ void Presenter::makeTaps(Taps& taps, int source, int scaled) {
         taps.first[d] = first;
         taps.weight[d] = weight;
     }
-    // The second tap's weight once per channel, for the vector loop.
-    taps.lanes.assign(static_cast<size_t>(scaled) * 4, 0);
+    // The second tap's weight once per channel, for the vector loops.
+    taps.lanes.assign(static_cast<size_t>(scaled) * 4 + 8, 0);
     for (int d = 0; d < scaled; ++d)
         std::fill_n(taps.lanes.begin() + 4 * d, 4, static_cast<Uint16>(taps.weight[d]));
+    // For the shuffle: where the four window pixels from d on find their
+    // first taps among the four playfield pixels from d's on, byte by byte;
+    // 0xFF first when they lie further apart.
+    taps.masks.assign(static_cast<size_t>(scaled) * 16, 0xFF);
+    for (int d = 0; d + 4 <= scaled; ++d) {
+        if (taps.first[d + 3] - taps.first[d] > 3)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            for (int b = 0; b < 4; ++b)
+                taps.masks[16 * d + 4 * i + b] =
+                    static_cast<Uint8>(4 * (taps.first[d + i] - taps.first[d]) + b);
+    }
 }
 
 void Presenter::layout() {
@@ -204,26 +286,38 @@ void Presenter::scaleInto(const SDL_Rect& r) {
         }
         return;
     }
-    // Separable: each playfield row the rectangle reads is filtered across
-    // once, then each window row mixes the two filtered rows it reads.
+    // Separable: window row by window row, the two playfield rows it reads
+    // are filtered across (each once, as the rows go down: two rows held,
+    // so they stay in the cache), then mixed.
     const int lastY = fieldHeight - 1;
     const int width = x2 - x1;
-    const int firstRow = tapsY.first[y1];
-    const int rowCount = std::min(tapsY.first[y2 - 1] + 1, lastY) - firstRow + 1;
-    across.resize(static_cast<size_t>(width) * rowCount);
-    for (int row = 0; row < rowCount; ++row)
-        filterAcross(rowOf(field, firstRow + row), &across[static_cast<size_t>(row) * width], x1,
-                     x2);
+    across.resize(static_cast<size_t>(width) * 2);
+    Uint32* held[2] = {across.data(), across.data() + width};
+    int heldRow[2] = {-1, -1};
+    auto rowAcross = [&](int sy) -> const Uint32* {
+        if (heldRow[0] == sy)
+            return held[0];
+        if (heldRow[1] == sy)
+            return held[1];
+        // The row not needed next is replaced: the one above.
+        const int slot = heldRow[0] < heldRow[1] ? 0 : 1;
+        filterAcross(rowOf(field, sy), held[slot], x1, x2);
+        heldRow[slot] = sy;
+        return held[slot];
+    };
     for (int dy = y1; dy < y2; ++dy) {
-        const int row = tapsY.first[dy] - firstRow;
+        const int sy = tapsY.first[dy];
         const int fy = tapsY.weight[dy];
-        const Uint32* top = &across[static_cast<size_t>(row) * width];
         Uint32* out = rowOf(target, placed.y + dy) + placed.x + x1;
+        const Uint32* top = rowAcross(sy);
         if (fy == 0) {
             std::memcpy(out, top, static_cast<size_t>(width) * 4);
             continue;
         }
-        mixRows(top, top + width, out, width, fy);
+        const Uint32* bottom = rowAcross(std::min(sy + 1, lastY));
+        // Both held: the top may have been the one replaced.
+        top = rowAcross(sy);
+        mixRows(top, bottom, out, width, fy);
     }
 }
 
@@ -273,6 +367,11 @@ void Presenter::filterAcross(const Uint32* in, Uint32* out, int x1, int x2) cons
         std::lower_bound(tapsX.first.begin() + x1, tapsX.first.begin() + x2, lastX) -
         tapsX.first.begin());
     int dx = x1;
+#if defined(FATHOMDRIFT_PRESENTER_X86)
+    if (hasSsse3)
+        dx += filterBySsse3(in, out, x1, inside, lastX, tapsX.first.data(), tapsX.masks.data(),
+                            tapsX.lanes.data());
+#endif
 #if defined(__SSE2__)
     // Four window pixels at a time, two to a register, each channel in 16
     // bits: p * (256 - w) + q * w stays below 65536.
@@ -305,6 +404,10 @@ void Presenter::filterAcross(const Uint32* in, Uint32* out, int x1, int x2) cons
 void Presenter::mixRows(const Uint32* top, const Uint32* bottom, Uint32* out, int width,
                         int weight) {
     int i = 0;
+#if defined(FATHOMDRIFT_PRESENTER_X86)
+    if (hasAvx2)
+        i = mixByAvx2(top, bottom, out, width, weight);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i w1 = _mm_set1_epi16(static_cast<short>(weight));

@@ -64,6 +64,8 @@ class Presenter {
         std::vector<int> weight;
         // weight, four times over per window pixel (one per channel).
         std::vector<Uint16> lanes;
+        // The shuffle that picks four window pixels' taps (x only).
+        std::vector<Uint8> masks;
     };
     static void makeTaps(Taps& taps, int source, int scaled);
     void layout();
