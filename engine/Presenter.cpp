@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -90,6 +91,52 @@ __attribute__((target("ssse3"))) int filterBySsse3(const Uint32* in, Uint32* out
     return d - from;
 }
 
+// Two 16-byte loads as the two halves of one register.
+__attribute__((target("avx2"))) inline __m256i pair(const void* low, const void* high) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
+        _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
+}
+
+// The shuffle's loop eight window pixels at a time: two blocks of four, one
+// to each half of the register (AVX2 shuffles within halves).
+__attribute__((target("avx2"))) int filterByAvx2(const Uint32* in, Uint32* out, int from, int to,
+                                                 int lastX, const int* first, const Uint8* masks,
+                                                 const Uint16* lanes) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    int d = from;
+    for (; d + 8 <= to; d += 8) {
+        const int sx = first[d], sx4 = first[d + 4];
+        if (masks[16 * d] == 0xFF || masks[16 * (d + 4)] == 0xFF || sx4 + 4 > lastX)
+            break;
+        const __m256i mask = pair(masks + 16 * d, masks + 16 * (d + 4));
+        const __m256i p = _mm256_shuffle_epi8(pair(in + sx, in + sx4), mask);
+        const __m256i q = _mm256_shuffle_epi8(pair(in + sx + 1, in + sx4 + 1), mask);
+        // Weights of pixels 0-3 and 4-7, regrouped as the halves unpack:
+        // 0, 1 | 4, 5 and 2, 3 | 6, 7.
+        const __m256i first4 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 4 * d));
+        const __m256i next4 =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 4 * d + 16));
+        const __m256i w1a = _mm256_permute2x128_si256(first4, next4, 0x20);
+        const __m256i w1b = _mm256_permute2x128_si256(first4, next4, 0x31);
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_sub_epi16(full, w1a)),
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), w1a)),
+            8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_add_epi16(
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_sub_epi16(full, w1b)),
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), w1b)),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + d - from),
+                            _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour));
+    }
+    return d - from;
+}
+
 // Eight pixels at a time: the same arithmetic as the SSE2 loop.
 __attribute__((target("avx2"))) int mixByAvx2(const Uint32* top, const Uint32* bottom, Uint32* out,
                                               int width, int weight) {
@@ -113,8 +160,21 @@ __attribute__((target("avx2"))) int mixByAvx2(const Uint32* top, const Uint32* b
     return i;
 }
 
-const bool hasSsse3 = __builtin_cpu_supports("ssse3");
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
+// 2 for AVX2, 1 for SSSE3, 0 for neither: the processor's, unless
+// FATHOMDRIFT_PRESENTER_PATH ("sse2" or "ssse3") holds it narrower, as the
+// tests do to run every path.
+int vectorLevel() {
+    static const int level = [] {
+        int widest = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3") ? 1 : 0;
+        const char* cap = std::getenv("FATHOMDRIFT_PRESENTER_PATH");
+        if (cap && std::strcmp(cap, "sse2") == 0)
+            widest = 0;
+        else if (cap && std::strcmp(cap, "ssse3") == 0)
+            widest = std::min(widest, 1);
+        return widest;
+    }();
+    return level;
+}
 #endif
 
 } // namespace
@@ -368,9 +428,12 @@ void Presenter::filterAcross(const Uint32* in, Uint32* out, int x1, int x2) cons
         tapsX.first.begin());
     int dx = x1;
 #if defined(FATHOMDRIFT_PRESENTER_X86)
-    if (hasSsse3)
-        dx += filterBySsse3(in, out, x1, inside, lastX, tapsX.first.data(), tapsX.masks.data(),
-                            tapsX.lanes.data());
+    if (vectorLevel() >= 2)
+        dx += filterByAvx2(in, out, x1, inside, lastX, tapsX.first.data(), tapsX.masks.data(),
+                           tapsX.lanes.data());
+    if (vectorLevel() >= 1)
+        dx += filterBySsse3(in, out + (dx - x1), dx, inside, lastX, tapsX.first.data(),
+                            tapsX.masks.data(), tapsX.lanes.data());
 #endif
 #if defined(__SSE2__)
     // Four window pixels at a time, two to a register, each channel in 16
@@ -405,7 +468,7 @@ void Presenter::mixRows(const Uint32* top, const Uint32* bottom, Uint32* out, in
                         int weight) {
     int i = 0;
 #if defined(FATHOMDRIFT_PRESENTER_X86)
-    if (hasAvx2)
+    if (vectorLevel() >= 2)
         i = mixByAvx2(top, bottom, out, width, weight);
 #endif
 #if defined(__SSE2__)
