@@ -64,12 +64,13 @@ void restIfQuiet() {
         return;
     resting = true;
     emscripten_pause_main_loop();
-    // A sound still playing (a panel's blip) keeps the browser's audio on;
-    // the loop looks again a few times a second until it has ended.
+    // A sound still playing keeps the browser's audio on; one that ends by
+    // itself (a panel's blip) is looked at again a few times a second, so
+    // that the audio stops once it has.
     int wait = quiet;
-    if (WebAudio::isAudible())
+    if (WebAudio::isEnding())
         wait = wait < 0 ? audibleLook : std::min(wait, audibleLook);
-    else
+    if (!WebAudio::isAudible())
         WebAudio::rest(true);
     if (wait > 0)
         emscripten_async_call(wakeWhenDue, nullptr, wait);

@@ -185,7 +185,7 @@ async function main() {
       await waitFor('the run drawn', async () => (await shown(page))[0] > before[0]);
     });
 
-    await step('a paused or blurred run asks for no frames until a key, and a run asks again', async () => {
+    await step('a paused, blurred or ended run asks for no frames until a key, and a run asks again', async () => {
       const resting = await browser.newPage();
       resting.on('pageerror', (error) => errors.push(error.message));
       // The page's requests are counted; the test's own frames go to the
@@ -243,6 +243,20 @@ async function main() {
       await waitFor('the run again', async () => (await call(resting, 'fd_state')) === Playing);
       const [requests, passes] = await over(30);
       assert.ok(requests >= 25 && passes >= 25, 'the run asks for every frame again');
+      // Steered into the sea floor: the run's end rests too, once its phrase
+      // and the menu's loop, which come later on the real clock, have begun.
+      await resting.keyboard.down('ArrowDown');
+      await waitFor("the run's end", async () => (await call(resting, 'fd_state')) === GameOver);
+      await resting.keyboard.up('ArrowDown');
+      const looping = () => resting.evaluate(() =>
+        Module.fdAudio.channels.some((c) => c && c.playing && c.loop && !c.paused));
+      await waitFor("the menu's loop playing, and the ended run resting", async () => {
+        const [endedRequests, endedPasses] = await over(30);
+        return endedRequests === 0 && endedPasses === 0 && (await looping());
+      });
+      assert.deepStrictEqual(await over(60), [0, 0], 'an ended run asks for nothing over 60 frames');
+      await pressKey(resting, 'KeyR');
+      await waitFor('a new run', async () => (await call(resting, 'fd_state')) === Playing);
       await resting.close();
     });
 

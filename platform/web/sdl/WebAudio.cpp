@@ -24,6 +24,7 @@ void fd_audio_pause(int channel);
 void fd_audio_resume(int channel);
 int fd_audio_playing(int channel);
 int fd_audio_paused(int channel);
+int fd_audio_looping(int channel);
 void fd_audio_pan(int channel, double left, double right, double seconds);
 void fd_audio_master(double gain, double seconds);
 }
@@ -325,6 +326,13 @@ void WebAudio::advance(double milliseconds) {
 bool WebAudio::isAudible() {
     for (int c = 0; c < channels; ++c)
         if (fd_audio_playing(c) && !fd_audio_paused(c))
+            return true;
+    return false;
+}
+
+bool WebAudio::isEnding() {
+    for (int c = 0; c < channels; ++c)
+        if (fd_audio_playing(c) && !fd_audio_paused(c) && !fd_audio_looping(c))
             return true;
     return false;
 }

@@ -32,6 +32,8 @@ class WebAudio {
     static bool isStarting();
     // Any channel playing, not paused.
     static bool isAudible();
+    // A sound playing that will end by itself (not a loop).
+    static bool isEnding();
     // While resting the browser's audio output stops (it costs a share of
     // a core even when silent); it starts again when the rest ends.
     static void rest(bool resting);

@@ -200,6 +200,12 @@ mergeInto(LibraryManager.library, {
     if (!c.waiting && Module.fdAudio.sounds[c.sound].buffer) Module.fdStart(channel, c.offset);
   },
 
+  fd_audio_looping__deps: ['$fdChannel'],
+  fd_audio_looping: function (channel) {
+    var c = fdChannel(channel);
+    return c.playing && c.loop ? 1 : 0;
+  },
+
   fd_audio_playing__deps: ['$fdChannel'],
   fd_audio_playing: function (channel) {
     return fdChannel(channel).playing ? 1 : 0;
