@@ -423,7 +423,7 @@ void Presenter::filterAcross(const Uint32* in, Uint32* out, int x1, int x2) cons
     const int lastX = fieldWidth - 1;
     // The window pixels whose second tap is inside the row; past them only
     // the last pixel is read (its weight is 0).
-    const int inside = static_cast<int>(
+    [[maybe_unused]] const int inside = static_cast<int>(
         std::lower_bound(tapsX.first.begin() + x1, tapsX.first.begin() + x2, lastX) -
         tapsX.first.begin());
     int dx = x1;
