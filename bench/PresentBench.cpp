@@ -1,9 +1,17 @@
 // What showing the playfield scaled costs, per pass, as multiples of one
 // copy of the whole window at that size (the memory-bandwidth floor of a
-// frame there). The changed rectangles are those of real passes of a run,
-// recorded from the game on the dummy video driver; the presenter scales
-// them from a playfield of real pictures into a window-sized surface.
+// frame there), and beside it what pixman takes for the same picture and
+// the same window rectangles (nearest neighbour at whole-number scales,
+// bilinear otherwise, edges padded). The changed rectangles are those of
+// real passes of a run, recorded from the game on the dummy video driver;
+// the presenter scales them from a playfield of real pictures into a
+// window-sized surface. The "direct" row is what the game does at 1x: it
+// draws into the window itself and only names the rectangles.
 #include <SDL.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 #include <cstring>
@@ -64,6 +72,60 @@ template <typename F> double timeIt(F f) {
     return (now - start) / rounds;
 }
 
+pixman_image_t* imageOf(SDL_Surface* s) {
+    return pixman_image_create_bits(PIXMAN_x8r8g8b8, s->w, s->h, static_cast<uint32_t*>(s->pixels),
+                                    s->pitch);
+}
+
+// pixman scaling the playfield into the presenter's area of the window.
+class PixmanScaler {
+  public:
+    PixmanScaler(SDL_Surface* field, SDL_Surface* window, const SDL_Rect& area)
+        : source(imageOf(field)), target(imageOf(window)), placed(area) {
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(1100.0 / area.w),
+                                    pixman_double_to_fixed(750.0 / area.h));
+        pixman_image_set_transform(source, &t);
+        const bool whole = area.w % 1100 == 0 && area.w / 1100 == area.h / 750;
+        pixman_image_set_filter(source, whole ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                                nullptr, 0);
+        pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    }
+    ~PixmanScaler() {
+        pixman_image_unref(source);
+        pixman_image_unref(target);
+    }
+    void scale(const std::vector<SDL_Rect>& rects) {
+        for (const SDL_Rect& r : rects)
+            pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, r.x - placed.x,
+                                     r.y - placed.y, 0, 0, r.x, r.y, r.w, r.h);
+    }
+
+  private:
+    pixman_image_t* source;
+    pixman_image_t* target;
+    SDL_Rect placed;
+};
+
+// The largest and the mean difference of one channel between two pictures
+// inside the area, in levels of 255.
+void difference(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& area, int& largest, double& mean) {
+    largest = 0;
+    double sum = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const Uint8* p = static_cast<Uint8*>(a->pixels) + y * a->pitch;
+        const Uint8* q = static_cast<Uint8*>(b->pixels) + y * b->pitch;
+        for (int x = area.x * 4; x < (area.x + area.w) * 4; ++x) {
+            if (x % 4 == 3)
+                continue;
+            const int d = std::abs(p[x] - q[x]);
+            largest = std::max(largest, d);
+            sum += d;
+        }
+    }
+    mean = sum / (3.0 * area.w * area.h);
+}
+
 } // namespace
 
 int main() {
@@ -83,27 +145,65 @@ int main() {
     for (int y = 0; y < 750; ++y)
         std::memcpy(static_cast<Uint8*>(field->pixels) + y * field->pitch, &picture[y * 1100],
                     1100 * 4);
-    std::printf("%-11s %-9s %12s %12s %12s %10s %10s\n", "window", "scale", "copy (us)",
-                "pass (us)", "whole (us)", "pass/copy", "whole/copy");
+    std::printf("%-11s %-9s %9s %9s %9s %10s %9s %10s %11s\n", "window", "scale", "copy (us)",
+                "pass (us)", "pixman", "pass/copy", "pass/pix", "whole (us)", "pixman diff");
+    {
+        // At 1x the game draws into the window: present() only pushes.
+        Presenter direct(1100, 750);
+        direct.attach(field, field);
+        size_t next = 0;
+        const double passNs = timeIt([&] {
+            const Pass& p = passes[next++ % passes.size()];
+            direct.present(static_cast<int>(p.size()), p.data());
+        });
+        std::printf("%4dx%-6d %-9s %9s %9.1f\n", 1100, 750, "1 direct", "", passNs / 1e3);
+    }
     const struct { int w, h; } sizes[] = {{1100, 750}, {1920, 1080}, {2200, 1500}, {3840, 2160}};
     for (const auto& size : sizes) {
         SDL_Surface* window = make(size.w, size.h);
         SDL_Surface* copy = make(size.w, size.h);
+        SDL_Surface* other = make(size.w, size.h);
         Presenter presenter(1100, 750);
         presenter.attach(field, window);
-        const double copyNs = timeIt([&] { SDL_BlitSurface(copy, nullptr, window, nullptr); });
-        size_t next = 0;
-        const double passNs = timeIt([&] {
-            const Pass& p = passes[next++ % passes.size()];
-            presenter.present(static_cast<int>(p.size()), p.data());
-        });
-        const double wholeNs = timeIt([&] { presenter.presentWhole(); });
         const SDL_Rect a = presenter.area();
+        PixmanScaler pixman(field, other, a);
+        // The window rectangles the presenter pushes for each pass, which
+        // pixman is given too.
+        std::vector<std::vector<SDL_Rect>> windowRects;
+        for (const Pass& p : passes) {
+            presenter.present(static_cast<int>(p.size()), p.data());
+            windowRects.push_back(presenter.pushedRects());
+        }
+        // Each side in turn, three times, so both meet the same load; the
+        // lowest of each.
+        double copyNs = 1e18, passNs = 1e18, pixmanNs = 1e18;
+        for (int round = 0; round < 3; ++round) {
+            copyNs =
+                std::min(copyNs, timeIt([&] { SDL_BlitSurface(copy, nullptr, window, nullptr); }));
+            size_t next = 0;
+            passNs = std::min(passNs, timeIt([&] {
+                                  const Pass& p = passes[next % passes.size()];
+                                  ++next;
+                                  presenter.present(static_cast<int>(p.size()), p.data());
+                              }));
+            next = 0;
+            pixmanNs = std::min(
+                pixmanNs, timeIt([&] { pixman.scale(windowRects[next++ % windowRects.size()]); }));
+        }
+        const double wholeNs = timeIt([&] { presenter.presentWhole(); });
+        pixman.scale({a});
+        int largest = 0;
+        double mean = 0;
+        difference(window, other, a, largest, mean);
         char scale[16];
         std::snprintf(scale, sizeof scale, "%.3g%s", a.w / 1100.0,
                       a.w % 1100 == 0 ? " (nn)" : " (bl)");
-        std::printf("%4dx%-6d %-9s %12.0f %12.0f %12.0f %10.2f %10.2f\n", size.w, size.h, scale,
-                    copyNs / 1e3, passNs / 1e3, wholeNs / 1e3, passNs / copyNs, wholeNs / copyNs);
+        char diff[32];
+        std::snprintf(diff, sizeof diff, "%d, %.3f", largest, mean);
+        std::printf("%4dx%-6d %-9s %9.0f %9.0f %9.0f %10.2f %9.2f %10.0f %11s\n", size.w, size.h,
+                    scale, copyNs / 1e3, passNs / 1e3, pixmanNs / 1e3, passNs / copyNs,
+                    passNs / pixmanNs, wholeNs / 1e3, diff);
+        SDL_FreeSurface(other);
         SDL_FreeSurface(copy);
         SDL_FreeSurface(window);
     }

@@ -307,6 +307,22 @@ void AudioMixer::service() {
     }
 }
 
+bool AudioMixer::isSettled() const {
+    if (!opened)
+        return true;
+    AudioLock lock;
+    if (master.gain() != master.target())
+        return false;
+    for (int channel = 0; channel < channelCount; ++channel) {
+        const Channel& c = channels[channel];
+        if (!Mix_Playing(channel) || Mix_Paused(channel))
+            continue;
+        if (c.then != Then::Nothing || c.envelope.gain() != c.envelope.target())
+            return false;
+    }
+    return true;
+}
+
 void AudioMixer::setMuted(bool mute) {
     muted = mute;
     if (!opened)

@@ -61,6 +61,8 @@ class AudioMixer {
     // Halts or pauses the channels whose glide has reached silence; called
     // once a pass. Until then they play on, exactly silent.
     void service();
+    // No channel or the whole mix is gliding, and none waits for service.
+    bool isSettled() const;
 
     // The mixing buffer in frames and the device rate: together the latency.
     int bufferFrames() const { return frames; }

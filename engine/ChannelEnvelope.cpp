@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "SampleRound.h"
+
 void ChannelEnvelope::set(double gain) {
     now = goal = gain;
     step = 0.0;
@@ -39,7 +41,7 @@ void ChannelEnvelope::apply(int16_t* samples, int frames) {
         for (int side = 0; side < 2; ++side) {
             double value = samples[2 * i + side] * gain * (side ? right : left);
             samples[2 * i + side] =
-                static_cast<int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
+                static_cast<int16_t>(std::clamp(SampleRound::nearest(value), -32768L, 32767L));
         }
     }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "SampleRound.h"
+
 void PeakLimiter::process(const float* in, int16_t* out, int frames) {
     float peak = 0.0f;
     for (int i = 0; i < 2 * frames; ++i)
@@ -21,7 +23,7 @@ void PeakLimiter::process(const float* in, int16_t* out, int frames) {
         for (int side = 0; side < 2; ++side) {
             double value = std::clamp(in[2 * i + side] * gain, -static_cast<double>(ceiling),
                                       static_cast<double>(ceiling));
-            out[2 * i + side] = static_cast<int16_t>(std::lround(value));
+            out[2 * i + side] = static_cast<int16_t>(SampleRound::nearest(value));
         }
     }
 }

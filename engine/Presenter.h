@@ -50,6 +50,8 @@ class Presenter {
     // The window rectangle a changed playfield rectangle redraws (its
     // filter's reach included), empty when it covers nothing.
     SDL_Rect windowRectOf(const SDL_Rect& fieldRect) const;
+    // The window rectangles the last present() or presentWhole() pushed.
+    const std::vector<SDL_Rect>& pushedRects() const { return pushed; }
     // A pointer position in the window, as a playfield position (clamped
     // to the playfield).
     void toPlayfield(int& x, int& y) const;
@@ -60,11 +62,23 @@ class Presenter {
     struct Taps {
         std::vector<int> first;
         std::vector<int> weight;
+        // weight, four times over per window pixel (one per channel).
+        std::vector<Uint16> lanes;
+        // The shuffle that picks four window pixels' taps (x only).
+        std::vector<Uint8> masks;
     };
     static void makeTaps(Taps& taps, int source, int scaled);
     void layout();
     // Scales the window rectangle r (inside area()) from the playfield.
     void scaleInto(const SDL_Rect& r);
+    // Window pixels x1 to x2 of a row at the whole-number scale k.
+    static void repeatRow(const Uint32* in, Uint32* out, int x1, int x2, int k);
+    // Window columns x1 to x2 of one playfield row, filtered across, into
+    // out from its start.
+    void filterAcross(const Uint32* in, Uint32* out, int x1, int x2) const;
+    // Two filtered rows mixed, the second by weight out of 256.
+    static void mixRows(const Uint32* top, const Uint32* bottom, Uint32* out, int width,
+                        int weight);
     void push(int count, SDL_Rect* rects);
     // The union of the rectangles as pieces that do not overlap.
     void unite(int count, const SDL_Rect* rects);

@@ -16,4 +16,7 @@ class ISoundPlayer {
     virtual void setMuted(bool muted) = 0;
     // Once a pass: lets stops and pauses that glide to silence finish.
     virtual void service() {}
+    // No glide under way and nothing waiting for one to end: passes that
+    // play nothing new change nothing.
+    virtual bool isSettled() const { return true; }
 };

@@ -79,3 +79,7 @@ void MixerSoundPlayer::setMuted(bool muted) {
 void MixerSoundPlayer::service() {
     mixer.service();
 }
+
+bool MixerSoundPlayer::isSettled() const {
+    return mixer.isSettled();
+}

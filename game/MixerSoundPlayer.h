@@ -21,6 +21,7 @@ class MixerSoundPlayer final : public ISoundPlayer {
     void resume(Sound sound) override;
     void setMuted(bool muted) override;
     void service() override;
+    bool isSettled() const override;
 
     // 44.1 kHz stereo; 512 frames keep an effect within about 12 ms of
     // being asked for (one buffer), well inside a pass or two.

@@ -103,6 +103,12 @@ void MyProjectMain::gameStep() {
     keySinceStep = false;
 }
 
+int MyProjectMain::quietFor() const {
+    if (!clock.isFrozen() || keySinceStep || records.hasPending())
+        return 0;
+    return sound.director().quietFor(getCurrentTime());
+}
+
 void MyProjectMain::onFocusChanged(bool gained, int what) {
     // A run left alone without the keyboard would go on unsteered.
     if (!gained && (what & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))

@@ -49,6 +49,11 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // What the page, main and the tools read.
     GameState getState() const { return flow.state(); }
     const RunModel& getRun() const { return rules.run(); }
+    // For a loop that can stop asking for passes (the page): milliseconds
+    // for which passes without input would change nothing on screen or in
+    // the sound (0: the next pass may, -1: only input or a state change
+    // will). Only while the game clock stands still.
+    int quietFor() const;
     // Start-up could not build the scene (a class picture is missing).
     bool hasSetupFailed() const { return setupFailed; }
     const std::string& getFontPath() const { return fontPath; }

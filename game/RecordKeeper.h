@@ -57,6 +57,7 @@ class RecordKeeper {
 
     // Per pass: saves that met a lock tried again without waiting.
     void retryPending();
+    bool hasPending() const { return record.pending() || setting.pending(); }
     // The time every save spent by the tick, forgotten once taken.
     Uint32 takeSpentBy(Uint32 tick);
 

@@ -192,6 +192,23 @@ void SoundDirector::followEnding(int now) {
     }
 }
 
+int SoundDirector::quietFor(int now) const {
+    if (pendingEnding || (player && !player->isSettled()))
+        return 0;
+    int quiet = -1;
+    auto until = [&](bool due, int at) {
+        if (!due)
+            return;
+        const int left = static_cast<int>(static_cast<unsigned>(at) - static_cast<unsigned>(now));
+        quiet = std::max(0, quiet < 0 ? left : std::min(quiet, left));
+    };
+    if (gameOver) {
+        until(phraseDue, phraseAt);
+        until(bedDue, bedAt);
+    }
+    return quiet;
+}
+
 void SoundDirector::step(int elapsed, int now, bool playing, const Torpedo* torpedo, double fuel) {
     if (player)
         player->service();

@@ -39,6 +39,9 @@ class SoundDirector {
     // game-clock time, `now` the real clock (it runs on game over too).
     // The torpedo may be none.
     void step(int elapsed, int now, bool playing, const Torpedo* torpedo, double fuel);
+    // Outside play: milliseconds from now until a step has something to do
+    // (0: the next one may, -1: none until an event).
+    int quietFor(int now) const;
 
     // Milliseconds between pings for a torpedo this far (pixels) from the submarine.
     static int pingInterval(double distance);

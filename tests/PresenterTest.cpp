@@ -100,7 +100,8 @@ int wrongPixels(const Presenter& presenter, SDL_Surface* field, SDL_Surface* win
     return wrong;
 }
 
-// Window sizes: the scales 0.8, 1, 1.44 and 2, and two letterboxed ones.
+// Window sizes: the scales 0.8, 1, 1.44, 2, 2.88, 3 and 4, and two
+// letterboxed ones.
 class PresenterScale : public ::testing::TestWithParam<std::tuple<int, int>> {
   protected:
     void SetUp() override {
@@ -207,7 +208,9 @@ TEST_P(PresenterScale, PointerPositionsMapBackToThePlayfield) {
 INSTANTIATE_TEST_SUITE_P(Sizes, PresenterScale,
                          ::testing::Values(std::tuple{880, 600}, std::tuple{1100, 750},
                                            std::tuple{1584, 1080}, std::tuple{2200, 1500},
-                                           std::tuple{1920, 1080}, std::tuple{1000, 1000}),
+                                           std::tuple{1920, 1080}, std::tuple{1000, 1000},
+                                           std::tuple{3840, 2160}, std::tuple{3300, 2250},
+                                           std::tuple{4400, 3000}),
                          [](const auto& info) {
                              return std::to_string(std::get<0>(info.param)) + "x" +
                                     std::to_string(std::get<1>(info.param));

@@ -298,6 +298,40 @@ TEST(SoundGameOver, AfterTheEndingAPhraseThenTheMenuLoopOnRealTime) {
     EXPECT_EQ(loopState(run.sounds, Sound::MenuBed), Loop::Stopped);
 }
 
+// What lets the page stop asking for frames: nothing moves only while the
+// game clock stands still, the sound has settled, and nothing is due.
+TEST(SoundQuiet, QuietOnlyWithTheClockStoppedTheSoundSettledAndUntilTheNextSoundIsDue) {
+    QuietRun run;
+    EXPECT_EQ(run.g.quietFor(), 0) << "the menu scrolls";
+    run.begin();
+    EXPECT_EQ(run.g.quietFor(), 0) << "a run moves";
+    run.s.tap(kP);
+    ASSERT_EQ(inside(run.g).flow.state(), GameState::Paused);
+    EXPECT_EQ(run.g.quietFor(), -1);
+    run.sounds.settled = false;
+    EXPECT_EQ(run.g.quietFor(), 0) << "a glide under way";
+    run.sounds.settled = true;
+    run.s.tap(kP);
+    ASSERT_EQ(inside(run.g).flow.state(), GameState::Playing);
+    EXPECT_EQ(run.g.quietFor(), 0);
+    // A run's end: quiet until the phrase, then until the menu's loop.
+    run.add<NavalMine>(run.subCentreX(), run.subCentreY());
+    run.s.pass(0);
+    ASSERT_EQ(inside(run.g).flow.state(), GameState::GameOver);
+    const int phrase = run.g.quietFor();
+    EXPECT_GT(phrase, 0);
+    EXPECT_LE(phrase, config::sound::phraseAfterCrash);
+    run.s.pass(phrase - 1);
+    EXPECT_EQ(run.g.quietFor(), 1);
+    EXPECT_EQ(run.sounds.plays(Sound::GameOverPhrase), 0);
+    run.s.pass(1);
+    EXPECT_EQ(run.sounds.plays(Sound::GameOverPhrase), 1);
+    EXPECT_EQ(run.g.quietFor(), config::sound::bedAfterPhrase);
+    run.s.pass(config::sound::bedAfterPhrase);
+    EXPECT_EQ(loopState(run.sounds, Sound::MenuBed), Loop::Running);
+    EXPECT_EQ(run.g.quietFor(), -1);
+}
+
 TEST_F(SoundRun, PauseAndGameOverSilenceTheRunAndResumeBringsItBack) {
     const Sound runLoops[] = {Sound::RunBed, Sound::FuelLow};
     inside(*inside(g).scene.submarine()).fuel = 15.0;

@@ -13,7 +13,7 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFATHOMDRIFT_BENCH=ON \
   -DFATHOMDRIFT_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --target GameBench TerrainBench PresentBench fathomdrift -j2
+cmake --build "$build" --target GameBench TerrainBench PresentBench StartupBench fathomdrift -j2
 
 cd "$build"
 # The sessions' scratch records stay below the build tree, gone at the end.
@@ -31,6 +31,13 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # paused, and its window updates while playing.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   (unset SDL_VIDEODRIVER; "$root/tools/loop-bench.sh" "$build/fathomdrift")
+  # Scaled: fullscreen on screens of 1920x1080 and 3840x2160.
+  for screen in 1920x1080 3840x2160; do
+    (unset SDL_VIDEODRIVER; E2E_SCREEN=${screen}x24 "$root/tools/loop-bench.sh" "$build/fathomdrift" --fullscreen)
+  done
+  # Start-up to the first frame, beside a minimal SDL program.
+  (unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+   "$root/tools/startup-bench.sh" "$build/fathomdrift" "$build/bench/StartupBench")
 else
   echo "No Xvfb or xdotool: the real game's figures are left out (tools/setup.sh installs them)"
 fi

@@ -9,6 +9,9 @@
 # monotonic timestamp per non-empty SDL_UpdateRects).
 #
 # Usage: tools/loop-bench.sh path/to/fathomdrift [extra game options...]
+# E2E_SCREEN sets Xvfb's screen (1280x1024x24 by default). With --fullscreen
+# the playfield is scaled, where the panels' checks (made for 1x) do not
+# hold: the script then gives each step two seconds instead.
 set -uo pipefail
 bin=${1:?usage: loop-bench.sh path/to/fathomdrift [options]}
 shift
@@ -46,6 +49,13 @@ print(f"{name:<8} game {share(g0, g1):5.1f} % of a core   X server {share(x0, x1
 PY
 }
 
+scaled=0
+for option in "$@"; do [ "$option" = --fullscreen ] && scaled=1; done
+# wait_panel, or a fixed wait where the panels cannot be recognised.
+settle() {
+    if [ "$scaled" = 1 ]; then sleep 2; else wait_panel "$@" >/dev/null 2>&1; fi
+}
+
 e2e_start_xvfb
 make_layout "$E2E_TMP/game"
 export FATHOMDRIFT_UPDATE_LOG="$E2E_TMP/updates.log"
@@ -54,13 +64,13 @@ SDL_VIDEODRIVER=x11 "$bin" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
 E2E_GAME_PID=$!
 win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 e2e_pointer_over "$win"
-wait_panel main_panel start >/dev/null 2>&1 || exit 1
+settle main_panel start || exit 1
 sleep 1
-echo "The game in Xvfb ($(nproc) cores), options: ${*:-none}"
+echo "The game in Xvfb ($(nproc) cores, screen ${E2E_SCREEN:-1280x1024x24}), options: ${*:-none}"
 measure menu
 
 e2e_key p
-wait_panel no_main_panel play >/dev/null 2>&1 || exit 1
+settle no_main_panel play || exit 1
 # Steered as a player would (up a little every second), so the run lasts;
 # R (a restart, only after a crash) keeps the span mostly play.
 (xdotool keydown Up; while :; do sleep 1; xdotool key f r; done) &
@@ -71,14 +81,14 @@ wait "$steer" 2>/dev/null
 xdotool keyup Up
 play_from=$span_from play_to=$span_to
 shot=$(screenshot after-play)
-if crashed_panel "$shot" 2>/dev/null; then
+if [ "$scaled" = 0 ] && crashed_panel "$shot" 2>/dev/null; then
     echo "(the run ended during the span: the figures include game-over time)"
     e2e_key r
-    wait_panel no_crashed_panel restart >/dev/null 2>&1 || exit 1
+    settle no_crashed_panel restart || exit 1
 fi
 
 e2e_key p
-wait_panel paused_panel pause >/dev/null 2>&1 || exit 1
+settle paused_panel pause || exit 1
 sleep 1
 measure paused
 

@@ -45,6 +45,8 @@ test_needs=(
   "file:/usr/include/gtest/gtest.h libgtest-dev"
   "file:/usr/include/benchmark/benchmark.h libbenchmark-dev"
   "file:/usr/include/SDL/SDL_gfxPrimitives.h libsdl-gfx1.2-dev"
+  # The presenter benchmark's reference scaler (bench/PresentBench.cpp).
+  "file:/usr/include/pixman-1/pixman.h libpixman-1-dev"
   "cmd:clang++ clang"
   "glob:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a libclang-rt-14-dev"
   "cmd:valgrind valgrind"

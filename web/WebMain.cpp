@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "StartUp.h"
 #include "WebAudio.h"
 #include "WebBench.h"
+#include "WebEvents.h"
 #include "WebFramePacer.h"
 #include "WebTestExports.h"
 #include "WebWords.h"
@@ -26,6 +28,10 @@ std::unique_ptr<MyProjectMain> game;
 double lastFrame = 0;
 WebFramePacer pacer;
 int toldState = -2;
+// The loop asks for no frames while nothing moves (a pause, a run's end);
+// input, or a timer for the next thing due, wakes it.
+bool resting = false;
+constexpr int audibleLook = 250;
 
 // The page follows the game's state (its controls, its status line) when
 // told, and asks for no frames of its own.
@@ -38,6 +44,36 @@ void tellState() {
         if (Module['fdOnState'])
             Module['fdOnState']();
     });
+}
+
+void wake() {
+    if (!resting)
+        return;
+    resting = false;
+    WebAudio::rest(false);
+    emscripten_resume_main_loop();
+}
+
+void wakeWhenDue(void*) {
+    wake();
+}
+
+void restIfQuiet() {
+    const int quiet = game->quietFor();
+    if (quiet == 0 || WebAudio::isStarting())
+        return;
+    resting = true;
+    emscripten_pause_main_loop();
+    // A sound still playing keeps the browser's audio on; one that ends by
+    // itself (a panel's blip) is looked at again a few times a second, so
+    // that the audio stops once it has.
+    int wait = quiet;
+    if (WebAudio::isEnding())
+        wait = wait < 0 ? audibleLook : std::min(wait, audibleLook);
+    if (!WebAudio::isAudible())
+        WebAudio::rest(true);
+    if (wait > 0)
+        emscripten_async_call(wakeWhenDue, nullptr, wait);
 }
 
 void endGame() {
@@ -72,6 +108,7 @@ void onFrame() {
     WebBench::afterPass(*game);
     if (game->getExitCode() == -1) {
         tellState();
+        restIfQuiet();
         return;
     }
     // Escape quits on the desktop; a page cannot close itself, so the game
@@ -94,6 +131,7 @@ int main() {
         std::fprintf(stderr, "fathomdrift: the game could not start\n");
         return 1;
     }
+    WebEvents::onPush(wake);
     // The browser's frame rate; main returns and the loop goes on.
     emscripten_set_main_loop(onFrame, 0, 0);
     return 0;

@@ -20,6 +20,7 @@ class RecordingSoundPlayer final : public ISoundPlayer {
     void pause(Sound s) override { log.push_back({Request::Pause, s}); }
     void resume(Sound s) override { log.push_back({Request::Resume, s}); }
     void setMuted(bool m) override { muted = m; }
+    bool isSettled() const override { return settled; }
 
     int count(Request request, Sound sound) const {
         return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Entry& e) {
@@ -31,4 +32,6 @@ class RecordingSoundPlayer final : public ISoundPlayer {
 
     std::vector<Entry> log;
     bool muted = false;
+    // What isSettled answers: false stands for a glide under way.
+    bool settled = true;
 };

@@ -1,7 +1,8 @@
 // The page rests: a picture that does not change puts nothing on the
 // canvas (a paused run), one that does puts only what changed (the menu's
-// scrolling sea floor), a key on a paused page is drawn, and only the
-// game's loop asks for the browser's frames.
+// scrolling sea floor), a key on a paused page is drawn, a paused page asks
+// for no frames at all until input comes, and only the game's loop asks for
+// the browser's frames.
 // Usage: node rest-test.js <build-web folder> [--figures]
 // With --figures it also prints the share of a core that Chromium's
 // renderer and GPU processes take while the menu shows, and while paused.
@@ -182,6 +183,81 @@ async function main() {
       await pressKey(page, 'KeyP');
       await waitFor('the run again', async () => (await call(page, 'fd_state')) === Playing);
       await waitFor('the run drawn', async () => (await shown(page))[0] > before[0]);
+    });
+
+    await step('a paused, blurred or ended run asks for no frames until a key, and a run asks again', async () => {
+      const resting = await browser.newPage();
+      resting.on('pageerror', (error) => errors.push(error.message));
+      // The page's requests are counted; the test's own frames go to the
+      // browser's function unseen.
+      await resting.evaluateOnNewDocument(() => {
+        const request = window.requestAnimationFrame.bind(window);
+        window.fdRequests = 0;
+        window.fdOwnFrames = (n) => new Promise((resolve) => {
+          const next = () => (--n <= 0 ? resolve() : request(next));
+          request(next);
+        });
+        window.requestAnimationFrame = (callback) => {
+          ++window.fdRequests;
+          return request(callback);
+        };
+      });
+      await load(resting, `http://127.0.0.1:${server.address().port}/`);
+      await waitFor('the menu panel', async () => (await panelShare(resting)) > 0.2);
+      const tally = () => resting.evaluate(() => [window.fdRequests, Module._fd_passes()]);
+      // Requests and passes over the next count frames of the browser.
+      const over = async (count) => {
+        const [requests, passes] = await tally();
+        await resting.evaluate((n) => window.fdOwnFrames(n), count);
+        const [laterRequests, laterPasses] = await tally();
+        return [laterRequests - requests, laterPasses - passes];
+      };
+      const rests = async (what) => waitFor(what, async () => {
+        const [requests, passes] = await over(30);
+        return requests === 0 && passes === 0;
+      });
+      await resting.focus('#canvas');
+      // Paused by its key, then by the page losing the focus.
+      for (const pause of ['KeyP', 'blur']) {
+        await waitFor('a run', async () => {
+          if ((await call(resting, 'fd_state')) !== Playing) await pressKey(resting, 'KeyP');
+          return (await call(resting, 'fd_state')) === Playing;
+        });
+        const [playingRequests, playingPasses] = await over(30);
+        assert.ok(playingRequests >= 25 && playingPasses >= 25, `${pause}: a run asks for every frame`);
+        if (pause === 'blur') await resting.evaluate(() => window.dispatchEvent(new Event('blur')));
+        else await pressKey(resting, pause);
+        await waitFor('the pause', async () => (await call(resting, 'fd_state')) === Paused);
+        await rests(`${pause}: the paused page resting`);
+        const [requests, passes] = await over(60);
+        assert.deepStrictEqual([requests, passes], [0, 0], `${pause}: nothing asked for over 60 frames`);
+        // A key that changes no state is still handled, then the page rests again.
+        await pressKey(resting, 'KeyS');
+        await waitFor(`${pause}: the key's pass`, async () => (await over(2))[1] > 0);
+        await rests(`${pause}: resting again`);
+        assert.strictEqual(await call(resting, 'fd_state'), Paused);
+        await pressKey(resting, 'KeyS');
+        await rests(`${pause}: resting after the sound comes back`);
+      }
+      await pressKey(resting, 'KeyP');
+      await waitFor('the run again', async () => (await call(resting, 'fd_state')) === Playing);
+      const [requests, passes] = await over(30);
+      assert.ok(requests >= 25 && passes >= 25, 'the run asks for every frame again');
+      // Steered into the sea floor: the run's end rests too, once its phrase
+      // and the menu's loop, which come later on the real clock, have begun.
+      await resting.keyboard.down('ArrowDown');
+      await waitFor("the run's end", async () => (await call(resting, 'fd_state')) === GameOver);
+      await resting.keyboard.up('ArrowDown');
+      const looping = () => resting.evaluate(() =>
+        Module.fdAudio.channels.some((c) => c && c.playing && c.loop && !c.paused));
+      await waitFor("the menu's loop playing, and the ended run resting", async () => {
+        const [endedRequests, endedPasses] = await over(30);
+        return endedRequests === 0 && endedPasses === 0 && (await looping());
+      });
+      assert.deepStrictEqual(await over(60), [0, 0], 'an ended run asks for nothing over 60 frames');
+      await pressKey(resting, 'KeyR');
+      await waitFor('a new run', async () => (await call(resting, 'fd_state')) === Playing);
+      await resting.close();
     });
 
     await step('with no pad and no finger, only the game asks for frames', async () => {

@@ -14,6 +14,7 @@ extern "C" {
 int fd_audio_open(void);
 void fd_audio_close(void);
 void fd_audio_unlock(void);
+void fd_audio_rest(int rest);
 int fd_audio_load(const Uint8* bytes, int length);
 void fd_audio_play(int channel, int sound, int loop, double gain);
 void fd_audio_begin(int channel, double left, double right);
@@ -23,6 +24,7 @@ void fd_audio_pause(int channel);
 void fd_audio_resume(int channel);
 int fd_audio_playing(int channel);
 int fd_audio_paused(int channel);
+int fd_audio_looping(int channel);
 void fd_audio_pan(int channel, double left, double right, double seconds);
 void fd_audio_master(double gain, double seconds);
 }
@@ -284,6 +286,13 @@ int WebAudio::paused(int channel) {
     return channel < channels ? fd_audio_paused(channel) : 0;
 }
 
+bool WebAudio::isStarting() {
+    for (int c = 0; c < channels && c < static_cast<int>(pans.size()); ++c)
+        if (pans[c].waiting && fd_audio_playing(c) && !fd_audio_paused(c))
+            return true;
+    return false;
+}
+
 void WebAudio::advance(double milliseconds) {
     if (!opened || milliseconds <= 0)
         return;
@@ -312,6 +321,25 @@ void WebAudio::advance(double milliseconds) {
         master = gain;
         fd_audio_master(gain, seconds);
     }
+}
+
+bool WebAudio::isAudible() {
+    for (int c = 0; c < channels; ++c)
+        if (fd_audio_playing(c) && !fd_audio_paused(c))
+            return true;
+    return false;
+}
+
+bool WebAudio::isEnding() {
+    for (int c = 0; c < channels; ++c)
+        if (fd_audio_playing(c) && !fd_audio_paused(c) && !fd_audio_looping(c))
+            return true;
+    return false;
+}
+
+void WebAudio::rest(bool resting) {
+    if (opened)
+        fd_audio_rest(resting ? 1 : 0);
 }
 
 void WebAudio::unlock() {

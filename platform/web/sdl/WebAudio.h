@@ -28,6 +28,15 @@ class WebAudio {
     // Runs the effects over the time played since the last call (once a
     // browser frame) and hands their gains to Web Audio.
     static void advance(double milliseconds);
+    // A sound was started that the next advance begins.
+    static bool isStarting();
+    // Any channel playing, not paused.
+    static bool isAudible();
+    // A sound playing that will end by itself (not a loop).
+    static bool isEnding();
+    // While resting the browser's audio output stops (it costs a share of
+    // a core even when silent); it starts again when the rest ends.
+    static void rest(bool resting);
     static void unlock();
 
   private:

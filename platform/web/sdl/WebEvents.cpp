@@ -13,6 +13,7 @@ int fd_is_page(void);
 
 std::deque<SDL_Event> WebEvents::queue;
 bool WebEvents::listening = false;
+void (*WebEvents::pushed)() = nullptr;
 
 namespace {
 
@@ -120,4 +121,10 @@ bool WebEvents::poll(SDL_Event* event) {
 
 void WebEvents::push(const SDL_Event& event) {
     queue.push_back(event);
+    if (pushed)
+        pushed();
+}
+
+void WebEvents::onPush(void (*callback)()) {
+    pushed = callback;
 }

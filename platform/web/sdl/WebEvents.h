@@ -13,6 +13,8 @@ class WebEvents {
     static void listen();
     static bool poll(SDL_Event* event);
     static void push(const SDL_Event& event);
+    // Called after every event pushed (the page's loop wakes from rest).
+    static void onPush(void (*callback)());
     // The SDL 1.2 symbol of a browser key code, or 0 for keys the page leaves
     // to the browser (Tab among them, which moves between the page's
     // buttons). Any key with Ctrl, Alt or Meta is left to the browser too.
@@ -21,4 +23,5 @@ class WebEvents {
   private:
     static std::deque<SDL_Event> queue;
     static bool listening;
+    static void (*pushed)();
 };

@@ -54,7 +54,7 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('visibilitychange', function () {
         var audio = Module.fdAudio;
         if (document.hidden) audio.context.suspend();
-        else if (audio.unlocked) audio.context.resume();
+        else if (audio.unlocked && !audio.resting) audio.context.resume();
       });
     }
     return 1;
@@ -69,6 +69,18 @@ mergeInto(LibraryManager.library, {
     if (!audio) return;
     audio.unlocked = true;
     if (audio.context.state !== 'running' && !document.hidden) audio.context.resume();
+  },
+
+  // The page's loop rests with nothing playing: the output stops until then.
+  fd_audio_rest: function (rest) {
+    var audio = Module.fdAudio;
+    if (!audio) return;
+    audio.resting = !!rest;
+    if (rest) {
+      if (audio.context.state === 'running') audio.context.suspend();
+    } else if (audio.unlocked && !document.hidden && audio.context.state !== 'running') {
+      audio.context.resume();
+    }
   },
 
   fd_audio_load__deps: ['$fdContent'],
@@ -186,6 +198,12 @@ mergeInto(LibraryManager.library, {
     if (!c.paused) return;
     c.paused = false;
     if (!c.waiting && Module.fdAudio.sounds[c.sound].buffer) Module.fdStart(channel, c.offset);
+  },
+
+  fd_audio_looping__deps: ['$fdChannel'],
+  fd_audio_looping: function (channel) {
+    var c = fdChannel(channel);
+    return c.playing && c.loop ? 1 : 0;
   },
 
   fd_audio_playing__deps: ['$fdChannel'],
