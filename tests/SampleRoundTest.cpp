@@ -38,6 +38,17 @@ TEST(SampleRound, RoundsAsTheLibraryDoes) {
     std::uniform_real_distribution<double> gain(0.0, 1.2);
     for (int i = 0; i < 200000; ++i)
         values.push_back(sample(gen) * gain(gen) * gain(gen));
-    for (double v : values)
+    for (double v : values) {
+#ifdef _WIN32
+        // The Windows C library rounds the double just below a half up
+        // (0.49999999999999994 to 1); there the right answer is the oracle.
+        const double part = std::fabs(v - std::trunc(v));
+        if (part < 0.5 && std::nextafter(part, 1.0) == 0.5) {
+            ASSERT_EQ(SampleRound::nearest(v), static_cast<long>(std::trunc(v)))
+                << std::hexfloat << v;
+            continue;
+        }
+#endif
         ASSERT_EQ(SampleRound::nearest(v), std::lround(v)) << std::hexfloat << v;
+    }
 }
