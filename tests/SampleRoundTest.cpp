@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "SampleRound.h"
@@ -39,6 +40,9 @@ TEST(SampleRound, RoundsAsTheLibraryDoes) {
     for (int i = 0; i < 200000; ++i)
         values.push_back(sample(gen) * gain(gen) * gain(gen));
     for (double v : values) {
+        // Past long's range (32 bits on Windows) neither answer is defined.
+        if (std::fabs(v) >= static_cast<double>(std::numeric_limits<long>::max()))
+            continue;
 #ifdef _WIN32
         // The Windows C library rounds the double just below a half up
         // (0.49999999999999994 to 1); there the right answer is the oracle.
