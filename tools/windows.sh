@@ -239,6 +239,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
   echo "windows: wine prefix made in $((SECONDS - started)) s"
 fi
+# One wine server for every test, up before the first: tests starting side
+# by side would otherwise race to start it, and a loser fails at once.
+wineserver -p
 status=0
 (cd "$build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|e2e)$') || status=$?
 wineserver -k 2>/dev/null || true
