@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "WindowSystem.h"
+
 namespace {
 
 // One channel pair at a time: red and blue share a word, green has its own;
@@ -329,7 +331,8 @@ void Presenter::presentWhole() {
 
 void Presenter::push(int count, SDL_Rect* rects) {
     // Only the video surface reaches the screen; an attached one is a copy.
-    if (!attached && target == SDL_GetVideoSurface() && count > 0)
+    if (!attached && target == SDL_GetVideoSurface() && count > 0 &&
+        !WindowSystem::pushRects(target, count, rects))
         SDL_UpdateRects(target, count, rects);
 }
 

@@ -14,6 +14,7 @@
 #include "UserDataFolder.h"
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
+#include "WindowSystem.h"
 #include "WindowUpdateLog.h"
 
 namespace {
@@ -26,8 +27,11 @@ std::vector<std::string> dataFiles() {
     names.push_back(files::font);
     return names;
 }
-// The window's class, as the desktop entry's StartupWMClass names it.
+// The window's X11 class, as the desktop entry's StartupWMClass names it,
+// and the application id Wayland (and SDL3, for X11 too) gives the window:
+// the desktop entry's own name.
 const char* const windowClass = "Fathomdrift";
+const char* const applicationId = "org.fathomdrift.Fathomdrift";
 } // namespace
 
 #ifndef FATHOMDRIFT_DATADIR
@@ -54,13 +58,9 @@ int main(int argc, char** argv) {
     DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles(), files::programFolder,
                                        FATHOMDRIFT_DATADIR));
 
-    // A real window or nothing: left to choose, SDL would fall back to its
-    // text-mode drivers without an X display and draw into the terminal.
-    // A driver the user names is taken as it is.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!driver || !*driver)
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-    WindowIdentity::nameClass(windowClass);
+    // A real window or nothing (never a text-mode driver); before SDL starts.
+    WindowSystem::chooseVideo();
+    WindowIdentity::nameClass(windowClass, applicationId);
 
     MyProjectMain game;
     StartUp startUp(game);

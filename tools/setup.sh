@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the game's tools need on Debian 12, and puts the font in
+# Installs what the game's tools need on Debian 12 and 13 (and so Ubuntu
+# 24.04), and puts the font in
 # place. Each need is checked on its own, by the command or file that does
 # the job, and apt is asked only for the packages whose job nothing on the
 # machine does yet: a node and npm from outside Debian count as present.
@@ -13,6 +14,7 @@
 #   web-test  that and the page's browser tests (tools/web-test.sh)
 #   package   building and checking the Debian package (tools/make-deb.sh,
 #             tools/package-test.sh)
+#   chroot    running the tests on another Debian release (tools/test-on.sh)
 #   --list    print the packages missing here, install nothing
 # FATHOMDRIFT_SETUP_ROOT, for the set-up's own test, is put before every
 # file checked.
@@ -24,6 +26,9 @@ font_src=/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
 # One need a line: the check, then the Debian package that meets it.
 #   cmd:NAME   a command on PATH          file:PATH  a file
 #   glob:PAT   any file matching PAT      py:MOD     Debian's python3 imports MOD
+#   clang-rt:  the fuzzer runtime of the clang++ on PATH; its package is the
+#              one of that clang's major version (the default one's without
+#              a clang)
 play_needs=(
   "cmd:g++ build-essential"
   "cmd:make build-essential"
@@ -43,7 +48,7 @@ test_needs=(
   "file:/usr/include/benchmark/benchmark.h libbenchmark-dev"
   "file:/usr/include/SDL/SDL_gfxPrimitives.h libsdl-gfx1.2-dev"
   "cmd:clang++ clang"
-  "glob:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a libclang-rt-14-dev"
+  "clang-rt: libclang-rt-dev"
   "cmd:valgrind valgrind"
   "cmd:stress-ng stress-ng"
   "cmd:Xvfb xvfb"
@@ -78,6 +83,11 @@ web_test_needs=(
   # A node from outside Debian brings its own npm; Debian's would clash.
   "cmd:npm npm"
 )
+chroot_needs=(
+  "cmd:debootstrap debootstrap"
+  "cmd:unshare util-linux"
+  "cmd:ip iproute2"
+)
 package_needs=(
   "cmd:dpkg-buildpackage dpkg-dev"
   "cmd:dh debhelper"
@@ -89,9 +99,9 @@ sets=()
 for arg in "$@"; do
   case "$arg" in
   --list) list_only=1 ;;
-  play | test | web | web-test | package) sets+=("$arg") ;;
+  play | test | web | web-test | package | chroot) sets+=("$arg") ;;
   *)
-    echo "usage: tools/setup.sh [play|test|web|web-test|package]... [--list]" >&2
+    echo "usage: tools/setup.sh [play|test|web|web-test|package|chroot]... [--list]" >&2
     exit 64
     ;;
   esac
@@ -106,11 +116,15 @@ for set in "${sets[@]}"; do
   web) needs+=("${web_needs[@]}") ;;
   web-test) needs+=("${web_needs[@]}" "${web_test_needs[@]}") ;;
   package) needs+=("${play_needs[@]}" "${package_needs[@]}") ;;
+  chroot) needs+=("${chroot_needs[@]}") ;;
   esac
 done
 
+# The resource folder of the clang++ on PATH, empty without one.
+clang_resources() { clang++ -print-resource-dir 2>/dev/null || true; }
+
 met() {
-  local check=$1
+  local check=$1 resources
   case "$check" in
   cmd:*) command -v "${check#cmd:}" >/dev/null 2>&1 ;;
   file:*) [ -e "$sysroot${check#file:}" ] ;;
@@ -119,15 +133,33 @@ met() {
   py:*) [ -x "$sysroot/usr/bin/python3" ] && "$sysroot/usr/bin/python3" -c "import ${check#py:}" >/dev/null 2>&1 ;;
   # The browser tests take $CHROMIUM where it names one.
   chromium:*) [ -n "${CHROMIUM:-}" ] && [ -x "$CHROMIUM" ] || command -v chromium >/dev/null 2>&1 ;;
+  # LLVM puts it in lib/linux/ (Debian 12, 13) or in a folder per target.
+  clang-rt:)
+    resources=$(clang_resources)
+    [ -n "$resources" ] &&
+      compgen -G "$sysroot$resources/lib/*/libclang_rt.fuzzer*.a" >/dev/null
+    ;;
   *) return 1 ;;
   esac
+}
+
+# The package that meets a need; for the clang runtime the one of the
+# installed clang's version (libclang-rt-19-dev beside clang 19), else the
+# default clang's, which comes with it.
+package_of() {
+  local check=$1 package=$2 major
+  if [ "$check" = clang-rt: ]; then
+    major=$(clang++ -dumpversion 2>/dev/null | cut -d. -f1 || true)
+    [[ "$major" =~ ^[0-9]+$ ]] && package=libclang-rt-$major-dev
+  fi
+  echo "$package"
 }
 
 missing=()
 for need in "${needs[@]}"; do
   check=${need%% *}
-  package=${need#* }
   met "$check" && continue
+  package=$(package_of "$check" "${need#* }")
   [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
 done
 
