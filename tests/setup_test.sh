@@ -21,7 +21,7 @@ play="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-
 # Without a clang, its runtime is the default clang's (libclang-rt-dev).
 test="$play ccache lld libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev clang libclang-rt-dev
   valgrind stress-ng xvfb xdotool x11-utils imagemagick python3-cairo vorbis-tools libstb-dev
-  desktop-file-utils appstream man-db groff-base"
+  weston libsdl1.2-compat desktop-file-utils appstream man-db groff-base"
 web="cmake emscripten vorbis-tools nodejs libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
   libsdl-mixer1.2-dev libstb-dev fonts-noto-core"
 web_test="$web chromium npm"
@@ -46,14 +46,15 @@ steps=(
 )
 
 # The commands and files whose presence the steps look for.
-commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo
+commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo weston
   convert import oggenc desktop-file-validate appstreamcli man groff emcc node npm chromium
   dpkg-buildpackage dh lintian"
 files="/usr/include/SDL/SDL.h /usr/include/SDL/SDL_image.h /usr/include/SDL/SDL_ttf.h
   /usr/include/SDL/SDL_mixer.h /usr/include/SDL/SDL_gfxPrimitives.h /usr/include/X11/Xlib.h
   /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h /usr/include/stb/stb_image.h
   /usr/include/stb/stb_truetype.h /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
-  /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a /usr/bin/python3"
+  /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a /usr/bin/python3
+  /usr/lib/x86_64-linux-gnu/sdl12-compat/libSDL-1.2.so.0"
 
 # The clang of each release the set-up holds on: its version, its resource
 # folder and the package of its runtime (the fuzzer's library in it).

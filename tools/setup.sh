@@ -26,6 +26,7 @@ font_src=/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
 # One need a line: the check, then the Debian package that meets it.
 #   cmd:NAME   a command on PATH          file:PATH  a file
 #   glob:PAT   any file matching PAT      py:MOD     Debian's python3 imports MOD
+#   sdl12-compat:  SDL 1.2 as sdl12-compat, the system's or one beside it
 #   clang-rt:  the fuzzer runtime of the clang++ on PATH; its package is the
 #              one of that clang's major version (the default one's without
 #              a clang)
@@ -60,6 +61,10 @@ test_needs=(
   "py:cairo python3-cairo"
   "cmd:oggenc vorbis-tools"
   "file:/usr/include/stb/stb_image.h libstb-dev"
+  # The Wayland test: a headless compositor, and SDL 1.2 over SDL2 (the
+  # system's own, or Debian 12's sdl12-compat beside the classic library).
+  "cmd:weston weston"
+  "sdl12-compat: libsdl1.2-compat"
   # The install files' checks (tests/dist_test.sh).
   "cmd:desktop-file-validate desktop-file-utils"
   "cmd:appstreamcli appstream"
@@ -133,6 +138,10 @@ met() {
   py:*) [ -x "$sysroot/usr/bin/python3" ] && "$sysroot/usr/bin/python3" -c "import ${check#py:}" >/dev/null 2>&1 ;;
   # The browser tests take $CHROMIUM where it names one.
   chromium:*) [ -n "${CHROMIUM:-}" ] && [ -x "$CHROMIUM" ] || command -v chromium >/dev/null 2>&1 ;;
+  sdl12-compat:)
+    compgen -G "$sysroot/usr/lib/*/sdl12-compat/libSDL-1.2.so.0" >/dev/null ||
+      compgen -G "$sysroot/usr/lib/*/libSDL-1.2.so.1.2.[5-9][0-9]*" >/dev/null
+    ;;
   # LLVM puts it in lib/linux/ (Debian 12, 13) or in a folder per target.
   clang-rt:)
     resources=$(clang_resources)

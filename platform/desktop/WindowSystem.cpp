@@ -1,5 +1,7 @@
 #include "WindowSystem.h"
 
+#include "WindowLossWatch.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -87,6 +89,7 @@ WindowSurface windowSurface;
 } // namespace
 
 void WindowSystem::chooseVideo() {
+    WindowLossWatch::beforeVideo();
     // A real window or nothing: left to choose, SDL would fall back to its
     // text-mode drivers without a display and draw into the terminal. A
     // driver the user names is taken as it is. Only SDL2 beneath has a
