@@ -331,8 +331,8 @@ void Presenter::presentWhole() {
 
 void Presenter::push(int count, SDL_Rect* rects) {
     // Only the video surface reaches the screen; an attached one is a copy.
-    if (!attached && target == SDL_GetVideoSurface() && count > 0 &&
-        !WindowSystem::pushRects(target, count, rects))
+    if (!attached && target == SDL_GetVideoSurface() &&
+        !WindowSystem::pushRects(target, count, rects) && count > 0)
         SDL_UpdateRects(target, count, rects);
 }
 

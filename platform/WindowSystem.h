@@ -34,7 +34,8 @@ class WindowSystem {
     // the window system gives no hold on it.
     static void placeWindow(int x, int y);
     // Pushes these rectangles of the video surface to the window by a way of
-    // the platform's own; false where SDL_UpdateRects is the way.
+    // the platform's own (the whole of it after the window lost its pixels,
+    // even when none are given); false where SDL_UpdateRects is the way.
     static bool pushRects(SDL_Surface* video, int count, const SDL_Rect* rects);
 
     // Sleeps until the window system has input for SDL or ms have passed,

@@ -61,13 +61,34 @@ struct Sdl2Rect {
 // SDL_PIXELFORMAT_RGB888: 0xRRGGBB in 32 bits, the game's own layout.
 constexpr Uint32 sdl2Xrgb8888 = 0x16161804u;
 
+// SDL2's window events (SDL_WINDOWEVENT) that leave the window without its
+// pixels, which sdl12-compat does not always pass on (it drops those of a
+// window being made): shown, exposed, resized, maximised, restored.
+constexpr Uint32 sdl2WindowEvent = 0x200;
+bool pixelsLost(Uint8 event) {
+    return event == 1 || event == 3 || event == 5 || event == 6 || event == 8 || event == 9;
+}
+
 struct WindowSurface {
     bool wanted = false;
     bool looked = false;
+    // The whole window goes at the next push.
+    bool whole = true;
+    const void* lastPixels = nullptr;
     void* (*window)() = nullptr;
     Sdl2Surface* (*surface)(void*) = nullptr;
     int (*update)(void*, const Sdl2Rect*, int) = nullptr;
     std::vector<Sdl2Rect> rects;
+
+    // Called by SDL2 for each event as it is queued, on the thread that
+    // pumps them (the game's).
+    static int watch(void* self, void* event) {
+        const Uint32 type = *static_cast<const Uint32*>(event);
+        // SDL_WindowEvent: type, timestamp, windowID, then the event's kind.
+        if (type == sdl2WindowEvent && pixelsLost(static_cast<const Uint8*>(event)[12]))
+            static_cast<WindowSurface*>(self)->whole = true;
+        return 1;
+    }
 
     bool ready() {
         if (!looked) {
@@ -79,6 +100,12 @@ struct WindowSurface {
                     reinterpret_cast<Sdl2Surface* (*)(void*)>(dlsym(sdl2, "SDL_GetWindowSurface"));
                 update = reinterpret_cast<int (*)(void*, const Sdl2Rect*, int)>(
                     dlsym(sdl2, "SDL_UpdateWindowSurfaceRects"));
+                auto addWatch = reinterpret_cast<void (*)(int (*)(void*, void*), void*)>(
+                    dlsym(sdl2, "SDL_AddEventWatch"));
+                if (addWatch)
+                    addWatch(watch, this);
+                else
+                    update = nullptr;
             }
         }
         return window && surface && update;
@@ -120,6 +147,14 @@ bool WindowSystem::pushRects(SDL_Surface* video, int count, const SDL_Rect* rect
         video->format->Bmask != 0x0000FFu)
         return false;
     windowSurface.rects.clear();
+    // A new surface (a new mode) or a window that lost its pixels: all of it.
+    SDL_Rect all = {0, 0, static_cast<Uint16>(video->w), static_cast<Uint16>(video->h)};
+    if (windowSurface.whole || into->pixels != windowSurface.lastPixels) {
+        windowSurface.whole = false;
+        windowSurface.lastPixels = into->pixels;
+        rects = &all;
+        count = 1;
+    }
     for (int i = 0; i < count; ++i) {
         const SDL_Rect& r = rects[i];
         const int x = std::max<int>(r.x, 0);
