@@ -71,6 +71,19 @@ optimised_tests() {
     (cd "$root" && cmake --preset default >/dev/null)
     cmake --build "$root/build" -j"$jobs"
     cd "$root/build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|memcheck)$'
+    # Where the classic SDL 1.2.15 has sdl12-compat beside it (Debian 12's
+    # libsdl1.2-compat), the unit and game-level tests and the window's own
+    # end-to-end tests again over SDL2, as Debian 13, Ubuntu 24.04 and
+    # Fedora run the game (the ones naming SDL 1.2.15's bytes skip).
+    local compat
+    for compat in /usr/lib/*/sdl12-compat; do
+        [ -e "$compat/libSDL-1.2.so.0" ] || continue
+        echo "== again over sdl12-compat ($compat)"
+        LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ctest --output-on-failure \
+            -j"$jobs" -L '^(unit|game)$'
+        LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ctest --output-on-failure \
+            -j"$jobs" -R '^e2e_(window|screens|startup|attention_close|wayland)'
+    done
 }
 beside "optimised-build-and-tests" optimised_tests
 
