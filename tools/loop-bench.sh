@@ -12,7 +12,8 @@
 #   --sdls  the same, once for each SDL 1.2 here: the game's own, and each
 #           sdl12-compat beside it (/usr/lib/*/sdl12-compat, Debian's
 #           libsdl1.2-compat), then the game's shares side by side, as
-#           multiples of the classic SDL 1.2.15's where that is one of them.
+#           multiples of the classic SDL 1.2.15's where that is one of them;
+#           FATHOMDRIFT_LOOP_SDLS adds folders holding other SDL 1.2 builds.
 # FATHOMDRIFT_LOOP_LIBRARY, a folder, is put before the game's library path.
 set -uo pipefail
 if [ "${1:-}" = --sdls ]; then
@@ -22,7 +23,7 @@ if [ "${1:-}" = --sdls ]; then
   out=$(mktemp -d "${TMPDIR:-/tmp}/loop-bench.XXXXXX")
   trap 'rm -rf "$out"' EXIT
   libraries=("")
-  for dir in /usr/lib/*/sdl12-compat; do
+  for dir in /usr/lib/*/sdl12-compat ${FATHOMDRIFT_LOOP_SDLS:-}; do
     [ -e "$dir/libSDL-1.2.so.0" ] && libraries+=("$dir")
   done
   names=()
