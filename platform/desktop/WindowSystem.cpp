@@ -39,7 +39,7 @@ bool nonEmpty(const char* variable) {
 }
 
 // sdl12-compat presents every update as a whole frame through an SDL2
-// renderer (OpenGL, in llvmpipe where there is no GPU), 30 to 40 times
+// renderer (OpenGL, in llvmpipe where there is no GPU), 25 to 30 times
 // the classic library's cost. On X11 the window's pixels go instead
 // through SDL2's own window surface, which X11 backs with shared memory,
 // and only the changed rectangles reach the X server, as with the classic
