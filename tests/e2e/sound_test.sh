@@ -73,9 +73,13 @@ import array, sys, time
 what, raw, start = sys.argv[1].split(), sys.argv[2], int(sys.argv[3]) // 4 * 4
 deadline = time.monotonic() + 120
 while time.monotonic() < deadline:
-    with open(raw, "rb") as f:
-        f.seek(start)
-        data = f.read()
+    # SDL2's disk driver may make its file after the window is up.
+    try:
+        with open(raw, "rb") as f:
+            f.seek(start)
+            data = f.read()
+    except FileNotFoundError:
+        data = b""
     s = array.array("h")
     s.frombytes(data[:len(data) // 4 * 4])
     frames = len(s) // 2
