@@ -131,7 +131,6 @@ Played play(bool onlyChanges, unsigned seed, Script script) {
 } // namespace
 
 TEST(ChangedParts, RedrawingOnlyWhatChangedLeavesEveryPassAsAWholeRedraw) {
-    CLASSIC_SDL_ONLY("the whole redraw's bytes are compared with its blits");
     struct Case {
         const char* name;
         unsigned seed;

@@ -145,7 +145,6 @@ class PictureObject : public DisplayableObject {
 // them, on a background whose every byte differs, against each object
 // erasing and drawing on its own with plain SDL blits.
 TEST_F(LayerCover, TheEraseAndDrawWalksLeaveThePlainPixels) {
-    CLASSIC_SDL_ONLY("the fast copies stand in for its blits only");
     harness::scribblePixels(engine.getBackground(), 77);
     PictureObject shark(&engine, between, 380, 420);
     PictureObject low(&engine, between, 30, 560);
