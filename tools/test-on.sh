@@ -56,6 +56,12 @@ mirror=${FATHOMDRIFT_MIRROR:-$(mirror)}
 cache=${FATHOMDRIFT_CHROOTS:-/var/cache/fathomdrift/chroots}
 dir="$cache/$suite"
 mkdir -p "$cache"
+# One run at a time in a chroot: a second waits for the first.
+exec 9>"$cache/$suite.lock"
+flock -n 9 || {
+  echo "test-on: another run uses $dir; waiting for it" >&2
+  flock 9
+}
 if [ ! -e "$dir/.fathomdrift-ready" ]; then
   stamp "debootstrap $suite from $mirror into $dir"
   rm -rf "$dir.new"
