@@ -40,7 +40,9 @@ bool EngineWindow::open(const char* caption) {
     if (background)
         SDL_FreeSurface(background);
     background = SDL_CreateRGBSurface(0, width, height, 32, 0, 0, 0, 0);
-    return screen != nullptr;
+    // A window SDL opened (sdl12-compat does at any size) is no use without
+    // the surfaces the game draws on and erases from.
+    return screen != nullptr && background != nullptr;
 }
 
 bool EngineWindow::openMode(bool full, int w, int h) {

@@ -24,7 +24,8 @@ class EngineWindow {
     }
     // Opens the window at the largest scale the desktop has room for and
     // places it, then makes the background; false when no video mode could
-    // be set (the background is still attempted).
+    // be set (the background is still attempted) or the background (or the
+    // playfield) could not be made.
     bool open(const char* caption);
     // Fullscreen at the desktop's own resolution, or the window; before
     // open, how the window opens.

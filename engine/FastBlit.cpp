@@ -47,9 +47,14 @@ bool partlyTransparent(Uint32 pixel) {
     return ((pixel >> 24) - 1u) < 254u;
 }
 
+// What an opaque pixel keeps of the target: its top byte under the classic
+// SDL 1.2, nothing under SDL2 (sdl12-compat), which writes the source's
+// alpha there too. The check against the SDL in use picks it.
+Uint32 opaqueKeeps = 0xFF000000u;
+
 // Pixels of a 0xAARRGGBB source with alpha 0 or 255 only: an opaque one
-// replaces the colour and keeps the target's top byte, a transparent one
-// leaves the target alone. Stops at the first pixel with any other alpha;
+// replaces the colour (and the top byte as opaqueKeeps says), a transparent
+// one leaves the target alone. Stops at the first pixel with any other alpha;
 // returns how many pixels it did.
 #if defined(__SSE2__)
 // Four pixels at a time, each source pixel read once (the chunks are larger
@@ -58,7 +63,7 @@ bool partlyTransparent(Uint32 pixel) {
 int copyClearOrOpaque(const Uint32* __restrict source, Uint32* __restrict target, int count) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i solidAlpha = _mm_set1_epi32(0xFF);
-    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(opaqueKeeps));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
@@ -78,7 +83,7 @@ int copyClearOrOpaque(const Uint32* __restrict source, Uint32* __restrict target
     for (; i < count; ++i) {
         if (partlyTransparent(source[i]))
             return i;
-        const Uint32 keep = (source[i] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
+        const Uint32 keep = (source[i] >> 24) ? opaqueKeeps : 0xFFFFFFFFu;
         target[i] = (target[i] & keep) | (source[i] & ~keep);
     }
     return count;
@@ -96,7 +101,7 @@ int copyClearOrOpaque(const Uint32* __restrict source, Uint32* __restrict target
             ++done;
     }
     for (int i = 0; i < done; ++i) {
-        const Uint32 keep = (source[i] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
+        const Uint32 keep = (source[i] >> 24) ? opaqueKeeps : 0xFFFFFFFFu;
         target[i] = (target[i] & keep) | (source[i] & ~keep);
     }
     return done;
@@ -288,18 +293,26 @@ bool usable(Kind kind, Uint32 surfaceAlpha) {
                          : kind == Kind::TextBlend    ? text
                          : kind == Kind::SurfaceAlpha ? panels[surfaceAlpha & 0xFF]
                                                       : clearOrOpaque;
-    if (known < 0)
+    if (known < 0) {
         known = sameAsSdl(kind, surfaceAlpha) ? 1 : 0;
+        if (!known && kind == Kind::ClearOrOpaque) {
+            // SDL2's way with the top byte, else SDL's own blits.
+            opaqueKeeps = 0;
+            known = sameAsSdl(kind, surfaceAlpha) ? 1 : 0;
+            if (!known)
+                opaqueKeeps = 0xFF000000u;
+        }
+    }
     return known == 1;
 }
 
 // A run of one opaque pixel: its colour replaces the target's, whose top
-// byte stays.
+// byte stays as opaqueKeeps says (else it is the pixel's).
 void fillOpaque(Uint32* target, int count, Uint32 pixel) {
-    const Uint32 colour = pixel & 0x00FFFFFFu;
+    const Uint32 colour = pixel & ~opaqueKeeps;
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i topByte = _mm_set1_epi32(static_cast<int>(opaqueKeeps));
     const __m128i fill = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= count; i += 4) {
         __m128i* to = reinterpret_cast<__m128i*>(target + i);
@@ -307,7 +320,7 @@ void fillOpaque(Uint32* target, int count, Uint32 pixel) {
     }
 #endif
     for (; i < count; ++i)
-        target[i] = (target[i] & 0xFF000000u) | colour;
+        target[i] = (target[i] & opaqueKeeps) | colour;
 }
 
 } // namespace

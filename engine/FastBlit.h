@@ -23,5 +23,7 @@ int fastBlitRuns(SDL_Surface* source, const OpaqueRuns& runs, SDL_Rect* sourceRe
 // Whether fastBlitRuns fills the runs itself (or hands the blit on).
 bool fastBlitRunsOwnPath(SDL_Surface* source, const OpaqueRuns& runs, const SDL_Surface* target);
 // A run of one opaque pixel over a 0x00RRGGBB row: its colour replaces the
-// target's, whose top byte stays (what fastBlitRuns fills a run with).
+// target's, whose top byte stays (SDL2's blits write the pixel's alpha
+// there: so does this beneath sdl12-compat), what fastBlitRuns fills a run
+// with.
 void fastFillOpaque(Uint32* target, int count, Uint32 pixel);

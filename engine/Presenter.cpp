@@ -14,6 +14,8 @@
 #include <immintrin.h>
 #endif
 
+#include "WindowSystem.h"
+
 namespace {
 
 // One channel pair at a time: red and blue share a word, green has its own;
@@ -591,7 +593,8 @@ void Presenter::presentWhole() {
 
 void Presenter::push(int count, SDL_Rect* rects) {
     // Only the video surface reaches the screen; an attached one is a copy.
-    if (!attached && target == SDL_GetVideoSurface() && count > 0)
+    if (!attached && target == SDL_GetVideoSurface() &&
+        !WindowSystem::pushRects(target, count, rects) && count > 0)
         SDL_UpdateRects(target, count, rects);
 }
 

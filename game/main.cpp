@@ -14,6 +14,7 @@
 #include "UserDataFolder.h"
 #include "WindowIcons.h"
 #include "WindowIdentity.h"
+#include "WindowSystem.h"
 #include "WindowUpdateLog.h"
 #ifdef _WIN32
 #include "MessageLog.h"
@@ -29,22 +30,11 @@ std::vector<std::string> dataFiles() {
     names.push_back(files::font);
     return names;
 }
-// The window's class, as the desktop entry's StartupWMClass names it.
+// The window's X11 class, as the desktop entry's StartupWMClass names it,
+// and the application id Wayland (and SDL3, for X11 too) gives the window:
+// the desktop entry's own name.
 const char* const windowClass = "Fathomdrift";
-
-// A real window or nothing: left to choose, SDL would fall back to its
-// text-mode drivers without a display and draw into the terminal. The
-// platform's own driver; a driver the user names is taken as it is.
-void chooseVideoDriver() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && *driver)
-        return;
-#ifdef _WIN32
-    _putenv_s("SDL_VIDEODRIVER", "windib");
-#else
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-#endif
-}
+const char* const applicationId = "org.fathomdrift.Fathomdrift";
 
 // Where a program without a console keeps its messages: beside the record.
 void keepMessagesBeside(const std::string& recordPath) {
@@ -92,8 +82,9 @@ int main(int argc, char** argv) {
     DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles(), files::programFolder,
                                        FATHOMDRIFT_DATADIR));
 
-    chooseVideoDriver();
-    WindowIdentity::nameClass(windowClass);
+    // A real window or nothing (never a text-mode driver); before SDL starts.
+    WindowSystem::chooseVideo();
+    WindowIdentity::nameClass(windowClass, applicationId);
 
     MyProjectMain game;
     StartUp startUp(game);

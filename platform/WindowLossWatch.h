@@ -14,6 +14,11 @@
 // connectionLostCode, making no X call after the connection is gone.
 class WindowLossWatch {
   public:
+    // Before SDL starts, under an SDL that saves Xlib's error handler when
+    // it starts and puts it back before it closes its display (SDL2 beneath
+    // sdl12-compat): the watch's handler goes first, so that the error of
+    // destroying the gone window as SDL2 shuts down is survived too.
+    static void beforeVideo();
     // Starts watching the current SDL window; nothing where SDL gives no X
     // window (the dummy driver).
     static void watch();

@@ -21,12 +21,22 @@ class WindowSystem {
         bool managed = false;
     };
 
+    // Before SDL starts: picks a video driver that gives a real window
+    // where the user names none (never a text-mode one), and readies what
+    // pushRects needs.
+    static void chooseVideo();
+
     // False where there is no desktop to ask (another video driver); SDL's
-    // video must be started.
+    // video must be started. Without an X screen (Wayland), the size is the
+    // one SDL reports for the screen, and the work area is all of it.
     static bool desktop(Desktop& found);
     // Moves SDL's open window to (x, y), its size unchanged; nothing where
     // the window system gives no hold on it.
     static void placeWindow(int x, int y);
+    // Pushes these rectangles of the video surface to the window by a way of
+    // the platform's own (the whole of it after the window lost its pixels,
+    // even when none are given); false where SDL_UpdateRects is the way.
+    static bool pushRects(SDL_Surface* video, int count, const SDL_Rect* rects);
 
     // Sleeps until the window system has input for SDL or ms have passed,
     // whichever comes first; returns at once when input already waits in

@@ -165,6 +165,7 @@ class EngineLoop : public ::testing::Test {
 // ---- Events ----
 
 TEST_F(EngineLoop, ClosingTheWindowEndsThePassAtThatEvent) {
+    CLASSIC_SDL_ONLY("its event queue (sdl12-compat adds focus and expose events of its own)");
     harness::pushKeyDown(SDLK_a);
     harness::pushQuit();
     harness::pushKeyDown(SDLK_b);
@@ -564,6 +565,7 @@ TEST(EngineTeardown, DestructorDeletesTheListedObjects) {
 // A screen that has to be locked: render holds it while objects draw, and
 // the background copies release it around their blits.
 TEST_F(EngineLoop, TheScreenIsLockedWhileObjectsDrawAndCopiesStillWork) {
+    CLASSIC_SDL_ONLY("its lock counts of a software screen");
     settle();
     SDL_Surface* lockable = harness::makeSurface(W, H);
     lockable->flags |= SDL_ASYNCBLIT;

@@ -124,6 +124,7 @@ TEST_F(EngineObjects, WholeBackgroundCopyCoversTheScreen) {
 // A locked screen refuses blits: the copies release it while render holds
 // it, and take it again afterwards.
 TEST_F(EngineObjects, BackgroundCopiesReleaseAndRetakeALockedScreen) {
+    CLASSIC_SDL_ONLY("its lock counts of a software screen");
     SDL_Surface* lockable = harness::makeSurface(W, H);
     lockable->flags |= SDL_ASYNCBLIT;
     SDL_FillRect(lockable, nullptr, 0);

@@ -164,6 +164,7 @@ TEST_F(Text, FontsAskedForBeforeStartAreOpenedByStart) {
 }
 
 TEST_F(Text, ColourChannelsComeFromTheColourValue) {
+    CLASSIC_SDL_ONLY("its blend rounding of a text's edge pixels");
     const Uint32 colours[] = {0x3990C6, 0x102030, 0xFFFFFF, 0xC60039};
     for (Uint32 colour : colours) {
         SDL_FillRect(target, nullptr, 0);
@@ -238,6 +239,7 @@ TEST_F(Text, ARenderedTextKeptForLaterDrawsTheSamePixels) {
 }
 
 TEST_F(Text, DefaultsAreTheDefaultFontAndTheScreen) {
+    CLASSIC_SDL_ONLY("its blend rounding of a text's edge pixels");
     engine->drawText(5, 5, "Fathom", 0xFFFFFF, engine->getDefaultFont(), target);
     SDL_FillRect(engine->getScreen(), nullptr, 0);
     engine->drawText(5, 5, "Fathom", 0xFFFFFF);
@@ -258,6 +260,7 @@ TEST_F(Text, NothingIsDrawnWithoutAnOpenFontOrText) {
 // blit (a locked surface refuses blits) and takes it again, whatever the
 // target is.
 TEST_F(Text, ALockedScreenIsReleasedAroundTheTextBlit) {
+    CLASSIC_SDL_ONLY("its lock counts of a software screen");
     SDL_Surface* lockable = harness::makeSurface(200, 80);
     lockable->flags |= SDL_ASYNCBLIT;
     SDL_FillRect(lockable, nullptr, 0);

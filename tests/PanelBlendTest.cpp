@@ -24,6 +24,7 @@ struct Case {
 };
 
 TEST(PanelBlend, EveryPlaceAndAlphaGivesSdlsBytes) {
+    CLASSIC_SDL_ONLY("the panel blend's fast path gives its bytes, and SDL2's differ");
     harness::initVideo();
     const Case cases[] = {
         {"inside", 140, {0, 0, 0, 0}, 40, 30},
@@ -75,6 +76,7 @@ TEST(PanelBlend, EveryPlaceAndAlphaGivesSdlsBytes) {
 // Texts as SDL_ttf renders them (0xAARRGGBB, any alpha): every alpha value,
 // at places where the four-pixel blocks fall differently.
 TEST(TextBlend, EveryAlphaValueBlendsAsSdlBlendsIt) {
+    CLASSIC_SDL_ONLY("the text blend's fast path gives its bytes, and SDL2's differ");
     harness::initVideo();
     SDL_Surface* text =
         SDL_CreateRGBSurface(0, 259, 6, 32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u);

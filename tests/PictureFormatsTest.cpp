@@ -113,6 +113,7 @@ TEST(PictureFormats, APictureAlreadyInTheLayoutIsLeftAsItIs) {
 }
 
 TEST(PictureFormats, APictureThatCannotBeConvertedIsRefused) {
+    CLASSIC_SDL_ONLY("its refusal to convert that picture");
     harness::initVideo();
     EXPECT_EQ(ImageSurface::toPictureLayout(nullptr), nullptr);
     // Pixels packed below a byte: freed and refused (the leak check sees a

@@ -72,6 +72,7 @@ Outcome replay() {
 } // namespace
 
 TEST(Replay, SameInputsGiveTheSameRunAndTheSameScreen) {
+    CLASSIC_SDL_ONLY("the replay's screen checksum is of its bytes");
     Outcome first = replay();
     Outcome second = replay();
 

@@ -18,9 +18,10 @@ fail() {
 # What each step needs from Debian, package by package.
 play="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
   libsdl-mixer1.2-dev libx11-dev fonts-noto-core"
-test="$play ccache lld libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libpixman-1-dev clang libclang-rt-14-dev
+# Without a clang, its runtime is the default clang's (libclang-rt-dev).
+test="$play ccache lld libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libpixman-1-dev clang libclang-rt-dev
   valgrind stress-ng xvfb xdotool x11-utils imagemagick python3-cairo vorbis-tools libstb-dev
-  desktop-file-utils appstream man-db groff-base"
+  weston libsdl1.2-compat desktop-file-utils appstream man-db groff-base"
 web="cmake emscripten vorbis-tools nodejs libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
   libsdl-mixer1.2-dev libstb-dev fonts-noto-core"
 web_test="$web chromium npm"
@@ -50,7 +51,7 @@ steps=(
 )
 
 # The commands and files whose presence the steps look for.
-commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo
+commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo weston
   convert import oggenc desktop-file-validate appstreamcli man groff emcc node npm chromium
   dpkg-buildpackage dh lintian x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix dpkg-source
   zip unzip wine"
@@ -61,7 +62,18 @@ files="/usr/include/SDL/SDL.h /usr/include/SDL/SDL_image.h /usr/include/SDL/SDL_
   /usr/include/stb/stb_truetype.h /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
   /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a /usr/bin/python3
   /usr/lib/wine/wine64 /usr/src/googletest/CMakeLists.txt
-  /etc/apt/sources.list.d/fathomdrift-src.sources"
+  /etc/apt/sources.list.d/fathomdrift-src.sources
+  /usr/lib/x86_64-linux-gnu/sdl12-compat/libSDL-1.2.so.0"
+
+# The clang of each release the set-up holds on: its version, its resource
+# folder and the package of its runtime (the fuzzer's library in it).
+releases=(
+  "Debian 12|14.0.6|/usr/lib/llvm-14/lib/clang/14.0.6|libclang-rt-14-dev"
+  "Debian 13|19.1.7|/usr/lib/llvm-19/lib/clang/19|libclang-rt-19-dev"
+)
+# The clang stand-ins answer as Debian 12's unless told otherwise.
+clang_version=14.0.6
+clang_resources=/usr/lib/llvm-14/lib/clang/14.0.6
 
 # A copy of the tools in a tree of its own, so nothing real is built or written.
 tree=$work/repo
@@ -106,6 +118,11 @@ EOF
     printf '#!/bin/bash\nexit 0\n' >"$bin/$item"
     chmod +x "$bin/$item"
   done
+  # clang++ tells its version and where its runtime lies.
+  if [[ "$present" == *" clang++ "* ]]; then
+    printf '#!/bin/bash\ncase "$1" in\n-dumpversion) echo %s ;;\n-print-resource-dir) echo %s ;;\nesac\n' \
+      "$clang_version" "$clang_resources" >"$bin/clang++"
+  fi
   for item in $files; do
     [[ "$present" == *" $item "* ]] || continue
     mkdir -p "$sysroot$(dirname "$item")"
@@ -182,7 +199,7 @@ done
 scenario some "$present"
 # The packages behind the missing ones, by set.
 some_play="pkg-config libsdl-ttf2.0-dev fonts-noto-core"
-some_test="$some_play clang vorbis-tools x11-utils"
+some_test="$some_play clang libclang-rt-dev vorbis-tools x11-utils"
 some_web="emscripten vorbis-tools libsdl-ttf2.0-dev fonts-noto-core"
 some_web_test="$some_web chromium"
 some_package="$some_play"
@@ -193,6 +210,31 @@ for entry in "${steps[@]}"; do
   run_step "" $step
   check_step "some installed" "$(expected "$(echo "$sets" | sed -E 's/(^| )/\1some_/g')")" "$step"
 done
+
+# Each release's clang without its runtime: exactly the runtime of that
+# clang's version is asked for; with it, nothing.
+for release in "${releases[@]}"; do
+  IFS='|' read -r name clang_version clang_resources runtime <<<"$release"
+  rt_file="$clang_resources/lib/linux/libclang_rt.fuzzer-x86_64.a"
+  present=""
+  for item in $commands $files; do
+    case "$item" in */libclang_rt.fuzzer-x86_64.a) ;; *) present="$present $item" ;; esac
+  done
+  scenario "rt-${clang_version%%.*}" "$present"
+  run_step "" tools/setup.sh test
+  check_step "$name's clang $clang_version without its runtime" "$runtime" "tools/setup.sh test"
+  scenario "rt-${clang_version%%.*}-there" "$present"
+  mkdir -p "$sysroot$(dirname "$rt_file")"
+  : >"$sysroot$rt_file"
+  run_step "" tools/setup.sh test
+  if [ -s "$work/apt.log" ]; then
+    fail "$name's clang with its runtime: apt-get ran: $(cat "$work/apt.log")"
+  else
+    echo "PASS $name's clang $clang_version with its runtime: nothing asked"
+  fi
+done
+clang_version=14.0.6
+clang_resources=/usr/lib/llvm-14/lib/clang/14.0.6
 
 # apt refuses Debian's npm beside a node from elsewhere without one: one line
 # names the package and why, the rest is still installed, and the step fails.

@@ -13,7 +13,11 @@
 #     so the next run starts where this one ended: commit them;
 #   - every fault group on the sanitizer binary, with 30 kills during writes;
 #   - the Debian package built, installed with dpkg, run and removed
-#     (tools/package-test.sh; needs root or sudo, skipped otherwise).
+#     (tools/package-test.sh; needs root or sudo, skipped otherwise);
+#   - the whole test command and the package test on Debian 13 (SDL 1.2 as
+#     sdl12-compat over SDL2), in a chroot of its own (tools/test-on.sh
+#     trixie; needs root, skipped otherwise). FATHOMDRIFT_TEST_ON names the
+#     suites (default trixie; empty for none).
 # The background parts run beside the rest; every part prints its
 # progress, the figures of every part are printed at the end (and kept in
 # build-asan-long/long-tests/).
@@ -151,6 +155,21 @@ else
   echo "package: skipped (needs root or sudo)"
 fi
 
+for suite in ${FATHOMDRIFT_TEST_ON-trixie}; do
+  echo "== the test command on $suite (tools/test-on.sh $suite)"
+  if [ "$(id -u)" -eq 0 ]; then
+    if "$root/tools/test-on.sh" "$suite" >"$out/test-on-$suite.log" 2>&1; then
+      grep -h '^== test-on' "$out/test-on-$suite.log"
+    else
+      echo "test-on $suite: FAILED"
+      grep -hE '^== test-on|\*\*\*Failed|FAIL' "$out/test-on-$suite.log" | tail -n 20
+      status=1
+    fi
+  else
+    echo "test-on $suite: skipped (needs root)"
+  fi
+done
+
 stamp "waiting for PictureFuzz"
 wait "$picture_fuzz_pid" || status=1
 stamp "waiting for the headless soak"
@@ -177,6 +196,7 @@ done
 grep -h '^real soak:' "$out/real-soak.log" || true
 grep -h '^faults:' "$out/faults.log" || true
 grep -h '^package test:' "$out/package.log" 2>/dev/null || true
+grep -h '^== test-on .* passed' "$out"/test-on-*.log 2>/dev/null || true
 du -sh "$root/tests/fuzz/corpus" "$root/tests/fuzz/picture-corpus" | sed 's/^/corpus size: /'
 rm -rf "$TMPDIR"
 echo "long tests: $((SECONDS - started))s, $([ "$status" = 0 ] && echo passed || echo FAILED)"

@@ -8,11 +8,65 @@
 # the gaps between them (the game's own count, FATHOMDRIFT_UPDATE_LOG: one
 # monotonic timestamp per non-empty SDL_UpdateRects).
 #
-# Usage: tools/loop-bench.sh path/to/fathomdrift [extra game options...]
+# Usage: tools/loop-bench.sh [--sdls] path/to/fathomdrift [extra game options...]
+#   --sdls  the same, once for each SDL 1.2 here: the game's own, and each
+#           sdl12-compat beside it (/usr/lib/*/sdl12-compat, Debian's
+#           libsdl1.2-compat), then the game's shares side by side, as
+#           multiples of the classic SDL 1.2.15's where that is one of them;
+#           FATHOMDRIFT_LOOP_SDLS adds folders holding other SDL 1.2 builds.
+# FATHOMDRIFT_LOOP_LIBRARY, a folder, is put before the game's library path.
 # E2E_SCREEN sets Xvfb's screen (1280x1024x24 by default). With --fullscreen
 # the playfield is scaled, where the panels' checks (made for 1x) do not
 # hold: the script then gives each step two seconds instead.
 set -uo pipefail
+if [ "${1:-}" = --sdls ]; then
+  shift
+  self="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+  bin=${1:?usage: loop-bench.sh --sdls path/to/fathomdrift [options]}
+  out=$(mktemp -d "${TMPDIR:-/tmp}/loop-bench.XXXXXX")
+  trap 'rm -rf "$out"' EXIT
+  libraries=("")
+  for dir in /usr/lib/*/sdl12-compat ${FATHOMDRIFT_LOOP_SDLS:-}; do
+    [ -e "$dir/libSDL-1.2.so.0" ] && libraries+=("$dir")
+  done
+  names=()
+  for library in "${libraries[@]}"; do
+    # The version the library itself reports (1.2.50 and later: sdl12-compat).
+    name=$(LD_LIBRARY_PATH=$library python3 -c 'import ctypes
+sdl = ctypes.CDLL("libSDL-1.2.so.0")
+sdl.SDL_Linked_Version.restype = ctypes.POINTER(ctypes.c_uint8 * 3)
+v = sdl.SDL_Linked_Version().contents
+print(("sdl12-compat " if v[2] >= 50 else "SDL ") + ".".join(map(str, v)))')
+    names+=("$name")
+    echo "== $name${library:+ (LD_LIBRARY_PATH=$library)}"
+    FATHOMDRIFT_LOOP_LIBRARY=$library bash "$self" "$@" | tee "$out/${#names[@]}.txt"
+  done
+  echo "== the game's share of a core, side by side"
+  python3 - "$out" "${names[@]}" <<'PY'
+import re, sys
+out, names = sys.argv[1], sys.argv[2:]
+rows = {}
+for i, name in enumerate(names, 1):
+    for line in open(f"{out}/{i}.txt"):
+        m = re.match(r"(menu|playing|paused) +game +([0-9.]+) %", line)
+        if m:
+            rows.setdefault(m.group(1), {})[name] = float(m.group(2))
+classic = next((n for n in names if n.startswith("SDL ")), None)
+print(f"{'':<8}" + "".join(f"{n:>22}" for n in names))
+for state in ("menu", "playing", "paused"):
+    cells = []
+    for n in names:
+        v = rows.get(state, {}).get(n)
+        if v is None:
+            cells.append(f"{'?':>22}")
+            continue
+        base = rows.get(state, {}).get(classic) if classic else None
+        ratio = f" ({v / base:.1f}x)" if base and n != classic else ""
+        cells.append(f"{f'{v:.1f} %{ratio}':>22}")
+    print(f"{state:<8}" + "".join(cells))
+PY
+  exit 0
+fi
 bin=${1:?usage: loop-bench.sh path/to/fathomdrift [options]}
 shift
 span=${FATHOMDRIFT_LOOP_SECONDS:-15}
@@ -60,7 +114,8 @@ e2e_start_xvfb
 make_layout "$E2E_TMP/game"
 export FATHOMDRIFT_UPDATE_LOG="$E2E_TMP/updates.log"
 cd "$E2E_TMP/game/build" || e2e_fail "no layout"
-SDL_VIDEODRIVER=x11 "$bin" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
+SDL_VIDEODRIVER=x11 LD_LIBRARY_PATH="${FATHOMDRIFT_LOOP_LIBRARY:+$FATHOMDRIFT_LOOP_LIBRARY${LD_LIBRARY_PATH:+:}}${LD_LIBRARY_PATH:-}" \
+    "$bin" "$@" >"$E2E_TMP/game.out" 2>"$E2E_TMP/game.err" &
 E2E_GAME_PID=$!
 win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 e2e_pointer_over "$win"

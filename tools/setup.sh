@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the game's tools need on Debian 12, and puts the font in
+# Installs what the game's tools need on Debian 12 and 13 (and so Ubuntu
+# 24.04), and puts the font in
 # place. Each need is checked on its own, by the command or file that does
 # the job, and apt is asked only for the packages whose job nothing on the
 # machine does yet: a node and npm from outside Debian count as present.
@@ -16,6 +17,7 @@
 #   windows   cross-building for Windows and running it under wine
 #             (tools/windows.sh); Debian's source packages need a deb-src
 #             line, which tools/windows.sh adds
+#   chroot    running the tests on another Debian release (tools/test-on.sh)
 #   --list    print the packages missing here, install nothing
 # FATHOMDRIFT_SETUP_ROOT, for the set-up's own test, is put before every
 # file checked.
@@ -27,6 +29,10 @@ font_src=/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
 # One need a line: the check, then the Debian package that meets it.
 #   cmd:NAME   a command on PATH          file:PATH  a file
 #   glob:PAT   any file matching PAT      py:MOD     Debian's python3 imports MOD
+#   sdl12-compat:  SDL 1.2 as sdl12-compat, the system's or one beside it
+#   clang-rt:  the fuzzer runtime of the clang++ on PATH; its package is the
+#              one of that clang's major version (the default one's without
+#              a clang)
 play_needs=(
   "cmd:g++ build-essential"
   "cmd:make build-essential"
@@ -48,7 +54,7 @@ test_needs=(
   # The presenter benchmark's reference scaler (bench/PresentBench.cpp).
   "file:/usr/include/pixman-1/pixman.h libpixman-1-dev"
   "cmd:clang++ clang"
-  "glob:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a libclang-rt-14-dev"
+  "clang-rt: libclang-rt-dev"
   "cmd:valgrind valgrind"
   "cmd:stress-ng stress-ng"
   "cmd:Xvfb xvfb"
@@ -60,6 +66,10 @@ test_needs=(
   "py:cairo python3-cairo"
   "cmd:oggenc vorbis-tools"
   "file:/usr/include/stb/stb_image.h libstb-dev"
+  # The Wayland test: a headless compositor, and SDL 1.2 over SDL2 (the
+  # system's own, or Debian 12's sdl12-compat beside the classic library).
+  "cmd:weston weston"
+  "sdl12-compat: libsdl1.2-compat"
   # The install files' checks (tests/dist_test.sh).
   "cmd:desktop-file-validate desktop-file-utils"
   "cmd:appstreamcli appstream"
@@ -102,6 +112,11 @@ windows_needs=(
   "cmd:xwininfo x11-utils"
   "file:/usr/include/X11/Xlib.h libx11-dev"
 )
+chroot_needs=(
+  "cmd:debootstrap debootstrap"
+  "cmd:unshare util-linux"
+  "cmd:ip iproute2"
+)
 package_needs=(
   "cmd:dpkg-buildpackage dpkg-dev"
   "cmd:dh debhelper"
@@ -113,9 +128,9 @@ sets=()
 for arg in "$@"; do
   case "$arg" in
   --list) list_only=1 ;;
-  play | test | web | web-test | package | windows) sets+=("$arg") ;;
+  play | test | web | web-test | package | windows | chroot) sets+=("$arg") ;;
   *)
-    echo "usage: tools/setup.sh [play|test|web|web-test|package|windows]... [--list]" >&2
+    echo "usage: tools/setup.sh [play|test|web|web-test|package|windows|chroot]... [--list]" >&2
     exit 64
     ;;
   esac
@@ -131,11 +146,15 @@ for set in "${sets[@]}"; do
   web-test) needs+=("${web_needs[@]}" "${web_test_needs[@]}") ;;
   package) needs+=("${play_needs[@]}" "${package_needs[@]}") ;;
   windows) needs+=("${windows_needs[@]}") ;;
+  chroot) needs+=("${chroot_needs[@]}") ;;
   esac
 done
 
+# The resource folder of the clang++ on PATH, empty without one.
+clang_resources() { clang++ -print-resource-dir 2>/dev/null || true; }
+
 met() {
-  local check=$1
+  local check=$1 resources
   case "$check" in
   cmd:*) command -v "${check#cmd:}" >/dev/null 2>&1 ;;
   file:*) [ -e "$sysroot${check#file:}" ] ;;
@@ -144,15 +163,37 @@ met() {
   py:*) [ -x "$sysroot/usr/bin/python3" ] && "$sysroot/usr/bin/python3" -c "import ${check#py:}" >/dev/null 2>&1 ;;
   # The browser tests take $CHROMIUM where it names one.
   chromium:*) [ -n "${CHROMIUM:-}" ] && [ -x "$CHROMIUM" ] || command -v chromium >/dev/null 2>&1 ;;
+  sdl12-compat:)
+    compgen -G "$sysroot/usr/lib/*/sdl12-compat/libSDL-1.2.so.0" >/dev/null ||
+      compgen -G "$sysroot/usr/lib/*/libSDL-1.2.so.1.2.[5-9][0-9]*" >/dev/null
+    ;;
+  # LLVM puts it in lib/linux/ (Debian 12, 13) or in a folder per target.
+  clang-rt:)
+    resources=$(clang_resources)
+    [ -n "$resources" ] &&
+      compgen -G "$sysroot$resources/lib/*/libclang_rt.fuzzer*.a" >/dev/null
+    ;;
   *) return 1 ;;
   esac
+}
+
+# The package that meets a need; for the clang runtime the one of the
+# installed clang's version (libclang-rt-19-dev beside clang 19), else the
+# default clang's, which comes with it.
+package_of() {
+  local check=$1 package=$2 major
+  if [ "$check" = clang-rt: ]; then
+    major=$(clang++ -dumpversion 2>/dev/null | cut -d. -f1 || true)
+    [[ "$major" =~ ^[0-9]+$ ]] && package=libclang-rt-$major-dev
+  fi
+  echo "$package"
 }
 
 missing=()
 for need in "${needs[@]}"; do
   check=${need%% *}
-  package=${need#* }
   met "$check" && continue
+  package=$(package_of "$check" "${need#* }")
   [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
 done
 

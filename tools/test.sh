@@ -56,8 +56,16 @@ await() {
 }
 
 # Everything at once, before anything runs beside anything else.
-"$root/tools/setup.sh" test web-test windows
-"$root/tools/windows.sh" --setup-only
+# FATHOMDRIFT_TEST_WINDOWS=0 leaves the Windows build out (tools/test-on.sh
+# does, inside another release: the cross-build is the same from any host,
+# and Debian's sources it builds from are bookworm's).
+windows=${FATHOMDRIFT_TEST_WINDOWS:-1}
+if [ "$windows" = 1 ]; then
+  "$root/tools/setup.sh" test web-test windows
+  "$root/tools/windows.sh" --setup-only
+else
+  "$root/tools/setup.sh" test web-test
+fi
 
 # The browser build and its tests, from the start: they mostly wait on
 # pages playing in real time in headless Chromium, and on the replay.
@@ -65,7 +73,7 @@ mkdir -p "$root/build"
 beside "browser-build" "$root/tools/web-test.sh"
 # The Windows build: SDL and its libraries from Debian's sources (cached in
 # ~/.cache/fathomdrift-windows), then the game and its tests under wine.
-beside "windows-build" "$root/tools/windows.sh" --test
+if [ "$windows" = 1 ]; then beside "windows-build" "$root/tools/windows.sh" --test; fi
 
 stamp "build (ASan + UBSan)"
 # The tree as CMakePresets.json's asan preset makes it, flags and all.
@@ -78,6 +86,19 @@ optimised_tests() {
     (cd "$root" && cmake --preset default >/dev/null)
     cmake --build "$root/build" -j"$jobs"
     cd "$root/build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|memcheck)$'
+    # Where the classic SDL 1.2.15 has sdl12-compat beside it (Debian 12's
+    # libsdl1.2-compat), the unit and game-level tests and the window's own
+    # end-to-end tests again over SDL2, as Debian 13, Ubuntu 24.04 and
+    # Fedora run the game (the ones naming SDL 1.2.15's bytes skip).
+    local compat
+    for compat in /usr/lib/*/sdl12-compat; do
+        [ -e "$compat/libSDL-1.2.so.0" ] || continue
+        echo "== again over sdl12-compat ($compat)"
+        LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ctest --output-on-failure \
+            -j"$jobs" -L '^(unit|game)$'
+        LD_LIBRARY_PATH="$compat${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ctest --output-on-failure \
+            -j"$jobs" -R '^e2e_(window|screens|startup|attention_close|wayland)'
+    done
 }
 beside "optimised-build-and-tests" optimised_tests
 
@@ -89,7 +110,7 @@ stamp "sanitizer tests: finished, exit $sanitizer_status"
 
 await "optimised-build-and-tests"
 await "browser-build"
-await "windows-build"
+if [ "$windows" = 1 ]; then await "windows-build"; fi
 [ "$sanitizer_status" = 0 ] || {
     stamp "tests under the sanitizers FAILED"
     exit 1

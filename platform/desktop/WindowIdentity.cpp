@@ -10,9 +10,12 @@
 #include <X11/Xlib.h>
 #endif
 
-void WindowIdentity::nameClass(const char* className) {
-    // SDL names the window's class after this variable when it opens one.
+void WindowIdentity::nameClass(const char* className, const char* applicationId) {
+    // SDL 1.2 and SDL2 name the window's class after these when they open
+    // one; SDL3 (beneath sdl2-compat) takes SDL_APP_ID for both.
     setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId, 0);
+    setenv("SDL_APP_ID", applicationId, 0);
 }
 
 std::vector<unsigned long> WindowIdentity::iconData(const std::vector<Png>& pictures) {

@@ -13,9 +13,11 @@ class WindowIdentity {
         std::size_t size;
     };
 
-    // Before the window opens: the class X windows get, unless the user
-    // chose one with SDL_VIDEO_X11_WMCLASS.
-    static void nameClass(const char* className);
+    // Before SDL starts: the class X windows get, and the application id
+    // of Wayland's windows and of SDL3's (which reads it when it loads, for
+    // X11 too), unless the user chose them (SDL_VIDEO_X11_WMCLASS,
+    // SDL_VIDEO_WAYLAND_WMCLASS, SDL_APP_ID).
+    static void nameClass(const char* className, const char* applicationId);
     // Once the window is open: every picture that decodes becomes one size
     // of the window's icon. False where there is no X window (the dummy
     // driver) or no picture decodes.

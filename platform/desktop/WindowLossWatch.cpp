@@ -75,6 +75,14 @@ int filterEvent(const SDL_Event* event) {
 
 } // namespace
 
+void WindowLossWatch::beforeVideo() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const SDL_version* linked = SDL_Linked_Version();
+    if (linked && linked->patch >= 50)
+        XSetErrorHandler(onXError);
+#endif
+}
+
 void WindowLossWatch::watch() {
     lost = false;
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -14,7 +14,8 @@ namespace {
 const wchar_t* const iconName = L"FATHOMDRIFT";
 } // namespace
 
-void WindowIdentity::nameClass(const char* className) {
+// Windows has no application id beside the window class.
+void WindowIdentity::nameClass(const char* className, const char*) {
     // SDL names its window class after the program and gives the class the
     // executable's icon of that name.
     SDL_RegisterApp(const_cast<char*>(className), CS_BYTEALIGNCLIENT, GetModuleHandleW(nullptr));

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,18 @@ bool windowsDriver() {
 }
 
 } // namespace
+
+void WindowSystem::chooseVideo() {
+    // Windows' own driver, never a text-mode one; a driver the user names
+    // is taken as it is.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver)
+        _putenv_s("SDL_VIDEODRIVER", "windib");
+}
+
+bool WindowSystem::pushRects(SDL_Surface*, int, const SDL_Rect*) {
+    return false; // SDL_UpdateRects is the way here
+}
 
 bool WindowSystem::desktop(Desktop& found) {
     if (!windowsDriver())

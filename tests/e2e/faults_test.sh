@@ -379,6 +379,10 @@ group_kill() {
         E2E_GAME_PID=""
         kill "$tapper" 2>/dev/null
         wait "$tapper" 2>/dev/null
+        # Killed between a press and its release, the tapper leaves P held
+        # down, and the X server's auto-repeat would press it into the next
+        # game (starting its run before its menu was seen).
+        xdotool keyup p
         killed=$((killed + 1))
         faults_tried=$((faults_tried + 1))
         [ -n "$(scratch_files "$log")" ] && mid_write=$((mid_write + 1))

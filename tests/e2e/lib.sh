@@ -159,6 +159,23 @@ e2e_window_geometry() {
         END { print x, y, w, h }'
 }
 
+# Waits until window $1 has the geometry $2 ("X Y W H"), failing with the
+# last one seen after the deadline: SDL2 (beneath sdl12-compat) maps the
+# window where it is asked first and the game's move lands a moment later.
+e2e_expect_geometry() {
+    local win=$1 want=$2 seen="" deadline=$((SECONDS + E2E_DEADLINE))
+    while [ $SECONDS -lt $deadline ]; do
+        seen=$(e2e_window_geometry "$win")
+        [ "$seen" = "$want" ] && {
+            e2e_log "ok: window geometry = $want"
+            return 0
+        }
+        e2e_game_running || e2e_fail "the game ended before its window was at $want (last $seen)"
+        sleep 0.1
+    done
+    e2e_fail "window geometry: expected '$want', last seen '$seen'"
+}
+
 # Without a window manager the keyboard goes where the pointer is.
 # Not `mousemove --sync`: it waits for a motion, and when the pointer is
 # there already (the last game's window had the same place) none comes and

@@ -76,7 +76,7 @@ case_small() (
     win=$(e2e_find_window Fathomdrift) || exit 1
     # No window manager: the screen less a 32-pixel margin, 0.757 of the
     # playfield (its height decides).
-    e2e_expect_equal "window geometry" "0 0 833 568" "$(e2e_window_geometry "$win")"
+    e2e_expect_geometry "$win" "0 0 833 568"
     e2e_wait_until "$E2E_DEADLINE" shows 0 0 833 568 "${menu_points[@]}" ||
         e2e_fail "menu not shown scaled: $last_seen"
     e2e_log "ok: menu shown at 833x568"
@@ -125,7 +125,7 @@ case_resized() (
     e2e_start_xvfb
     start_private
     win=$(e2e_find_window Fathomdrift) || exit 1
-    e2e_expect_equal "window geometry" "0 0 1100 750" "$(e2e_window_geometry "$win")"
+    e2e_expect_geometry "$win" "0 0 1100 750"
     e2e_wait_until "$E2E_DEADLINE" shows 0 0 1100 750 "${menu_points[@]}" ||
         e2e_fail "menu not shown: $last_seen"
     # Taller than wide for the playfield: 1200x1000 holds it at 1200/1100,
@@ -146,7 +146,7 @@ case_large() (
     E2E_SCREEN=3840x2160x24 e2e_start_xvfb
     start_private
     win=$(e2e_find_window Fathomdrift) || exit 1
-    e2e_expect_equal "window geometry" "0 0 2200 1500" "$(e2e_window_geometry "$win")"
+    e2e_expect_geometry "$win" "0 0 2200 1500"
     e2e_wait_until "$E2E_DEADLINE" shows 0 0 2200 1500 "${menu_points[@]}" ||
         e2e_fail "menu not shown at 2x: $last_seen"
     e2e_log "ok: window at 2x"

@@ -151,6 +151,10 @@ part_xserver() {
 
 part_xerror() {
     local layout="$E2E_TMP/xerror" code before width
+    # A pass at 16384 px on a loaded machine (a sanitizer build beside many
+    # tests) can take over a second: the stall pause would then hold the
+    # run, and the screen still, for P.
+    e2e_no_stall_pause
     cc -O1 -o "$E2E_TMP/x_client" "$here/x_client.c" -lXext -lX11 || e2e_fail "cannot build the X client"
     make_layout "$layout"
     record_on_show "$layout" "window 16384 px wide"

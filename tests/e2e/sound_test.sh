@@ -44,10 +44,11 @@ rm -f "$E2E_TMP/game/resources/settings.ini" "$E2E_TMP/game/resources/highscore.
 
 bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
 
-# The game's own stderr: without SDL's disk driver announcing itself, ALSA
+# The game's own stderr: without SDL's (or SDL2's) disk driver announcing itself, ALSA
 # probing for a card, and a sanitizer build's leak-suppression summary.
 own_stderr() {
     grep -Ev -e '^WARNING: You are using the SDL disk writer|^ Writing to file \[|^ALSA lib ' \
+        -e '^CRITICAL: (You are using the SDL disk i/o audio driver!| Writing to file \[)' \
         -e '^-+$|^Suppressions used:|^ *count +bytes +template|^ +[0-9]+ +[0-9]+ [^ ]+$|^$' "$1"
 }
 
@@ -72,9 +73,13 @@ import array, sys, time
 what, raw, start = sys.argv[1].split(), sys.argv[2], int(sys.argv[3]) // 4 * 4
 deadline = time.monotonic() + 120
 while time.monotonic() < deadline:
-    with open(raw, "rb") as f:
-        f.seek(start)
-        data = f.read()
+    # SDL2's disk driver may make its file after the window is up.
+    try:
+        with open(raw, "rb") as f:
+            f.seek(start)
+            data = f.read()
+    except FileNotFoundError:
+        data = b""
     s = array.array("h")
     s.frombytes(data[:len(data) // 4 * 4])
     frames = len(s) // 2
@@ -163,11 +168,12 @@ session() {
 }
 
 # Faults: the game keeps running (until the timeout ends it) and says what
-# failed in one line. $1 what, $2 the audio driver, $3 a pattern for the line.
+# failed in one line. The stream goes to a file (SDL2's disk driver refuses
+# /dev/null). $1 what, $2 the audio driver, $3 a pattern for the line.
 fault() {
     local what=$1 driver=$2 pattern=$3 code=0
     (cd "$E2E_TMP/game/build" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=$driver \
-        SDL_DISKAUDIOFILE=/dev/null timeout 3 "$bin" >/dev/null 2>"$E2E_TMP/fault.err") || code=$?
+        SDL_DISKAUDIOFILE="$E2E_TMP/fault.raw" timeout 3 "$bin" >/dev/null 2>"$E2E_TMP/fault.err") || code=$?
     own_stderr "$E2E_TMP/fault.err" >"$E2E_TMP/fault.own"
     [ "$code" -eq 124 ] || e2e_fail "$what: the game ended with $code: $(cat "$E2E_TMP/fault.err")"
     [ "$(wc -l <"$E2E_TMP/fault.own")" -eq 1 ] && grep -q -e "$pattern" "$E2E_TMP/fault.own" ||

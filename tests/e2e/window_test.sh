@@ -11,7 +11,7 @@ e2e_start_xvfb
 SDL_VIDEO_WINDOW_POS=300,200 e2e_start_game "$bin"
 win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
 
-e2e_expect_equal "window geometry" "0 0 1100 750" "$(e2e_window_geometry "$win")"
+e2e_expect_geometry "$win" "0 0 1100 750"
 
 # Waits until it has drawn its sky, then looks at the rest of what it drew.
 shot="$E2E_TMP/menu.png"

@@ -10,6 +10,11 @@
 
 namespace harness {
 
+bool classicSdl() {
+    const SDL_version* linked = SDL_Linked_Version();
+    return linked->major == 1 && linked->minor == 2 && linked->patch < 50;
+}
+
 namespace {
 Uint32 controlledTicks = 0;
 Uint32 readControlledTicks() {

@@ -7,6 +7,16 @@
 
 namespace harness {
 
+// Whether the SDL in use is the classic SDL 1.2.15 itself (not sdl12-compat
+// over SDL2, 1.2.50 and later), whose own bytes and internals some tests
+// name; they skip elsewhere with CLASSIC_SDL_ONLY.
+bool classicSdl();
+#define CLASSIC_SDL_ONLY(why)                                                                      \
+    do {                                                                                           \
+        if (!harness::classicSdl())                                                                \
+            GTEST_SKIP() << "needs the classic SDL 1.2.15 (this is sdl12-compat): " << why;        \
+    } while (0)
+
 // Starts SDL video on the dummy driver (once per process).
 void initVideo();
 

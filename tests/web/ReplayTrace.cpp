@@ -94,6 +94,14 @@ std::string passLine(int pass, MyProjectMain& g) {
 int main(int argc, char** argv) {
     const char* expect = argc == 3 && std::strcmp(argv[1], "--expect") == 0 ? argv[2] : nullptr;
     const char* font = argc == 2 ? argv[1] : "../resources/NotoSans-Regular.ttf";
+#if !defined(__EMSCRIPTEN__)
+    // The expected lines hold the screen's checksum, of SDL 1.2.15's bytes.
+    if (expect && SDL_Linked_Version()->patch >= 50) {
+        std::printf("SKIP: needs the classic SDL 1.2.15 (this is sdl12-compat): the trace's "
+                    "screen checksums are of its bytes\n");
+        return 77;
+    }
+#endif
     BaseEngine::setTickSource(clockNow);
     Random::seed(20240611);
     std::vector<std::string> lines;

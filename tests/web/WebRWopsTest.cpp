@@ -67,6 +67,10 @@ std::vector<unsigned char> bytes20() {
 }
 
 TEST(WebRWopsTest, MemoryAsSdl) {
+    // sdl12-compat over SDL2 is 1.2.50 and later.
+    if (SDL_Linked_Version()->patch >= 50)
+        GTEST_SKIP() << "needs the classic SDL 1.2.15 (this is sdl12-compat): compares the page's "
+                        "RWops with its own return values";
     for (bool constant : {false, true}) {
         SCOPED_TRACE(constant ? "constant memory" : "memory");
         std::vector<unsigned char> sdlBytes = bytes20(), webBytes = bytes20();

@@ -76,6 +76,10 @@ struct BlitCase {
 class BlitAgainstSdl : public ::testing::TestWithParam<BlitCase> {};
 
 TEST_P(BlitAgainstSdl, SameBytesAndRectangles) {
+    // sdl12-compat over SDL2 is 1.2.50 and later.
+    if (SDL_Linked_Version()->patch >= 50)
+        GTEST_SKIP() << "needs the classic SDL 1.2.15 (this is sdl12-compat): compares the page's "
+                        "blits with its own bytes";
     const BlitCase& c = GetParam();
     const int sw = 37, sh = 23, tw = 41, th = 29;
     SDL_Surface* srcSdl = make(c.source, sw, sh);

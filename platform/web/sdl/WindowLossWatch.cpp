@@ -2,6 +2,8 @@
 // lost under it: there is nothing to watch.
 #include "WindowLossWatch.h"
 
+void WindowLossWatch::beforeVideo() {}
+
 void WindowLossWatch::watch() {}
 
 bool WindowLossWatch::windowLost() {

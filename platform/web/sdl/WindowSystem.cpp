@@ -3,11 +3,17 @@
 // waits for input.
 #include "WindowSystem.h"
 
+void WindowSystem::chooseVideo() {}
+
 bool WindowSystem::desktop(Desktop&) {
     return false;
 }
 
 void WindowSystem::placeWindow(int, int) {}
+
+bool WindowSystem::pushRects(SDL_Surface*, int, const SDL_Rect*) {
+    return false;
+}
 
 bool WindowSystem::waitForInput(Uint32) {
     return false;
