@@ -96,6 +96,8 @@ scenario() {
   done
   cat >"$bin/apt-get" <<'EOF'
 #!/bin/bash
+# A question of the sources' exact versions installs nothing.
+[ "$1 $2" = "source --print-uris" ] && exit 0
 echo "$*" >>"$APT_LOG"
 for arg in "$@"; do
   for refused in $APT_REFUSE; do
