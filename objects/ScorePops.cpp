@@ -1,0 +1,46 @@
+#include "ScorePops.h"
+
+#include <algorithm>
+
+#include "GameConfig.h"
+
+namespace {
+constexpr int size = config::fontSize::label;
+constexpr Uint32 coinColour = 0xFFE27A;
+constexpr Uint32 distanceColour = 0xA8ECFF;
+// Room for the text above and beside its centre.
+constexpr int halfWidth = 16;
+constexpr int halfHeight = 14;
+} // namespace
+
+void ScorePops::add(Kind kind, int x, int y) {
+    pops.push_back({kind, x, y, 0});
+}
+
+void ScorePops::update(int elapsed) {
+    for (Pop& pop : pops)
+        pop.age += std::max(elapsed, 0);
+    std::erase_if(pops, [](const Pop& pop) { return pop.age >= lifeMs; });
+    if (pops.empty()) {
+        hideBox();
+        return;
+    }
+    int left = pops.front().x, right = left, top = pops.front().y, bottom = top;
+    for (const Pop& pop : pops) {
+        left = std::min(left, pop.x);
+        right = std::max(right, pop.x);
+        top = std::min(top, pop.y - rise);
+        bottom = std::max(bottom, pop.y);
+    }
+    placeBox(left - halfWidth, top - halfHeight, right - left + 2 * halfWidth,
+             bottom - top + 2 * halfHeight);
+}
+
+void ScorePops::draw() {
+    for (const Pop& pop : pops) {
+        const int up = rise * pop.age / lifeMs;
+        const int w = textWidth(text, size);
+        drawLabel(pop.x - w / 2, pop.y - up - halfHeight + 2, text, size,
+                  pop.kind == Kind::Coin ? coinColour : distanceColour);
+    }
+}
