@@ -323,9 +323,9 @@ std::string FirstMinute::promptText(Prompt prompt) const {
         return "Fuel burns away: watch the gauge, top right, and take the fuel cans";
     case Prompt::Torpedo:
         if (touch)
-            return "Torpedo behind you! Tap Flare: it follows the flare instead";
+            return "Torpedo behind you! Tap Flare, then steer away: it follows the flare";
         return "Torpedo behind you! Press " + label(Action::Flare) +
-               ": it follows the flare instead";
+               ", then steer away: it follows the flare";
     case Prompt::Mines:
         return "Mines rise from below as you pass: keep clear of them";
     case Prompt::None:

@@ -13,7 +13,8 @@ constexpr PromptCoach::Prompt byUrgency[] = {PromptCoach::Prompt::Torpedo,
 void PromptCoach::beginRun(bool on) {
     active = on;
     running = true;
-    shown = Prompt::None;
+    // Steering comes first, before anything else can matter.
+    shown = active && !isRetired(Prompt::Steer) ? Prompt::Steer : Prompt::None;
     shownFor = 0;
 }
 

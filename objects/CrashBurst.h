@@ -15,6 +15,9 @@ class CrashBurst : public OverlayObject {
     // Still bursting at the tick now.
     bool isBursting(int now) const;
     bool isStarted() const { return started; }
+    // Where it bursts.
+    int centreX() const { return cx; }
+    int centreY() const { return cy; }
     // Whether the flash shows at the tick now (for tests).
     bool isFlashing(int now) const;
 
