@@ -171,15 +171,15 @@ void FirstMinute::runEnded(RunEnding ending, CrashCause cause, const RunModel& r
     std::vector<Line> lines;
     const char* hit = ending == RunEnding::Crashed ? causeName(cause) : nullptr;
     if (hit)
-        lines.push_back({78, std::string("Cause: ") + hit, config::fontSize::label});
+        lines.push_back({186, std::string("Cause: ") + hit, config::fontSize::label});
     char text[96];
     if (run.points > best) {
         std::snprintf(text, sizeof text, "New best: %d (the best was %d)", run.points, best);
         lines.push_back(
-            {194, text, config::fontSize::label, PanelLines::Align::Centre, recordColour});
+            {212, text, config::fontSize::label, PanelLines::Align::Centre, recordColour});
     } else {
         std::snprintf(text, sizeof text, "This run: %d, the best: %d", run.points, best);
-        lines.push_back({194, text, config::fontSize::label});
+        lines.push_back({212, text, config::fontSize::label});
     }
     endObject->setLines(std::move(lines));
 
@@ -288,6 +288,15 @@ bool FirstMinute::pass(GameState state, int elapsed, int now) {
         }
     } else if (bannerObject) {
         bannerObject->hide();
+    }
+    if (state == GameState::Paused && pauseObject && chosen.feedbackOn()) {
+        // Spelt from the bindings, placed as the game-over panel places its own.
+        const int bottom = rectOf(wired.scene ? wired.scene->pausedDialog() : nullptr).h - 50;
+        const std::string restart = wired.label ? wired.label(Action::Restart) : "R";
+        const std::string menu = wired.label ? wired.label(Action::Menu) : "M";
+        pauseObject->setLines(
+            {{bottom, restart + " = Restart", config::fontSize::label, PanelLines::Align::Left},
+             {bottom, menu + " = Menu", config::fontSize::label, PanelLines::Align::Right}});
     }
     flareThisPass = false;
     if (burstObject)

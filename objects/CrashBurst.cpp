@@ -63,7 +63,7 @@ void CrashBurst::draw() {
         if (flash) {
             SDL_FillRect(flash, nullptr, flashColour);
             const int left = flashMs - (tick - startedAt);
-            SDL_SetAlpha(flash, SDL_SRCALPHA, static_cast<Uint8>(40 + 150 * left / flashMs));
+            SDL_SetAlpha(flash, SDL_SRCALPHA, static_cast<Uint8>(30 + 110 * left / flashMs));
             SDL_BlitSurface(flash, nullptr, screen, nullptr);
             SDL_FreeSurface(flash);
         }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -395,6 +396,8 @@ TEST(PauseExits, RestartAndMenuLeaveAPausedRunKeepingItsRecordButNotInClassic) {
             const PanelLines* lines = g.additions().pauseLines();
             const auto& list = g.getObjects();
             EXPECT_EQ(std::find(list.begin(), list.end(), lines) != list.end(), !classic);
+            if (!classic)
+                EXPECT_EQ(lines->joined(), "R = Restart\nM = Menu\n");
             s.tap(key);
             if (classic) {
                 EXPECT_EQ(inside(g).flow.state(), GameState::Paused);
@@ -511,5 +514,108 @@ TEST(FirstRunFigures, HowLongANewPlayersFirstRunLasts) {
         }
         std::printf("FIGURE first run, %s: %.1f to %.1f s (mean %.1f s over %d seeds)\n",
                     follow ? "following the prompts" : "no input", least, most, sum / seeds, seeds);
+    }
+}
+
+// Pictures of each prompt, the warning and the new panel lines, as BMP files
+// into the folder FATHOMDRIFT_SHOTS names (skipped without it).
+TEST(FirstMinuteShots, EachPromptTheWarningAndThePanels) {
+    const char* folder = std::getenv("FATHOMDRIFT_SHOTS");
+    if (!folder || !*folder)
+        GTEST_SKIP() << "FATHOMDRIFT_SHOTS names no folder";
+    auto shoot = [&](Session& t, const char* name) {
+        const std::string path = std::string(folder) + "/" + name + ".bmp";
+        EXPECT_EQ(SDL_SaveBMP(t.g.getScreen(), path.c_str()), 0) << path;
+    };
+    {
+        Session t(withAdditions());
+        t.s.tap(kP, 0);
+        t.s.passes(20);
+        ASSERT_EQ(t.fm().prompt(), Prompt::Steer);
+        shoot(t, "prompt-steer");
+        t.s.hold(SDLK_UP);
+        t.s.passes(4);
+        t.s.release(SDLK_UP);
+        ASSERT_TRUE(t.passUntil([&] { return t.fm().prompt() == Prompt::Torpedo; }, 400));
+        t.s.passes(2);
+        shoot(t, t.fm().warning()->isShown() ? "prompt-torpedo-and-warning" : "prompt-torpedo");
+        t.s.tap(kF);
+        t.s.passes(6);
+        if (t.fm().warning()->isShown())
+            shoot(t, "warning-flare-pull");
+        t.sub().fuel = 70.0;
+        ASSERT_TRUE(t.passUntil([&] { return t.fm().prompt() == Prompt::Fuel; }, 300));
+        t.s.passes(2);
+        shoot(t, "prompt-fuel");
+        t.add<Fuel>(t.sub().centreX(), t.sub().centreY());
+        t.s.pass(16);
+        t.add<RisingMine>(t.sub().centreX() + 420, 640);
+        ASSERT_TRUE(t.passUntil([&] { return t.fm().prompt() == Prompt::Mines; }, 300));
+        t.s.passes(30);
+        shoot(t, "prompt-mines");
+        t.add<Coin>(t.sub().centreX(), t.sub().centreY());
+        t.s.passes(12);
+        shoot(t, "plus-one-coin");
+        t.s.tap(kP);
+        shoot(t, "paused-restart-menu");
+        t.s.tap(kP);
+        t.add<NavalMine>(t.sub().centreX(), t.sub().centreY());
+        t.s.pass(16);
+        shoot(t, "burst-flash");
+        t.s.passes(20);
+        shoot(t, "burst");
+        ASSERT_TRUE(t.passUntil([&] { return t.listed(inside(t.g).scene.crashedDialog()); }));
+        t.s.pass(16);
+        shoot(t, "gameover-mine-new-best");
+    }
+    {
+        Session t(withAdditions());
+        t.s.tap(kP, 0);
+        t.s.hold(SDLK_UP);
+        t.s.passes(10);
+        t.s.release(SDLK_UP);
+        // No input after that: the torpedo's warning alone, then its hit.
+        ASSERT_TRUE(t.passUntil([&] { return t.fm().warning()->isShown(); }, 400));
+        t.s.passes(3);
+        shoot(t, "warning");
+        ASSERT_TRUE(t.passUntil([&] { return t.state() == GameState::GameOver; }, 3000));
+        t.s.passes(CrashBurst::durationMs / 16 + 4);
+        shoot(t, "gameover-torpedo");
+    }
+    {
+        Session t(withAdditions(), 12);
+        t.s.tap(kP, 0);
+        t.s.hold(SDLK_DOWN);
+        ASSERT_TRUE(t.passUntil([&] { return t.state() == GameState::GameOver; }, 3000));
+        t.s.release(SDLK_DOWN);
+        t.s.passes(CrashBurst::durationMs / 16 + 4);
+        shoot(t, "gameover-sea-floor-against-best");
+    }
+    {
+        AdditionSettings still;
+        still.reducedMotion = true;
+        Session t(still, 12);
+        t.s.tap(kP, 0);
+        t.s.passes(10);
+        t.sub().fuel = 1.0;
+        t.s.pass(16);
+        t.s.pass(16);
+        shoot(t, "gameover-out-of-fuel");
+        t.s.tap(config::keys::menu);
+        t.s.tap(config::keys::help);
+        t.s.passes(3);
+        shoot(t, "help-with-tips");
+    }
+    {
+        Session t(AdditionSettings::classicOnly(), 12);
+        t.s.tap(kP, 0);
+        t.s.passes(10);
+        t.s.tap(kP);
+        shoot(t, "classic-paused");
+        t.s.tap(kP);
+        t.add<NavalMine>(t.sub().centreX(), t.sub().centreY());
+        t.s.pass(16);
+        t.s.pass(16);
+        shoot(t, "classic-gameover");
     }
 }
