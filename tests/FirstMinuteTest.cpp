@@ -348,7 +348,7 @@ TEST(RunEndFeedback, TheSubmarineBurstsWhereItCrashedBeforeThePanelCoversTheScen
         const CrashBurst* burst = t.fm().burst();
         EXPECT_TRUE(t.listed(burst));
         EXPECT_FALSE(t.listed(inside(t.g).scene.crashedDialog()));
-        const int now = static_cast<int>(SDL_GetTicks());
+        const int now = static_cast<int>(BaseEngine::ticks());
         EXPECT_EQ(burst->isFlashing(now), !reducedMotion);
         EXPECT_TRUE(burst->isBursting(now));
         // The explosion's picture where the submarine was.
