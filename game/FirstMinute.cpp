@@ -19,6 +19,7 @@
 #include "RunModel.h"
 #include "Scene.h"
 #include "ScorePops.h"
+#include "StateTable.h"
 #include "Submarine.h"
 #include "Torpedo.h"
 #include "TorpedoWarning.h"
@@ -100,8 +101,8 @@ void FirstMinute::adjustList(std::vector<DisplayableObject*>& list, GameState st
     if (owned.empty())
         return;
     const bool feedback = chosen.feedbackOn();
-    switch (state) {
-    case GameState::Playing:
+    switch (StateTable::row(state).extras) {
+    case Extras::RunAids:
         if (chosen.warningOn())
             list.push_back(warningObject);
         if (feedback)
@@ -109,7 +110,7 @@ void FirstMinute::adjustList(std::vector<DisplayableObject*>& list, GameState st
         if (chosen.promptsOn())
             list.push_back(bannerObject);
         break;
-    case GameState::GameOver:
+    case Extras::RunEnd:
         if (!feedback)
             break;
         if (burstListed) {
@@ -120,15 +121,15 @@ void FirstMinute::adjustList(std::vector<DisplayableObject*>& list, GameState st
             list.push_back(endObject);
         }
         break;
-    case GameState::Paused:
+    case Extras::PauseExits:
         if (feedback)
             list.push_back(pauseObject);
         break;
-    case GameState::Help:
+    case Extras::HelpTips:
         if (feedback)
             list.push_back(tipsObject);
         break;
-    default:
+    case Extras::None:
         break;
     }
 }
@@ -289,7 +290,7 @@ bool FirstMinute::pass(GameState state, int elapsed, int now) {
     } else if (bannerObject) {
         bannerObject->hide();
     }
-    if (state == GameState::Paused && pauseObject && chosen.feedbackOn()) {
+    if (StateTable::row(state).extras == Extras::PauseExits && pauseObject && chosen.feedbackOn()) {
         // Spelt from the bindings, placed as the game-over panel places its own.
         const int bottom = rectOf(wired.scene ? wired.scene->pausedDialog() : nullptr).h - 50;
         const std::string restart = wired.label ? wired.label(Action::Restart) : "R";
