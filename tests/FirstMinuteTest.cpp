@@ -300,10 +300,11 @@ TEST(RunEndFeedback, ThePanelNamesTheCauseOfEachEnding) {
         t.s.release(SDLK_DOWN);
         EXPECT_STREQ(inside(t.g).scene.crashedDialog()->shownTitle(), c.title);
         const std::string lines = t.fm().endLines()->joined();
-        if (c.cause)
+        if (c.cause) {
             EXPECT_NE(lines.find(c.cause), std::string::npos) << lines;
-        else
+        } else {
             EXPECT_EQ(lines.find("Cause"), std::string::npos) << lines;
+        }
     }
 }
 
@@ -396,8 +397,9 @@ TEST(PauseExits, RestartAndMenuLeaveAPausedRunKeepingItsRecordButNotInClassic) {
             const PanelLines* lines = g.additions().pauseLines();
             const auto& list = g.getObjects();
             EXPECT_EQ(std::find(list.begin(), list.end(), lines) != list.end(), !classic);
-            if (!classic)
+            if (!classic) {
                 EXPECT_EQ(lines->joined(), "R = Restart\nM = Menu\n");
+            }
             s.tap(key);
             if (classic) {
                 EXPECT_EQ(inside(g).flow.state(), GameState::Paused);
@@ -408,8 +410,9 @@ TEST(PauseExits, RestartAndMenuLeaveAPausedRunKeepingItsRecordButNotInClassic) {
             EXPECT_EQ(inside(g).rules.run().points, 0);
             EXPECT_EQ(inside(g).records.best(), 4);
             EXPECT_NE(files::readFile(record).find("points=4"), std::string::npos);
-            if (key == config::keys::restart)
+            if (key == config::keys::restart) {
                 EXPECT_FALSE(inside(g).clock.isFrozen());
+            }
         }
     }
 }

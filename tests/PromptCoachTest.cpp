@@ -32,8 +32,9 @@ TEST(PromptCoach, TheMostUrgentWantedPromptAfterTheShownOneHadItsMoment) {
         coach.beginRun(true);
         EXPECT_EQ(coach.step(16, calm(), {}), Prompt::Steer);
         // The steering prompt holds the stage for its moment first.
-        if (c.expected != Prompt::Steer)
+        if (c.expected != Prompt::Steer) {
             EXPECT_EQ(coach.step(16, c.now, {}), Prompt::Steer);
+        }
         EXPECT_EQ(coach.step(PromptCoach::holdMs, c.now, {}), c.expected);
     }
 }
