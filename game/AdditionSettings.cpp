@@ -13,6 +13,7 @@ AdditionSettings AdditionSettings::from(const Settings& settings) {
     else if (settings.isOn(Setting::PromptsAlways))
         s.prompts = Prompts::Always;
     s.promptRuns = settings.whole(Setting::PromptRuns);
+    s.promptsLearnt = settings.whole(Setting::PromptsLearnt);
     s.edgeWarning = settings.isOn(Setting::EdgeWarning);
     s.reducedMotion = settings.isOn(Setting::ReducedMotion);
     const char* forced = std::getenv("FATHOMDRIFT_CLASSIC");

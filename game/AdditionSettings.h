@@ -13,6 +13,8 @@ struct AdditionSettings {
     bool edgeWarning = true;
     bool reducedMotion = false;
     int promptRuns = 0;
+    // The prompts done already, a bit each (PromptCoach's order).
+    int promptsLearnt = 0;
 
     // The prompts stop after this many runs.
     static constexpr int promptRunLimit = 3;

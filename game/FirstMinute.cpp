@@ -61,6 +61,7 @@ FirstMinute::~FirstMinute() = default;
 
 void FirstMinute::configure(const AdditionSettings& settings) {
     chosen = settings;
+    coach.learn(settings.promptsLearnt);
 }
 
 void FirstMinute::release() {
@@ -272,7 +273,12 @@ bool FirstMinute::pass(GameState state, int elapsed, int now) {
             }
         });
         const bool wasAll = coach.allRetired();
+        const int learntBefore = coach.learnt();
         const Prompt shown = coach.step(elapsed, look(), done);
+        // What the player has done stays learnt in later program runs too.
+        if (promptsActive && chosen.prompts == AdditionSettings::Prompts::FirstRuns &&
+            coach.learnt() != learntBefore && wired.saveLearnt)
+            wired.saveLearnt(coach.learnt());
         if (bannerObject) {
             if (shown == Prompt::None)
                 bannerObject->hide();

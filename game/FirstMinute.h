@@ -40,6 +40,7 @@ class FirstMinute {
         const ISteering* steering = nullptr;
         std::function<std::string(Action)> label;
         std::function<void(int promptRuns)> savePromptRuns;
+        std::function<void(int learnt)> saveLearnt;
     };
 
     FirstMinute();

@@ -23,10 +23,12 @@ MyProjectMain::MyProjectMain()
     rules.onCoinTaken([this](int x, int y) { firstMinute.coinTaken(x, y); });
     rules.onMilestone([this] { firstMinute.milestoneReached(); });
     sound.director().onPing([this] { firstMinute.pinged(); });
-    firstMinute.wire({&scene, &controls, [this](Action action) { return inputMap.label(action); },
-                      [this](int runs) {
-                          records.settings().change(Setting::PromptRuns, std::to_string(runs));
-                      }});
+    firstMinute.wire(
+        {&scene, &controls, [this](Action action) { return inputMap.label(action); },
+         [this](int runs) { records.settings().change(Setting::PromptRuns, std::to_string(runs)); },
+         [this](int learnt) {
+             records.settings().change(Setting::PromptsLearnt, std::to_string(learnt));
+         }});
     flow.watchRuns({[this] { firstMinute.runBegan(records.best()); },
                     [this](RunEnding ending) {
                         firstMinute.runEnded(ending, rules.crashCause(), rules.run(),

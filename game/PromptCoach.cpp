@@ -29,6 +29,20 @@ bool PromptCoach::allRetired() const {
     return true;
 }
 
+int PromptCoach::learnt() const {
+    int bits = 0;
+    for (int i = 0; i < promptCount; ++i)
+        if (retired[i])
+            bits |= 1 << i;
+    return bits;
+}
+
+void PromptCoach::learn(int bits) {
+    for (int i = 0; i < promptCount; ++i)
+        if (bits & (1 << i))
+            retired[i] = true;
+}
+
 void PromptCoach::retireAll() {
     retired.fill(true);
     shown = Prompt::None;

@@ -38,8 +38,12 @@ class PromptCoach {
     Prompt current() const { return shown; }
     bool isRetired(Prompt prompt) const;
     bool allRetired() const;
-    // Every prompt retired or not, as a veteran (nothing shown any more).
+    // Every prompt retired, as a veteran (nothing shown any more).
     void retireAll();
+    // Which are retired, a bit each (Steer 1, Fuel 2, Torpedo 4, Mines 8),
+    // to keep them from one program run to the next.
+    int learnt() const;
+    void learn(int bits);
 
     // A prompt holds the stage at least this long, unless done.
     static constexpr int holdMs = 1500;

@@ -22,6 +22,7 @@ enum class Setting : int {
     Prompts,       // the prompts of a new player's first runs
     PromptsAlways, // the prompts on every run, as for a new player
     PromptRuns,    // the runs the prompts have had (the game counts them)
+    PromptsLearnt, // the prompts the player has done, one bit each (the game keeps it)
     EdgeWarning,   // the torpedo's marker at the screen's edge
     ReducedMotion, // the crash's burst still, without its flash
 };
@@ -73,6 +74,8 @@ class SettingsTable {
          "the prompts stay to the first runs", "Prompt setting"},
         {Setting::PromptRuns, "prompts.runs", SettingKind::Whole, 0, 0, 1000000, nullptr,
          "Prompt count"},
+        {Setting::PromptsLearnt, "prompts.learnt", SettingKind::Whole, 0, 0, 15, nullptr,
+         "Prompts learnt"},
         {Setting::EdgeWarning, "edge.warning", SettingKind::Switch, 1, 0, 1,
          "the torpedo's warning stays on", "Warning setting"},
         {Setting::ReducedMotion, "reduced.motion", SettingKind::Switch, 0, 0, 1,

@@ -206,6 +206,35 @@ TEST(FirstRunPrompts, StopAfterAFewRunsCountedInTheSettingsFile) {
     EXPECT_NE(settings.find("prompts.runs=3"), std::string::npos) << settings;
 }
 
+TEST(FirstRunPrompts, WhatThePlayerHasDoneStaysLearntInTheNextProgramRun) {
+    const std::string record = freshRecord();
+    {
+        GameSession s(23, record);
+        s.game.useAdditions(withAdditions());
+        s.tap(kP, 0);
+        s.pass(16);
+        ASSERT_EQ(s.game.additions().prompt(), Prompt::Steer);
+        s.hold(SDLK_UP);
+        s.passes(3);
+        s.release(SDLK_UP);
+        s.game.shutDown();
+    }
+    const std::string settings = files::readFile(RecordKeeper::settingsBeside(record));
+    EXPECT_NE(settings.find("prompts.learnt=1"), std::string::npos) << settings;
+    // The next start reads the file as set-up does: steering is not told again.
+    GameSession s(23, record);
+    MyProjectMain& g = s.game;
+    AdditionSettings read = AdditionSettings::from(inside(g).records.settings());
+    read.classic = false; // the test command's environment asks for Classic
+    g.useAdditions(read);
+    s.tap(kP, 0);
+    ASSERT_TRUE(g.additions().promptsThisRun());
+    for (int i = 0; i < 60; ++i) {
+        s.pass(16);
+        EXPECT_NE(g.additions().prompt(), Prompt::Steer);
+    }
+}
+
 TEST(EdgeWarning, ShownAtTheTorpedosHeightBeforeItEntersAndGoneOnceInView) {
     Session t(withAdditions());
     t.s.tap(kP, 0);
