@@ -29,10 +29,10 @@ MyProjectMain::MyProjectMain()
          [this](int learnt) {
              records.settings().change(Setting::PromptsLearnt, std::to_string(learnt));
          }});
-    flow.watchRuns({[this] { firstMinute.runBegan(records.best()); },
+    flow.watchRuns({[this] { firstMinute.runBegan(rules.run().best); },
                     [this](RunEnding ending) {
                         firstMinute.runEnded(ending, rules.crashCause(), rules.run(),
-                                             records.best(), getCurrentTime());
+                                             rules.run().best, getCurrentTime());
                     },
                     [this] { firstMinute.runLeft(); }, [this] { firstMinute.flareReleased(); }});
 }

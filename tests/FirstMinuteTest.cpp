@@ -437,7 +437,7 @@ TEST(PauseExits, RestartAndMenuLeaveAPausedRunKeepingItsRecordButNotInClassic) {
             EXPECT_EQ(inside(g).flow.state(),
                       key == config::keys::restart ? GameState::Playing : GameState::Menu);
             EXPECT_EQ(inside(g).rules.run().points, 0);
-            EXPECT_EQ(inside(g).records.best(), 4);
+            EXPECT_EQ(inside(g).rules.run().best, 4);
             EXPECT_NE(files::readFile(record).find("points=4"), std::string::npos);
             if (key == config::keys::restart) {
                 EXPECT_FALSE(inside(g).clock.isFrozen());
