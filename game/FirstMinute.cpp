@@ -32,6 +32,8 @@ constexpr int tipsHeight = 110;
 // A rising mine counts as left behind while its right edge is this close
 // behind the submarine.
 constexpr int passedWindow = 80;
+// A coin's "+1" starts above it, clear of the submarine that took it.
+constexpr int coinPopAbove = 26;
 
 SDL_Rect rectOf(const DisplayableObject* object) {
     SDL_Rect at{0, 0, 0, 0};
@@ -206,7 +208,7 @@ void FirstMinute::runLeft() {
 
 void FirstMinute::coinTaken(int x, int y) {
     if (chosen.feedbackOn() && popsObject)
-        popsObject->add(ScorePops::Kind::Coin, x, y);
+        popsObject->add(ScorePops::Kind::Coin, x, y - coinPopAbove);
 }
 
 void FirstMinute::milestoneReached() {

@@ -8,6 +8,7 @@ namespace {
 constexpr int size = config::fontSize::label;
 constexpr Uint32 coinColour = 0xFFE27A;
 constexpr Uint32 distanceColour = 0xA8ECFF;
+constexpr Uint32 shadowColour = 0x0B1E2A;
 // Room for the text above and beside its centre.
 constexpr int halfWidth = 16;
 constexpr int halfHeight = 14;
@@ -40,7 +41,9 @@ void ScorePops::draw() {
     for (const Pop& pop : pops) {
         const int up = rise * pop.age / lifeMs;
         const int w = textWidth(text, size);
-        drawLabel(pop.x - w / 2, pop.y - up - halfHeight + 2, text, size,
-                  pop.kind == Kind::Coin ? coinColour : distanceColour);
+        const int x = pop.x - w / 2, y = pop.y - up - halfHeight + 2;
+        // A dark edge keeps it legible over the submarine and the sky.
+        drawLabel(x + 1, y + 1, text, size, shadowColour);
+        drawLabel(x, y, text, size, pop.kind == Kind::Coin ? coinColour : distanceColour);
     }
 }

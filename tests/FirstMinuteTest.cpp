@@ -581,7 +581,10 @@ TEST(FirstMinuteShots, EachPromptTheWarningAndThePanels) {
         shoot(t, "prompt-fuel");
         t.add<Fuel>(t.sub().centreX(), t.sub().centreY());
         t.s.pass(16);
-        t.add<RisingMine>(t.sub().centreX() + 420, 640);
+        t.add<RisingMine>(t.sub().centreX() + 420, 430);
+        // A pause and its end list the mine for drawing too.
+        t.s.tap(kP);
+        t.s.tap(kP);
         ASSERT_TRUE(t.passUntil([&] { return t.fm().prompt() == Prompt::Mines; }, 300));
         t.s.passes(30);
         shoot(t, "prompt-mines");
