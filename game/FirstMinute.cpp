@@ -64,6 +64,14 @@ FirstMinute::~FirstMinute() = default;
 void FirstMinute::configure(const AdditionSettings& settings) {
     chosen = settings;
     coach.learn(settings.promptsLearnt);
+    keepStill();
+}
+
+void FirstMinute::keepStill() {
+    if (popsObject)
+        popsObject->keepStill(chosen.reducedMotion);
+    if (warningObject)
+        warningObject->keepStill(chosen.reducedMotion);
 }
 
 void FirstMinute::release() {
@@ -98,6 +106,7 @@ void FirstMinute::build(BaseEngine& engine) {
     const SDL_Rect help = rectOf(scene ? scene->helpDialog() : nullptr);
     tipsObject = own(std::make_unique<HelpTipsBox>(&engine, config::panel::helpWidth, tipsHeight,
                                                    config::panel::colour, help.y + help.h + 10));
+    keepStill();
 }
 
 void FirstMinute::adjustList(std::vector<DisplayableObject*>& list, GameState state) const {

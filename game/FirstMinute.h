@@ -94,6 +94,8 @@ class FirstMinute {
 
   private:
     PromptCoach::Situation look() const;
+    // Reduced motion for the objects that move besides the burst.
+    void keepStill();
 
     AdditionSettings chosen = AdditionSettings::classicOnly();
     Wiring wired;

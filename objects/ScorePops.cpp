@@ -18,6 +18,11 @@ void ScorePops::add(Kind kind, int x, int y) {
     pops.push_back({kind, x, y, 0});
 }
 
+int ScorePops::risen(int index) const {
+    const Pop& pop = pops.at(static_cast<size_t>(index));
+    return motionless ? 0 : rise * pop.age / lifeMs;
+}
+
 void ScorePops::update(int elapsed) {
     for (Pop& pop : pops)
         pop.age += std::max(elapsed, 0);
@@ -38,8 +43,9 @@ void ScorePops::update(int elapsed) {
 }
 
 void ScorePops::draw() {
-    for (const Pop& pop : pops) {
-        const int up = rise * pop.age / lifeMs;
+    for (int i = 0; i < count(); ++i) {
+        const Pop& pop = pops[static_cast<size_t>(i)];
+        const int up = risen(i);
         const int w = textWidth(text, size);
         const int x = pop.x - w / 2, y = pop.y - up - halfHeight + 2;
         // A dark edge keeps it legible over the submarine and the sky.

@@ -13,7 +13,11 @@ class ScorePops : public OverlayObject {
     // A point gained with its centre at (x, y).
     void add(Kind kind, int x, int y);
     void clear() { pops.clear(); }
+    // Reduced motion: each stays where it came, and goes.
+    void keepStill(bool still) { motionless = still; }
     int count() const { return static_cast<int>(pops.size()); }
+    // How far the index'th has risen, in pixels.
+    int risen(int index) const;
 
     void update(int elapsed) override;
     void draw() override;
@@ -28,4 +32,5 @@ class ScorePops : public OverlayObject {
         int x, y, age;
     };
     std::vector<Pop> pops;
+    bool motionless = false;
 };

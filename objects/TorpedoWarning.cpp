@@ -50,7 +50,7 @@ void TorpedoWarning::draw() {
         return;
     // Bigger and brighter for a moment at each ping.
     const double beat = 1.0 - static_cast<double>(sincePulse) / pulseMs;
-    const int grow = static_cast<int>(std::lround(4 * beat));
+    const int grow = motionless ? 0 : static_cast<int>(std::lround(4 * beat));
     const Uint32 colour = pulled ? decoyColour : (beat > 0.5 ? pulseColour : threatColour);
     const double tip = markerLeft + markerLength + grow;
     const double half = markerHalf - 3 + grow;

@@ -19,6 +19,8 @@ class TorpedoWarning : public OverlayObject {
     }
     // A ping was heard (or would be, with the sound off).
     void pulse() { sincePulse = 0; }
+    // Reduced motion: the ping shows in the colour alone, not the size.
+    void keepStill(bool still) { motionless = still; }
 
     // Shown in this pass: the torpedo still out of view.
     bool isShown() const { return hasBox(); }
@@ -35,6 +37,7 @@ class TorpedoWarning : public OverlayObject {
     const Torpedo* followed = nullptr;
     const Flare* decoy = nullptr;
     int sincePulse = pulseMs;
+    bool motionless = false;
     int markY = 0;
     bool pulled = false;
     int pullX = 0;

@@ -407,6 +407,20 @@ TEST(RunEndFeedback, PlusOneRisesAtACoinAndAtEachHundredMetres) {
     EXPECT_EQ(t.fm().pops()->count(), 0);
 }
 
+TEST(RunEndFeedback, PlusOneRisesOnlyWithoutReducedMotion) {
+    for (bool still : {false, true}) {
+        AdditionSettings chosen;
+        chosen.reducedMotion = still;
+        Session t(chosen);
+        t.s.tap(kP, 0);
+        t.add<Coin>(t.sub().centreX(), t.sub().centreY());
+        t.s.pass(0);
+        t.s.passes(20);
+        ASSERT_EQ(t.fm().pops()->count(), 1);
+        EXPECT_EQ(t.fm().pops()->risen(0) == 0, still);
+    }
+}
+
 TEST(PauseExits, RestartAndMenuLeaveAPausedRunKeepingItsRecordButNotInClassic) {
     for (bool classic : {false, true}) {
         SCOPED_TRACE(classic ? "Classic" : "with the additions");
