@@ -113,14 +113,19 @@ void FirstMinute::adjustList(std::vector<DisplayableObject*>& list, GameState st
     if (owned.empty())
         return;
     const bool feedback = chosen.feedbackOn();
+    // Within the engine's bound, as the scene's own list is.
+    const auto add = [&list](DisplayableObject* object) {
+        if (static_cast<int>(list.size()) < config::window::maxObjects - 1)
+            list.push_back(object);
+    };
     switch (StateTable::row(state).extras) {
     case Extras::RunAids:
         if (chosen.warningOn())
-            list.push_back(warningObject);
+            add(warningObject);
         if (feedback)
-            list.push_back(popsObject);
+            add(popsObject);
         if (chosen.promptsOn())
-            list.push_back(bannerObject);
+            add(bannerObject);
         break;
     case Extras::RunEnd:
         if (!feedback)
@@ -128,18 +133,18 @@ void FirstMinute::adjustList(std::vector<DisplayableObject*>& list, GameState st
         if (burstListed) {
             // The burst first; the panel covers the scene once it is over.
             std::erase(list, crashedPanel);
-            list.push_back(burstObject);
+            add(burstObject);
         } else {
-            list.push_back(endObject);
+            add(endObject);
         }
         break;
     case Extras::PauseExits:
         if (feedback)
-            list.push_back(pauseObject);
+            add(pauseObject);
         break;
     case Extras::HelpTips:
         if (feedback)
-            list.push_back(tipsObject);
+            add(tipsObject);
         break;
     case Extras::None:
         break;
