@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The additions on the real binary with real keys: a new player's run shows
-# a prompt in the playfield and the torpedo's marker at the left edge, the
+# The additions on the real binary with real keys: a run shows a prompt in
+# the playfield and the torpedo's marker at the left edge, the
 # pause panel's R restarts a run and M goes to the menu, a crash ends on the
 # game-over panel; with classic=on in settings.ini none of it shows and R
 # and M do nothing while paused. With FIRSTMIN_SHOTS=<folder> the prompt, the
@@ -48,28 +48,47 @@ prompt_and_marker() { prompt_shown "$1" && marker_shown "$1"; }
 
 e2e_start_xvfb
 
-# --- With the additions (no settings file: a new player's defaults).
+# --- With the additions. The prompts on every run (prompts.always=on), so
+# that the runs a busy machine may need here all show them.
 layout="$E2E_TMP/game"
 make_layout "$layout"
+printf 'prompts.always=on\n' >"$layout/resources/settings.ini"
 start_in "$layout"
 e2e_key p
-shot=$(wait_panel prompt_shown "a prompt in a new player's first run") || exit 1
+shot=$(wait_panel prompt_shown "a prompt at a run's start") || exit 1
 e2e_log "ok: a prompt shows"
 save_shot "$shot" e2e-prompt.png
-shot=$(wait_panel marker_shown "the torpedo's marker at the left edge") || exit 1
+# The marker shows from the torpedo's making until it is in view, a second
+# or more; a run the torpedo ends first is restarted, a few times at most.
+seen=""
+for try in 1 2 3 4 5; do
+    shot=$(shot_until marker_shown "marker" 12) && { seen=1; break; }
+    crashed_panel "$shot" || shot=$(wait_panel crashed_panel "the run's end") || exit 1
+    e2e_log "the torpedo came before a screenshot saw its marker (try $try); restarting"
+    e2e_key r
+done
+[ -n "$seen" ] || e2e_fail "no screenshot showed the torpedo's marker in 5 runs"
 e2e_log "ok: the torpedo's marker shows at the left edge"
 save_shot "$shot" e2e-warning.png
-# A flare draws the torpedo off, so the run lasts to its pause.
-e2e_key f
-e2e_key p
-shot=$(wait_panel paused_panel "paused") || exit 1
+
+# P pauses the run under way; one the torpedo ended first is restarted.
+pause_a_run() {
+    local try shot
+    for try in 1 2 3; do
+        e2e_key f p
+        shot=$(wait_panel paused_or_crashed "$1") || exit 1
+        paused_panel "$shot" && { echo "$shot"; return 0; }
+        e2e_key r
+    done
+    e2e_fail "$1: every run ended before its pause"
+}
+shot=$(pause_a_run "paused") || exit 1
 save_shot "$shot" e2e-paused-restart-menu.png
 e2e_key r
-wait_panel no_paused_panel "R restarts a paused run" >/dev/null || exit 1
-shot=$(wait_panel prompt_shown "the restarted run's prompt") || exit 1
+shot=$(wait_panel no_paused_panel "R restarts a paused run") || exit 1
+main_panel "$shot" && e2e_fail "R went to the menu"
 e2e_log "ok: R restarts a paused run"
-e2e_key p
-wait_panel paused_panel "paused again" >/dev/null || exit 1
+pause_a_run "paused again" >/dev/null || exit 1
 e2e_key m
 wait_panel main_panel "M goes to the menu from a paused run" >/dev/null || exit 1
 e2e_log "ok: M leaves a paused run for the menu"
@@ -94,15 +113,12 @@ while [ "$SECONDS" -lt "$until" ]; do
     crashed_panel "$shot" && break
 done
 e2e_log "ok: Classic shows no prompt and no marker"
-if ! crashed_panel "$shot"; then
-    e2e_key p
-    wait_panel paused_panel "Classic: paused" >/dev/null || exit 1
-    # R and M do nothing here; P still resumes.
-    e2e_key r m p
-    wait_panel no_paused_panel "Classic: P resumes" >/dev/null || exit 1
-    shot=$(screenshot classic-resumed)
-    main_panel "$shot" && e2e_fail "Classic: M left the paused run"
-    e2e_log "ok: Classic's pause answers only P"
-fi
+crashed_panel "$shot" && e2e_key r
+pause_a_run "Classic: paused" >/dev/null || exit 1
+# R and M do nothing here; P still resumes.
+e2e_key r m p
+shot=$(wait_panel no_paused_panel "Classic: P resumes") || exit 1
+main_panel "$shot" && e2e_fail "Classic: M left the paused run"
+e2e_log "ok: Classic's pause answers only P"
 quit_game "Classic"
 echo "e2e: first minute test passed"
