@@ -166,7 +166,7 @@ void FirstMinute::runBegan(int best) {
     }
     coach.beginRun(promptsActive);
     Submarine* sub = wired.scene ? wired.scene->submarine() : nullptr;
-    lastFuel = sub ? sub->fuel : config::submarine::fullTank;
+    lastFuel = sub ? sub->fuelLevel() : config::submarine::fullTank;
     passedMine = nullptr;
     if (popsObject)
         popsObject->clear();
@@ -242,7 +242,7 @@ PromptCoach::Situation FirstMinute::look() const {
     Submarine* sub = scene ? scene->submarine() : nullptr;
     if (!sub)
         return now;
-    now.fuel = sub->fuel;
+    now.fuel = sub->fuelLevel();
     GameObjectManager* items = scene->items();
     if (!items)
         return now;
@@ -267,7 +267,7 @@ bool FirstMinute::pass(GameState state, int elapsed, int now) {
     GameObjectManager* items = scene ? scene->items() : nullptr;
     if (warningObject) {
         const bool follow = state == GameState::Playing && chosen.warningOn() && items && sub;
-        warningObject->follow(follow ? items->torpedo : nullptr, sub ? sub->flare : nullptr);
+        warningObject->follow(follow ? items->torpedo : nullptr, sub ? sub->flare() : nullptr);
     }
     if (state == GameState::Playing && sub && items) {
         PromptCoach::Deeds done;
@@ -276,8 +276,8 @@ bool FirstMinute::pass(GameState state, int elapsed, int now) {
             done.steered = held.x != 0.0 || held.y != 0.0;
         }
         done.flareReleased = flareThisPass;
-        done.fuelTaken = sub->fuel > lastFuel + 0.5;
-        lastFuel = sub->fuel;
+        done.fuelTaken = sub->fuelLevel() > lastFuel + 0.5;
+        lastFuel = sub->fuelLevel();
         items->forEachList([&](GameObject* const* list, int count) {
             for (int i = 0; i < count; ++i) {
                 const auto* mine = dynamic_cast<const RisingMine*>(list[i]);

@@ -31,6 +31,7 @@
 #include "Submarine.h"
 #include "Torpedo.h"
 #include "TorpedoWarning.h"
+#include "WorldProbe.h"
 
 namespace {
 
@@ -124,13 +125,13 @@ TEST(FirstRunPrompts, EachShownAtItsMomentAndRetiredByThePlayersOwnAction) {
     EXPECT_NE(t.fm().prompt(), Prompt::Torpedo);
 
     // Fuel running down: a can taken retires it.
-    t.sub().fuel = 70.0;
+    inside(t.sub()).fuel = 70.0;
     ASSERT_TRUE(t.passUntil([&] { return t.fm().prompt() == Prompt::Fuel; }, 200, 1));
     EXPECT_NE(t.fm().banner()->text().find("fuel cans"), std::string::npos);
     t.add<Fuel>(t.sub().centreX(), t.sub().centreY());
     t.s.pass(0);
     t.s.pass(0);
-    EXPECT_GT(t.sub().fuel, 99.0);
+    EXPECT_GT(inside(t.sub()).fuel, 99.0);
     EXPECT_NE(t.fm().prompt(), Prompt::Fuel);
 
     // A rising mine ahead; left behind, it retires its prompt.
@@ -197,7 +198,7 @@ TEST(FirstRunPrompts, StopAfterAFewRunsCountedInTheSettingsFile) {
         ASSERT_EQ(inside(g).flow.state(), GameState::Playing);
         EXPECT_EQ(g.additions().promptsThisRun(), run <= AdditionSettings::promptRunLimit)
             << "run " << run;
-        inside(g).scene.submarine()->fuel = 0.5;
+        inside(*inside(g).scene.submarine()).fuel = 0.5;
         s.pass(16);
         ASSERT_EQ(inside(g).flow.state(), GameState::GameOver);
     }
@@ -272,7 +273,7 @@ TEST(EdgeWarning, ShowsTheFlaresPullAndIsOffWhenSwitchedOffOrClassic) {
         t.s.tap(kF, 16);
         t.s.pass(16);
         ASSERT_TRUE(t.items().torpedo);
-        ASSERT_EQ(t.items().torpedo->target, t.sub().flare);
+        ASSERT_EQ(t.items().torpedo->target, t.sub().flare());
         EXPECT_TRUE(t.fm().warning()->isShown());
         EXPECT_TRUE(t.fm().warning()->showsPull());
     }
@@ -321,7 +322,7 @@ TEST(RunEndFeedback, ThePanelNamesTheCauseOfEachEnding) {
             break;
         }
         case How::OutOfFuel:
-            t.sub().fuel = 1.0;
+            inside(t.sub()).fuel = 1.0;
             break;
         }
         ASSERT_TRUE(t.passUntil([&] { return t.state() == GameState::GameOver; }, 2000,
@@ -353,7 +354,7 @@ TEST(RunEndFeedback, NewBestOnlyWhenTheRecordWasBeatenAndTheRunAgainstTheBest) {
         Session t(withAdditions(), c.best);
         t.s.tap(kP, 0);
         inside(t.g).rules.run().points = c.points;
-        t.sub().fuel = 1.0;
+        inside(t.sub()).fuel = 1.0;
         t.s.pass(0);
         ASSERT_EQ(t.state(), GameState::GameOver);
         const std::string lines = t.fm().endLines()->joined();
@@ -484,7 +485,7 @@ TEST(Classic, NoAdditionInAnyStateAndTheHelpSaysWhatThePromptsTeach) {
         t.s.tap(kP);
         seen += own();
         t.s.tap(kP);
-        t.sub().fuel = 1.0;
+        inside(t.sub()).fuel = 1.0;
         t.s.pass(16);
         seen += own();
         if (classic) {
@@ -524,7 +525,7 @@ double firstRun(unsigned seed, bool followPrompts) {
             const Torpedo* torpedo = t.items().torpedo;
             const bool chasing = torpedo && torpedo->visible && torpedo->target == &t.sub() &&
                                  torpedo->x + Torpedo::image.width() > t.sub().x - 150;
-            if (told && (prompt == Prompt::Torpedo || chasing) && !t.sub().flare->visible) {
+            if (told && (prompt == Prompt::Torpedo || chasing) && !t.sub().flare()->visible) {
                 harness::pushKeyDown(kF);
                 harness::pushKeyUp(kF);
                 // And steers away from the flare it sinks toward.
@@ -532,9 +533,9 @@ double firstRun(unsigned seed, bool followPrompts) {
             }
             // Otherwise a cruising depth well above the moored mines.
             const double y = t.sub().y;
-            const bool climb = climbFor-- > 0 ? y > 60 : y > 140 && t.sub().velocityY > -40;
+            const bool climb = climbFor-- > 0 ? y > 60 : y > 140 && inside(t.sub()).velocityY > -40;
             press(SDLK_UP, up, climb);
-            press(SDLK_DOWN, down, !climb && y < 100 && t.sub().velocityY < 40);
+            press(SDLK_DOWN, down, !climb && y < 100 && inside(t.sub()).velocityY < 40);
         }
         t.s.pass(16);
     }
@@ -589,7 +590,7 @@ TEST(FirstMinuteShots, EachPromptTheWarningAndThePanels) {
         t.s.passes(6);
         if (t.fm().warning()->isShown())
             shoot(t, "warning-flare-pull");
-        t.sub().fuel = 70.0;
+        inside(t.sub()).fuel = 70.0;
         ASSERT_TRUE(t.passUntil([&] { return t.fm().prompt() == Prompt::Fuel; }, 300));
         t.s.passes(2);
         shoot(t, "prompt-fuel");
@@ -646,7 +647,7 @@ TEST(FirstMinuteShots, EachPromptTheWarningAndThePanels) {
         Session t(still, 12);
         t.s.tap(kP, 0);
         t.s.passes(10);
-        t.sub().fuel = 1.0;
+        inside(t.sub()).fuel = 1.0;
         t.s.pass(16);
         t.s.pass(16);
         shoot(t, "gameover-out-of-fuel");
