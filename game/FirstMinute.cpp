@@ -106,6 +106,7 @@ void FirstMinute::build(BaseEngine& engine) {
     const SDL_Rect help = rectOf(scene ? scene->helpDialog() : nullptr);
     tipsObject = own(std::make_unique<HelpTipsBox>(&engine, config::panel::helpWidth, tipsHeight,
                                                    config::panel::colour, help.y + help.h + 10));
+    tipsObject->takeTextFrom(wired.text);
     keepStill();
 }
 

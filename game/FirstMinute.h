@@ -15,6 +15,7 @@ class BaseEngine;
 class CrashBurst;
 class DisplayableObject;
 class HelpTipsBox;
+class IPanelText;
 class ISteering;
 class PanelLines;
 class PromptBanner;
@@ -33,11 +34,13 @@ struct RunModel;
 class FirstMinute {
   public:
     // What it is handed at wiring: the scene it watches, the steering the
-    // player holds, the bindings' label of an action, and where its counter
+    // player holds, the panels' text, the bindings' label of an action, and where its counter
     // of prompted runs is saved.
     struct Wiring {
         Scene* scene = nullptr;
         const ISteering* steering = nullptr;
+        // What the help's tips box measures and names keys with.
+        IPanelText* text = nullptr;
         std::function<std::string(Action)> label;
         std::function<void(int promptRuns)> savePromptRuns;
         std::function<void(int learnt)> saveLearnt;

@@ -24,7 +24,7 @@ MyProjectMain::MyProjectMain()
     rules.onMilestone([this] { firstMinute.milestoneReached(); });
     sound.director().onPing([this] { firstMinute.pinged(); });
     firstMinute.wire(
-        {&scene, &controls, [this](Action action) { return inputMap.label(action); },
+        {&scene, &controls, this, [this](Action action) { return inputMap.label(action); },
          [this](int runs) { records.settings().change(Setting::PromptRuns, std::to_string(runs)); },
          [this](int learnt) {
              records.settings().change(Setting::PromptsLearnt, std::to_string(learnt));
