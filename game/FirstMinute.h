@@ -82,6 +82,8 @@ class FirstMinute {
     bool pass(GameState state, int elapsed, int now);
     // Something moves although the game clock stands still (the burst).
     bool isAnimating(int now) const;
+    // Passes are wanted, input or not: the burst plays, or its panel is due.
+    bool wantsPasses() const { return burstListed; }
 
     // What the tests and the tools read.
     PromptCoach::Prompt prompt() const { return coach.current(); }

@@ -138,7 +138,7 @@ void MyProjectMain::gameStep() {
 }
 
 int MyProjectMain::quietFor() const {
-    if (!clock.isFrozen() || keySinceStep || records.hasPending())
+    if (!clock.isFrozen() || keySinceStep || records.hasPending() || firstMinute.wantsPasses())
         return 0;
     return sound.director().quietFor(getCurrentTime());
 }

@@ -382,6 +382,8 @@ TEST(RunEndFeedback, TheSubmarineBurstsWhereItCrashedBeforeThePanelCoversTheScen
         const int now = static_cast<int>(BaseEngine::ticks());
         EXPECT_EQ(burst->isFlashing(now), !reducedMotion);
         EXPECT_TRUE(burst->isBursting(now));
+        // The page does not rest while it bursts, though the game clock stands still.
+        EXPECT_EQ(t.g.quietFor(), 0);
         // The explosion's picture where the submarine was.
         EXPECT_EQ(burst->centreX(), cx);
         EXPECT_EQ(burst->centreY(), cy);
@@ -389,6 +391,7 @@ TEST(RunEndFeedback, TheSubmarineBurstsWhereItCrashedBeforeThePanelCoversTheScen
                                 CrashBurst::durationMs / 16 + 10));
         EXPECT_FALSE(t.listed(burst));
         EXPECT_TRUE(t.listed(t.fm().endLines()));
+        EXPECT_NE(t.g.quietFor(), 0) << "the page may rest once the panel shows";
     }
 }
 
