@@ -373,6 +373,7 @@ long long monotonicNanos() {
 // whole-screen update.
 int startupChild() {
     MyProjectMain game;
+    game.useAdditions(AdditionSettings::classicOnly());
     inside(game).records.setPath(harness::tempPath("highscore.log"));
     long long firstWhole = 0;
     game.setWindowUpdateObserver([&](int count, const SDL_Rect* rects) {

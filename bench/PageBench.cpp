@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "AdditionSettings.h"
 #include "KeyTimeline.h"
 #include "MyProjectMain.h"
 #include "Random.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     Random::seed(20240611);
     MyProjectMain g;
     g.setHighscorePath("");
+    // Classic: the run and screen the desktop and the page both know.
+    g.useAdditions(AdditionSettings::classicOnly());
     g.setSoundPlayer(std::make_unique<RecordingSoundPlayer>());
     if (g.start("Fathomdrift", 1100, 750, font, 20) != 0 || g.hasSetupFailed()) {
         std::fprintf(stderr, "PageBench: the game did not start\n");

@@ -46,6 +46,8 @@ void GameFlow::pauseRun() {
 }
 
 void GameFlow::endRun(RunEnding ending) {
+    if (runWatch.ended)
+        runWatch.ended(ending);
     scene.crashedDialog()->retitle(ending == RunEnding::OutOfFuel ? config::run::outOfFuelTitle
                                                                   : config::run::crashedTitle);
     setState(GameState::GameOver);
@@ -110,6 +112,11 @@ void GameFlow::onPausedAction(Action action) {
     if (action == Action::Play) {
         setState(GameState::Playing);
         clock.resume(host.now());
+    } else if (pauseExits && (action == Action::Restart || action == Action::Menu)) {
+        // The pause saved a beaten record already, as a run's end does.
+        if (runWatch.left)
+            runWatch.left();
+        action == Action::Restart ? restart() : backToMenu();
     }
 }
 
@@ -194,12 +201,16 @@ void GameFlow::beginRun() {
     setState(GameState::Playing);
     resetRunValues();
     placeRunStart();
+    if (runWatch.begun)
+        runWatch.begun();
 }
 
 void GameFlow::restart() {
     setState(GameState::Playing);
     clearRun();
     placeRunStart();
+    if (runWatch.begun)
+        runWatch.begun();
 }
 
 void GameFlow::backToMenu() {
@@ -236,6 +247,8 @@ void GameFlow::releaseFlare() {
     if (!flare->release(x, y))
         return;
     sound.director().flareReleased();
+    if (runWatch.flare)
+        runWatch.flare();
     if (Torpedo* torpedo = scene.items()->torpedo)
         torpedo->divert(flare);
 }

@@ -28,6 +28,16 @@ class GameFlow {
         std::function<void()> relist;
     };
 
+    // What the additions hear of the runs: one begins, ends (before the
+    // game-over state is entered, so its list can follow), is left from the
+    // pause, or releases a flare. Any may be empty.
+    struct RunWatch {
+        std::function<void()> begun;
+        std::function<void(RunEnding)> ended;
+        std::function<void()> left;
+        std::function<void()> flare;
+    };
+
     GameFlow(BaseEngine& engine, Host host, Scene& scene, RunRules& rules, GameClock& clock,
              RecordKeeper& records, GameSound& sound, InputMap& inputMap);
 
@@ -37,6 +47,12 @@ class GameFlow {
     void pauseRun();
     // A run's end, however it came (the game-over panel says how).
     void endRun(RunEnding ending);
+
+    void watchRuns(RunWatch watch) { runWatch = std::move(watch); }
+    // The pause panel's restart and menu (an addition; off, the pause
+    // answers only its resume).
+    void offerPauseExits(bool on) { pauseExits = on; }
+    bool offersPauseExits() const { return pauseExits; }
 
     // A key pressed: an action by the bindings, or a key for the keys panel.
     void onKey(int key);
@@ -78,6 +94,8 @@ class GameFlow {
     GameSound& sound;
     InputMap& inputMap;
     GameState current = GameState::Menu;
+    RunWatch runWatch;
+    bool pauseExits = false;
     // Where the keys panel goes back to.
     GameState keysReturn = GameState::Menu;
 };

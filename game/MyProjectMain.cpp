@@ -20,12 +20,35 @@ MyProjectMain::MyProjectMain()
                           [this] { rebuildObjectList(); }},
            scene, rules, clock, records, sound, inputMap) {
     rules.onEnding([this](RunEnding ending) { flow.endRun(ending); });
+    rules.onCoinTaken([this](int x, int y) { firstMinute.coinTaken(x, y); });
+    rules.onMilestone([this] { firstMinute.milestoneReached(); });
+    sound.director().onPing([this] { firstMinute.pinged(); });
+    firstMinute.wire(
+        {&scene, &controls, this, [this](Action action) { return inputMap.label(action); },
+         [this](int runs) { records.settings().change(Setting::PromptRuns, std::to_string(runs)); },
+         [this](int learnt) {
+             records.settings().change(Setting::PromptsLearnt, std::to_string(learnt));
+         }});
+    flow.watchRuns({[this] { firstMinute.runBegan(rules.run().best); },
+                    [this](RunEnding ending) {
+                        firstMinute.runEnded(ending, rules.crashCause(), rules.run(),
+                                             rules.run().best, getCurrentTime());
+                    },
+                    [this] { firstMinute.runLeft(); }, [this] { firstMinute.flareReleased(); }});
+}
+
+void MyProjectMain::useAdditions(const AdditionSettings& settings) {
+    additionsChosen = true;
+    firstMinute.configure(settings);
+    flow.offerPauseExits(settings.feedbackOn());
+    rebuildObjectList();
 }
 
 MyProjectMain::~MyProjectMain() {
     WindowLossWatch::onConnectionLost(nullptr);
     // The list goes first, so it never holds a freed object.
     destroyObjects();
+    firstMinute.release();
     scene.release();
 }
 
@@ -35,6 +58,11 @@ int MyProjectMain::setUpGame() {
     if (!ClassPictures::loadAll()) {
         setupFailed = true;
         return 1;
+    }
+    if (!additionsChosen) {
+        const AdditionSettings chosen = AdditionSettings::from(records.settings());
+        firstMinute.configure(chosen);
+        flow.offerPauseExits(chosen.feedbackOn());
     }
     createObjects();
     rebuildObjectList();
@@ -95,16 +123,22 @@ void MyProjectMain::gameStep() {
     if (scene.items() && scene.submarine())
         sound.director().step(pass.elapsed, getCurrentTime(), flow.state() == GameState::Playing,
                               scene.items()->torpedo, scene.submarine()->fuelLevel());
+    // The burst over: the game-over panel covers the scene now.
+    const bool relisted = firstMinute.pass(flow.state(), pass.elapsed, getCurrentTime());
+    if (relisted)
+        rebuildObjectList();
     updateObjects(pass.elapsed);
     // A stopped clock (a pause, a run's end) moves nothing: the screen stays
     // as drawn and the pass costs next to nothing, unless a key came.
     if (!clock.isFrozen() || pass.elapsed > 0 || keySinceStep)
         requestRedraw();
+    else if (relisted || firstMinute.isAnimating(getCurrentTime()))
+        requestRedraw(relisted);
     keySinceStep = false;
 }
 
 int MyProjectMain::quietFor() const {
-    if (!clock.isFrozen() || keySinceStep || records.hasPending())
+    if (!clock.isFrozen() || keySinceStep || records.hasPending() || firstMinute.wantsPasses())
         return 0;
     return sound.director().quietFor(getCurrentTime());
 }
@@ -130,6 +164,9 @@ void MyProjectMain::onInput(const InputEvent& input) {
         return;
     }
     // What a pad or a touch presses is drawn as a key is (a release is not).
+    // Steering by touch is the page's touch controls.
+    if (input.kind == InputEvent::Kind::Steer && (input.x != 0 || input.y != 0))
+        firstMinute.touchSeen();
     for (Action action : controls.handle(input)) {
         keySinceStep = true;
         flow.onAction(action);
@@ -142,6 +179,7 @@ int MyProjectMain::createObjects() {
     // A new scene starts from a run of nothing, as a new bar did.
     rules.clearFigures();
     scene.build(*this, rules.run(), this);
+    firstMinute.build(*this);
     return 0;
 }
 
@@ -173,7 +211,9 @@ void MyProjectMain::rebuildObjectList() {
     // No scene yet (or any more): nothing to list.
     if (!scene.isBuilt())
         return;
-    setObjects(scene.listFor(flow.state()));
+    std::vector<DisplayableObject*> list = scene.listFor(flow.state());
+    firstMinute.adjustList(list, flow.state());
+    setObjects(std::move(list));
 }
 
 int MyProjectMain::measureTextWidth(const char* text, int pointSize) {

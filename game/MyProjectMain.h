@@ -2,9 +2,11 @@
 #include <memory>
 #include <string>
 
+#include "AdditionSettings.h"
 #include "BaseEngine.h"
 #include "Controls.h"
 #include "DataFolder.h"
+#include "FirstMinute.h"
 #include "GameClock.h"
 #include "GameConfig.h"
 #include "GameFlow.h"
@@ -70,6 +72,10 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // Fullscreen when forThisRun (the command line) or the settings file
     // says so; before start, after the highscore path.
     void chooseScreen(bool forThisRun);
+    // The additions as chosen here, whatever the settings file says (tests;
+    // a later settings panel). Before or after start.
+    void useAdditions(const AdditionSettings& settings);
+    const FirstMinute& additions() const { return firstMinute; }
     // In place of the mixer; tests listen to what the game plays.
     void setSoundPlayer(std::unique_ptr<ISoundPlayer> player) {
         sound.usePlayer(std::move(player));
@@ -94,6 +100,10 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     Controls controls{inputMap, &heldKeys()};
     PadDevice pad;
     GameFlow flow;
+    // The additions: prompts, the edge warning, the feedback at each event.
+    FirstMinute firstMinute;
+    // Set by useAdditions: the settings file's choice is not read.
+    bool additionsChosen = false;
     std::string fontPath = DataFolder::file(config::files::font);
     // Set when start-up could not build the scene (a class picture is missing).
     bool setupFailed = false;

@@ -32,6 +32,7 @@ void RunRules::resetFigures() {
     model.points = 0;
     model.best = model.highscore;
     milestone = config::run::milestoneMetres;
+    cause = CrashCause::None;
 }
 
 void RunRules::keepHighscore() {
@@ -55,6 +56,8 @@ void RunRules::playStep(int elapsed) {
         model.points += 1;
         milestone += config::run::milestoneMetres;
         sound.milestoneReached();
+        if (milestoneHere)
+            milestoneHere();
     }
 
     checkSubmarineCollisions();
@@ -80,10 +83,14 @@ void RunRules::checkSubmarineCollisions() {
     if (boundsOverlap(*submarine, *scene.nearTerrain()))
         crash = scene.nearTerrain()->touches(*submarine);
     // Both lists are walked in full so everything touched is collected.
+    const bool ground = crash;
     if (collideWithItems(submarine))
         crash = true;
-    if (crash)
+    if (crash) {
+        if (cause == CrashCause::None)
+            cause = ground ? CrashCause::SeaFloor : CrashCause::Mine;
         endRun(RunEnding::Crashed);
+    }
 }
 
 void RunRules::checkTorpedoCollisions() {
@@ -98,8 +105,11 @@ void RunRules::checkTorpedoCollisions() {
         hit = true;
     // A torpedo spent on a mine in this very step still sinks the submarine.
     Submarine* submarine = scene.submarine();
-    if (boundsOverlap(*torpedo, *submarine) && picturesTouch(torpedo, submarine))
+    if (boundsOverlap(*torpedo, *submarine) && picturesTouch(torpedo, submarine)) {
+        if (cause == CrashCause::None)
+            cause = CrashCause::Torpedo;
         endRun(RunEnding::Crashed);
+    }
     if (hit)
         torpedo->spend();
 }
@@ -134,7 +144,11 @@ bool RunRules::collideWithList(GameObject* object, GameObject* const* list, int 
     return result;
 }
 bool RunRules::submarineTouches(GameObject* /*submarine*/, GameObject* item) {
-    return item->touchedBySubmarine(*this);
+    const bool coinThere = item->kind == ObjectKind::Coin && item->visible;
+    const bool crash = item->touchedBySubmarine(*this);
+    if (coinThere && !item->visible && coinTakenHere)
+        coinTakenHere(item->centreX(), item->centreY());
+    return crash;
 }
 bool RunRules::torpedoTouches(GameObject* torpedo, GameObject* item) {
     if (!torpedo->visible || !item->visible)

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "CrashCause.h"
 #include "GameConfig.h"
 #include "IRunEffects.h"
 #include "RunEnding.h"
@@ -18,6 +19,12 @@ class RunRules : public IRunEffects {
 
     // Told of every ending, as it happens (the game over follows).
     void onEnding(std::function<void(RunEnding)> ended) { endRunHere = std::move(ended); }
+    // Told of each coin the submarine takes (its centre) and each distance
+    // point, for what the additions show; nothing of the run depends on it.
+    void onCoinTaken(std::function<void(int x, int y)> taken) { coinTakenHere = std::move(taken); }
+    void onMilestone(std::function<void()> reached) { milestoneHere = std::move(reached); }
+    // What the run hit first, once it crashed (None before, and out of fuel).
+    CrashCause crashCause() const { return cause; }
 
     // The run's figures, shown by the status bar and the game-over panel.
     RunModel& run() { return model; }
@@ -56,6 +63,9 @@ class RunRules : public IRunEffects {
     Scene& scene;
     SoundDirector& sound;
     std::function<void(RunEnding)> endRunHere;
+    std::function<void(int, int)> coinTakenHere;
+    std::function<void()> milestoneHere;
+    CrashCause cause = CrashCause::None;
     RunModel model;
     int milestone = config::run::milestoneMetres;
 };

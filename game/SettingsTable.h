@@ -14,13 +14,20 @@
 // setting is one enumerator and one row, in the same order (checked below),
 // plus its use. The key bindings ("key.<action>") are the action table's.
 enum class Setting : int {
-    Fps,         // the pass rate; the --fps option wins over it
-    Fullscreen,  // the window or the whole screen at start
-    Sound,       // sound on or off, as S leaves it
-    PadDeadZone, // how far a stick leans before it steers
+    Fps,           // the pass rate; the --fps option wins over it
+    Fullscreen,    // the window or the whole screen at start
+    Sound,         // sound on or off, as S leaves it
+    PadDeadZone,   // how far a stick leans before it steers
+    Classic,       // every addition off at once: the game as it always was
+    Prompts,       // the prompts of a new player's first runs
+    PromptsAlways, // the prompts on every run, as for a new player
+    PromptRuns,    // the runs the prompts have had (the game counts them)
+    PromptsLearnt, // the prompts the player has done, one bit each (the game keeps it)
+    EdgeWarning,   // the torpedo's marker at the screen's edge
+    ReducedMotion, // the crash's burst still, without its flash
 };
 // The last setting's number plus one.
-inline constexpr int settingCount = static_cast<int>(Setting::PadDeadZone) + 1;
+inline constexpr int settingCount = static_cast<int>(Setting::ReducedMotion) + 1;
 
 // How a value is written and which values are usable.
 enum class SettingKind {
@@ -59,6 +66,20 @@ class SettingsTable {
         {Setting::Sound, "sound", SettingKind::Switch, 1, 0, 1, "sound stays on", "Sound setting"},
         {Setting::PadDeadZone, "pad.deadzone", SettingKind::Fraction, config::pad::deadZone, 0.0,
          0.9, "the dead zone stays {}", "Pad setting"},
+        {Setting::Classic, "classic", SettingKind::Switch, 0, 0, 1, "the additions stay on",
+         "Classic setting"},
+        {Setting::Prompts, "prompts", SettingKind::Switch, 1, 0, 1, "the prompts stay on",
+         "Prompt setting"},
+        {Setting::PromptsAlways, "prompts.always", SettingKind::Switch, 0, 0, 1,
+         "the prompts stay to the first runs", "Prompt setting"},
+        {Setting::PromptRuns, "prompts.runs", SettingKind::Whole, 0, 0, 1000000, nullptr,
+         "Prompt count"},
+        {Setting::PromptsLearnt, "prompts.learnt", SettingKind::Whole, 0, 0, 15, nullptr,
+         "Prompts learnt"},
+        {Setting::EdgeWarning, "edge.warning", SettingKind::Switch, 1, 0, 1,
+         "the torpedo's warning stays on", "Warning setting"},
+        {Setting::ReducedMotion, "reduced.motion", SettingKind::Switch, 0, 0, 1,
+         "motion stays as it is", "Motion setting"},
     };
     static constexpr std::size_t count = std::size(table);
 

@@ -159,6 +159,8 @@ void SoundDirector::trackTorpedo(int elapsed, const Torpedo* torpedo) {
     }
     if (sincePing >= interval) {
         sincePing = 0;
+        if (pingDue)
+            pingDue();
         send(&ISoundPlayer::play, decoyed ? Sound::DecoyPing : Sound::Ping);
     }
 }

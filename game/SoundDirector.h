@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 
 #include "GameConfig.h"
@@ -43,6 +44,9 @@ class SoundDirector {
     // (0: the next one may, -1: none until an event).
     int quietFor(int now) const;
 
+    // Told at each ping as it falls due, heard or not (the muted see it).
+    void onPing(std::function<void()> due) { pingDue = std::move(due); }
+
     // Milliseconds between pings for a torpedo this far (pixels) from the submarine.
     static int pingInterval(double distance);
     // The gauge's warning level.
@@ -69,4 +73,5 @@ class SoundDirector {
     const Torpedo* pingedTorpedo = nullptr;
     const GameObject* pingedTarget = nullptr;
     int sincePing = 0;
+    std::function<void()> pingDue;
 };

@@ -8,18 +8,19 @@ namespace {
 using L = Listed;
 using P = Panel;
 using S = SoundBed;
+using E = Extras;
 constexpr StateRow table[] = {
-    {GameState::Menu, "Menu", L::Nothing, P::Main, true, false, S::Menu, false,
+    {GameState::Menu, "Menu", L::Nothing, P::Main, true, false, S::Menu, false, E::None,
      &GameFlow::onMenuAction},
     {GameState::Playing, "Playing", L::SubmarineAndFlare, P::None, true, true, S::Run, false,
-     &GameFlow::onPlayingAction},
+     E::RunAids, &GameFlow::onPlayingAction},
     {GameState::GameOver, "GameOver", L::Submarine, P::Crashed, false, false, S::GameOver, true,
-     &GameFlow::onGameOverAction},
+     E::RunEnd, &GameFlow::onGameOverAction},
     {GameState::Paused, "Paused", L::Submarine, P::Paused, false, false, S::Paused, true,
-     &GameFlow::onPausedAction},
-    {GameState::Help, "Help", L::Nothing, P::Help, true, false, S::Blip, false,
+     E::PauseExits, &GameFlow::onPausedAction},
+    {GameState::Help, "Help", L::Nothing, P::Help, true, false, S::Blip, false, E::HelpTips,
      &GameFlow::onHelpAction},
-    {GameState::Keys, "Keys", L::Nothing, P::Keys, true, false, S::Blip, false,
+    {GameState::Keys, "Keys", L::Nothing, P::Keys, true, false, S::Blip, false, E::None,
      &GameFlow::onKeysAction},
 };
 

@@ -12,6 +12,14 @@ class GameFlow;
 enum class Listed { Nothing, Submarine, SubmarineAndFlare };
 // The panel on top.
 enum class Panel { None, Main, Crashed, Paused, Help, Keys };
+// What the additions (none in Classic) add after the state's panel.
+enum class Extras {
+    None,
+    RunAids,    // the torpedo's edge warning, "+1" at each point, the prompts
+    RunEnd,     // the burst before the panel, then its cause and record lines
+    PauseExits, // the pause panel's restart and menu
+    HelpTips,   // what the prompts teach, under the help page
+};
 // How the sound changes on entering a state.
 enum class SoundBed {
     Menu,     // the run's sounds stop, a blip, the menu's bed
@@ -23,8 +31,9 @@ enum class SoundBed {
 
 // One row a state: its name (the page's), what it lists, whether the world
 // scrolls and the submarine steers, its sound, whether entering it keeps
-// the record, and what an action does in it. A new state or panel is its enumerator in GameState
-// and its row here, in the same order (checked at compile time), plus its handler.
+// the record, what the additions add, and what an action does in it. A new state or panel is its
+// enumerator in GameState and its row here, in the same order (checked at compile time), plus its
+// handler.
 struct StateRow {
     GameState state;
     const char* name;
@@ -35,6 +44,7 @@ struct StateRow {
     SoundBed sound;
     // Entering it keeps the run's record if beaten (a pause, the end).
     bool keepsRecord;
+    Extras extras;
     void (GameFlow::*onAction)(Action action);
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AdditionSettings.h"
 #include "ChangedRegion.h"
 #include "GameHarness.h"
 #include "KeyTimeline.h"
@@ -102,10 +103,16 @@ void restless(int pass, const MyProjectMain& game) {
         harness::pushKeyUp('f');
 }
 
-Played play(bool onlyChanges, unsigned seed, Script script) {
+Played play(bool onlyChanges, unsigned seed, Script script, bool additions) {
     GameSession s(seed);
     EXPECT_EQ(s.startResult, 0);
     MyProjectMain& g = s.game;
+    if (additions) {
+        // Every addition at every run: prompts, warning, bursts, "+1".
+        AdditionSettings all;
+        all.prompts = AdditionSettings::Prompts::Always;
+        g.useAdditions(all);
+    }
     g.redrawOnlyChanges(onlyChanges);
     Played out;
     bool inMenu = true;
@@ -135,11 +142,15 @@ TEST(ChangedParts, RedrawingOnlyWhatChangedLeavesEveryPassAsAWholeRedraw) {
         const char* name;
         unsigned seed;
         Script script;
-    } cases[] = {{"every state", 20240611, scripted}, {"run after run", 77, restless}};
+        bool additions;
+    } cases[] = {{"every state", 20240611, scripted, false},
+                 {"run after run", 77, restless, false},
+                 {"every state, with the additions", 20240611, scripted, true},
+                 {"run after run, with the additions", 77, restless, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Played whole = play(false, c.seed, c.script);
-        const Played changes = play(true, c.seed, c.script);
+        const Played whole = play(false, c.seed, c.script, c.additions);
+        const Played changes = play(true, c.seed, c.script, c.additions);
         ASSERT_EQ(whole.screens.size(), changes.screens.size());
         for (size_t i = 0; i < whole.screens.size(); ++i)
             ASSERT_EQ(whole.screens[i], changes.screens[i])

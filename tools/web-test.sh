@@ -37,6 +37,8 @@ echo "== a game pad in the page"
 node tests/web/gamepad-test.js build-web || status=1
 echo "== the page at rest: nothing drawn when nothing changes"
 node tests/web/rest-test.js build-web "${figures[@]}" || status=1
+echo "== the additions in the page: a prompt, the pause's exits, Classic from the store"
+node tests/web/additions-test.js build-web || status=1
 echo "== the page's store, restarts and missing files"
 node tests/web/store-test.js build-web || status=1
 

@@ -61,4 +61,15 @@ EMSCRIPTEN_KEEPALIVE double fd_distance() {
     return game ? game->getRun().distance : -1;
 }
 
+// The prompt shown (0 none, 1 steer, 2 fuel, 3 torpedo, 4 mines).
+EMSCRIPTEN_KEEPALIVE int fd_prompt() {
+    return game ? static_cast<int>(game->additions().prompt()) : -1;
+}
+
+// Whether the pause panel offers restart and menu (not in Classic): the
+// page shows their touch controls on it too.
+EMSCRIPTEN_KEEPALIVE int fd_pause_exits() {
+    return game && game->additions().settings().feedbackOn() ? 1 : 0;
+}
+
 } // extern "C"

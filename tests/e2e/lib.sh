@@ -236,6 +236,10 @@ e2e_wait_exit() {
 # test-only switch before starting it; stall tests leave it alone.
 e2e_no_stall_pause() { export FATHOMDRIFT_STALL_MS=0; }
 
+# The game's additions off (Classic), as every script but the additions'
+# own expects; set to 0 before sourcing this to play with them.
+export FATHOMDRIFT_CLASSIC=${FATHOMDRIFT_CLASSIC-1}
+
 # e2e_wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it
 # succeeds (returns 0) or SECONDS have passed (returns 1).
 e2e_wait_until() {

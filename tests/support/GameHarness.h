@@ -1,9 +1,11 @@
 #pragma once
 // Starts the real game headless: dummy video driver, controlled clock,
-// seeded generator, a private highscore log and a recording sound player.
+// seeded generator, a private highscore log, a recording sound player, and
+// the additions off (Classic).
 #include <memory>
 #include <string>
 
+#include "AdditionSettings.h"
 #include "GameProbe.h"
 #include "Harness.h"
 #include "MyProjectMain.h"
@@ -27,6 +29,9 @@ struct GameSession {
         auto recorder = std::make_unique<RecordingSoundPlayer>();
         sounds = recorder.get();
         game.setSoundPlayer(std::move(recorder));
+        // Classic, as the replay and the screens were made; a test of the
+        // additions chooses them after the start.
+        game.useAdditions(AdditionSettings::classicOnly());
         startResult = game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20);
     }
     ~GameSession() { game.shutDown(); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AdditionSettings.h"
 #include "DisplayableObject.h"
 #include "GameObject.h"
 #include "GameProbe.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
     {
         MyProjectMain g;
         g.setHighscorePath("");
+        // Classic: the run and screen the desktop and the page both know.
+        g.useAdditions(AdditionSettings::classicOnly());
         g.setSoundPlayer(std::make_unique<RecordingSoundPlayer>());
         if (g.start("Fathomdrift", 1100, 750, font, 20) != 0 || g.hasSetupFailed()) {
             std::fprintf(stderr, "ReplayTrace: the game did not start\n");

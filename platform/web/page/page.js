@@ -297,6 +297,8 @@
       ' ends the game and starts it again. Sound begins with your first key.';
   }
   var lastState = null;
+  // The pause panel offers restart and menu (the additions; not in Classic).
+  function pauseExits() { return !!Module._fd_pause_exits && Module._fd_pause_exits() === 1; }
   function loaded() {
     var found = /\((\d+)\/(\d+)\)/.exec(Module.fdMessage || '');
     return found ? Math.min(1, Number(found[1]) / Math.max(1, Number(found[2]))) : null;
@@ -308,6 +310,9 @@
     if (/^Downloading/.test(message)) text = 'Loading… ' + Math.round((loaded() || 0) * 100) + ' %';
     else if (message && message !== 'Running...') text = message;
     else if (state === null || !Module.fdFirstFrame) text = 'Starting…';
+    else if (state === 'Paused' && pauseExits())
+      text = touch ? 'Paused: tap to go on, or Restart or Menu.'
+        : 'Paused: ' + keyOf('play') + ' goes on, ' + keyOf('restart') + ' restarts, ' + keyOf('menu') + ' returns to the menu.';
     else {
       var said = (touch ? texts.touch : texts.keys)[state] || '';
       text = typeof said === 'function' ? said() : said;
@@ -386,7 +391,9 @@
     lastState = state;
     buttons.forEach(function (button) {
       var states = button.dataset.states;
-      button.hidden = !touch || state === null || (states !== 'all' && states.split(' ').indexOf(state) < 0);
+      // Restart and Menu on the pause panel too, where the game offers them.
+      var paused = state === 'Paused' && button.dataset.paused === 'exits' && pauseExits();
+      button.hidden = !touch || state === null || (!paused && states !== 'all' && states.split(' ').indexOf(state) < 0);
       if (button.hasAttribute('aria-pressed')) button.setAttribute('aria-pressed', state === 'Paused' ? 'true' : 'false');
     });
     // A key rebound on the keys panel shows on the way back.
