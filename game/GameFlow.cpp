@@ -15,6 +15,7 @@
 #include "KeyLabel.h"
 #include "KeysDialogBox.h"
 #include "RecordKeeper.h"
+#include "RunRecorder.h"
 #include "RunRules.h"
 #include "Scene.h"
 #include "StateTable.h"
@@ -41,6 +42,12 @@ void GameFlow::setState(GameState newState) {
 void GameFlow::pauseRun() {
     if (current != GameState::Playing)
         return;
+    if (recorder)
+        recorder->pause();
+    pause();
+}
+
+void GameFlow::pause() {
     setState(GameState::Paused);
     clock.freeze(host.now());
 }
@@ -74,6 +81,8 @@ void GameFlow::onKey(int key) {
 }
 
 void GameFlow::onAction(Action action) {
+    if (recorder)
+        recorder->action(action, current);
     if (action == Action::Quit && current != GameState::Keys)
         host.quit();
     if (action == Action::Sound)
@@ -96,7 +105,7 @@ void GameFlow::onPlayingAction(Action action) {
     if (action == Action::Flare)
         releaseFlare();
     else if (action == Action::Play)
-        pauseRun();
+        pause();
 }
 
 void GameFlow::onGameOverAction(Action action) {

@@ -10,6 +10,7 @@ class GameClock;
 class GameSound;
 class InputMap;
 class RecordKeeper;
+class RunRecorder;
 class RunRules;
 class Scene;
 
@@ -44,6 +45,11 @@ class GameFlow {
     // row in StateTable.
     void onAction(Action action);
 
+    // Where the actions that shape a run are noted (none: nowhere).
+    void recordInto(RunRecorder* tape) { recorder = tape; }
+    // A run begun on the scene as it stands (a daily dive's, set up afresh).
+    void beginRunAfresh() { beginRun(); }
+
     // What an action does in each state.
     void onMenuAction(Action action);
     void onPlayingAction(Action action);
@@ -68,6 +74,7 @@ class GameFlow {
     // The submarine and the sea floor where a run begins.
     void placeRunStart();
     void releaseFlare();
+    void pause();
 
     BaseEngine& engine;
     Host host;
@@ -80,4 +87,5 @@ class GameFlow {
     GameState current = GameState::Menu;
     // Where the keys panel goes back to.
     GameState keysReturn = GameState::Menu;
+    RunRecorder* recorder = nullptr;
 };

@@ -2,11 +2,18 @@
 
 #include <SDL_ttf.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "ClassPictures.h"
+#include "DailyDive.h"
 #include "GameObjectManager.h"
 #include "ImageSurface.h"
 #include "InputEvent.h"
+#include "Random.h"
+#include "RunFolder.h"
 #include "SettingsFile.h"
+#include "SilentSoundPlayer.h"
 #include "StallBound.h"
 #include "StatusBar.h"
 #include "Submarine.h"
@@ -19,7 +26,11 @@ MyProjectMain::MyProjectMain()
                           [this](bool whole) { requestRedraw(whole); }, [this] { setExitCode(0); },
                           [this] { rebuildObjectList(); }},
            scene, rules, clock, records, sound, inputMap) {
-    rules.onEnding([this](RunEnding ending) { flow.endRun(ending); });
+    rules.onEnding([this](RunEnding ending) {
+        flow.endRun(ending);
+        endedThisPass = ending;
+    });
+    flow.recordInto(&recorder);
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -36,6 +47,8 @@ int MyProjectMain::setUpGame() {
         setupFailed = true;
         return 1;
     }
+    // What the scene is built from: a run's file starts here.
+    recorder.origin(Random::current());
     createObjects();
     rebuildObjectList();
     rules.showHighscore(records.readBest());
@@ -46,8 +59,9 @@ int MyProjectMain::setUpGame() {
     inputMap.load(settings.file());
     controls.setDeadZone(settings.number(Setting::PadDeadZone));
     if (Submarine* submarine = scene.submarine())
-        submarine->steerBy(&controls);
-    pad.open();
+        submarine->steerBy(steeringSource());
+    if (!playback)
+        pad.open();
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
     return 0;
@@ -68,9 +82,14 @@ void MyProjectMain::keepRecordsAtExit() {
     // have saved it already, or left it pending.
     const bool underWay = flow.state() == GameState::Playing && scene.statusBar();
     records.keepAtExit(underWay ? &rules.run() : nullptr);
+    if (!playback && (flow.state() == GameState::Playing || flow.state() == GameState::Paused))
+        keepRun("quit");
 }
 
 void MyProjectMain::gameStep() {
+    // A playback that has played every pass holds its last screen.
+    if (playback && playback->finished())
+        return;
     // Saves that met another program's lock; nothing when none is pending.
     records.retryPending();
     const Uint32 tick = static_cast<Uint32>(getCurrentTime());
@@ -86,19 +105,31 @@ void MyProjectMain::gameStep() {
     // machine asleep) is not played either, and pauses a run.
     const GameClock::Pass pass =
         clock.pass(getCurrentTime(), records.takeSpentBy(tick), StallBound::fromEnvironment());
-    if (pass.stalled)
+    int elapsed = pass.elapsed;
+    const GameState before = flow.state();
+    if (playback)
+        playTapePass(elapsed);
+    else if (pass.stalled)
         flow.pauseRun();
+    // The pass's inputs are all in: the one place a run's tape is written.
+    recorder.pass(elapsed, steeringSource()->steering());
     if (flow.state() == GameState::Playing)
-        rules.playStep(pass.elapsed);
+        rules.playStep(elapsed);
     if (flow.state() == GameState::Playing && scene.statusBar())
         sound.director().scored(rules.run().points, rules.run().best);
     if (scene.items() && scene.submarine())
-        sound.director().step(pass.elapsed, getCurrentTime(), flow.state() == GameState::Playing,
+        sound.director().step(elapsed, getCurrentTime(), flow.state() == GameState::Playing,
                               scene.items()->torpedo, scene.submarine()->fuelLevel());
-    updateObjects(pass.elapsed);
+    updateObjects(elapsed);
+    if (endedThisPass)
+        keepRun(*endedThisPass == RunEnding::OutOfFuel ? "out-of-fuel" : "crashed");
+    else if ((before == GameState::Playing || before == GameState::Paused) &&
+             flow.state() == GameState::Menu)
+        keepRun("menu");
+    endedThisPass.reset();
     // A stopped clock (a pause, a run's end) moves nothing: the screen stays
     // as drawn and the pass costs next to nothing, unless a key came.
-    if (!clock.isFrozen() || pass.elapsed > 0 || keySinceStep)
+    if (!clock.isFrozen() || elapsed > 0 || keySinceStep)
         requestRedraw();
     keySinceStep = false;
 }
@@ -110,6 +141,9 @@ int MyProjectMain::quietFor() const {
 }
 
 void MyProjectMain::onFocusChanged(bool gained, int what) {
+    // A playback's input is its file's.
+    if (playback)
+        return;
     // A run left alone without the keyboard would go on unsteered.
     if (!gained && (what & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
         flow.pauseRun();
@@ -118,10 +152,17 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 void MyProjectMain::onKeyPressed(int key) {
     // A stopped clock's screen is drawn again after any input.
     keySinceStep = true;
+    if (playback) {
+        if (key == SDLK_ESCAPE)
+            setExitCode(0);
+        return;
+    }
     flow.onKey(key);
 }
 
 void MyProjectMain::onInput(const InputEvent& input) {
+    if (playback)
+        return;
     if (input.kind == InputEvent::Kind::PadLost) {
         // Nothing the pad held stays held, and the run waits for the player.
         controls.releasePad();
@@ -193,4 +234,104 @@ std::string MyProjectMain::keyLabel(Action action) {
 
 void MyProjectMain::chooseScreen(bool forThisRun) {
     setFullscreen(forThisRun || records.settings().isOn(Setting::Fullscreen));
+}
+
+const ISteering* MyProjectMain::steeringSource() const {
+    if (playback)
+        return playback.get();
+    return &controls;
+}
+
+void MyProjectMain::playBack(RunFile file) {
+    Random::seed(file.seed);
+    playback = std::make_unique<RunPlayback>(std::move(file));
+    setSoundPlayer(std::make_unique<SilentSoundPlayer>());
+    setHighscorePath("");
+}
+
+void MyProjectMain::playTapePass(int& elapsed) {
+    RunTapeReader::Pass pass;
+    if (!playback->next(pass)) {
+        elapsed = 0;
+        return;
+    }
+    elapsed = pass.elapsed;
+    for (char action : pass.actions) {
+        switch (action) {
+        case 'P':
+            flow.onAction(Action::Play);
+            break;
+        case 'F':
+            flow.onAction(Action::Flare);
+            break;
+        case 'R':
+            flow.onAction(Action::Restart);
+            break;
+        case 'M':
+            flow.onAction(Action::Menu);
+            break;
+        case 'H':
+            flow.onAction(Action::Help);
+            break;
+        case 'Z':
+            flow.pauseRun();
+            break;
+        case 'D':
+            beginDaily(playback->file().seed, playback->file().date);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void MyProjectMain::finishPlayback() {
+    if (!playback)
+        return;
+    if (recorder.runUnderWay())
+        keepRun(flow.state() == GameState::Playing || flow.state() == GameState::Paused ? "quit"
+                                                                                        : "menu");
+}
+
+void MyProjectMain::startDaily(const std::string& date) {
+    beginDaily(DailyDive::seedOf(date), date);
+}
+
+void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
+    Random::seed(seed);
+    recorder.origin(seed, date);
+    if (flow.state() != GameState::Menu)
+        flow.setState(GameState::Menu);
+    createObjects();
+    if (Submarine* submarine = scene.submarine())
+        submarine->steerBy(steeringSource());
+    rules.showHighscore(records.best());
+    flow.beginRunAfresh();
+}
+
+void MyProjectMain::keepRun(const char* cause) {
+    std::optional<RunFile> run = recorder.takeRun();
+    if (!run)
+        return;
+    const RunModel& figures = rules.run();
+    run->distance = static_cast<int>(std::trunc(figures.distance));
+    run->points = figures.points;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", figures.playTime);
+    run->time = text;
+    run->cause = cause;
+    const Submarine* sub = scene.submarine();
+    run->check = RunFile::checkOf(figures.distance, figures.points, figures.playTime,
+                                  sub ? sub->fuel : 0.0, sub ? sub->x : 0.0, sub ? sub->y : 0.0);
+    if (playback) {
+        replayed = std::move(run);
+        return;
+    }
+    std::string why;
+    const std::string name = RunFolder(records.path()).keep(*run, std::time(nullptr), why);
+    // A record folder that is missing is told by the record's own save.
+    if (name.empty() && !records.path().empty() && why != "no record folder")
+        std::fprintf(stderr, "Run not kept in %s: %s\n", RunFolder(records.path()).path().c_str(),
+                     why.c_str());
+    lastRunName = name;
 }

@@ -9,6 +9,7 @@
 #include "DataFolder.h"
 #include "GameConfig.h"
 #include "MyProjectMain.h"
+#include "RunVerify.h"
 #include "SignalWatch.h"
 #include "StartUp.h"
 #include "UserDataFolder.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         showStartFailure(options.errorText());
         return CommandLine::usageErrorCode;
     case CommandLine::Action::Play:
+    case CommandLine::Action::Verify:
         break;
     }
 
@@ -91,6 +93,12 @@ int main(int argc, char** argv) {
     SignalWatch::install();
     DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles(), files::programFolder,
                                        FATHOMDRIFT_DATADIR));
+    if (options.action == CommandLine::Action::Verify) {
+        // Headless whatever the environment holds: no window, no sound.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        return RunVerify::verify(options.runFile, DataFolder::file(files::font), stdout, stderr,
+                                 options.program);
+    }
 
     chooseVideoDriver();
     WindowIdentity::nameClass(windowClass);

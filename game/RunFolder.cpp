@@ -1,0 +1,153 @@
+#include "RunFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "RecordFile.h"
+
+namespace {
+constexpr const char* suffix = ".fdrun";
+// A run file is written when the run has ended: the clock stands still,
+// so it may wait a little for another game's lock.
+constexpr int lockWaitMs = 250;
+} // namespace
+
+RunFolder::RunFolder(const std::string& recordPath) {
+    if (recordPath.empty())
+        return;
+    const std::size_t slash = recordPath.find_last_of('/');
+    folder =
+        (slash == std::string::npos ? std::string() : recordPath.substr(0, slash + 1)) + "runs/";
+}
+
+bool RunFolder::isRunName(const std::string& n) {
+    // YYYYMMDD-HHMMSS-N-free-PPPPPP.fdrun or ...-daily-...: N orders the
+    // runs that end in the same second.
+    auto digits = [&](std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i)
+            if (i >= n.size() || n[i] < '0' || n[i] > '9')
+                return false;
+        return true;
+    };
+    if (!digits(0, 8) || n.size() < 18 || n[8] != '-' || !digits(9, 6) || n[15] != '-' ||
+        !digits(16, 1) || n[17] != '-')
+        return false;
+    std::size_t at = 18;
+    if (n.compare(at, 5, "free-") == 0)
+        at += 5;
+    else if (n.compare(at, 6, "daily-") == 0)
+        at += 6;
+    else
+        return false;
+    return digits(at, 6) && n.size() == at + 6 + std::strlen(suffix) &&
+           n.compare(at + 6, std::string::npos, suffix) == 0;
+}
+
+int RunFolder::pointsOfName(const std::string& n) {
+    const std::size_t at = n.compare(18, 5, "free-") == 0 ? 23 : 24;
+    return std::atoi(n.substr(at, 6).c_str());
+}
+
+std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string& why) {
+    if (folder.empty()) {
+        why = "no record folder";
+        return std::string();
+    }
+    // Made private to the player, never through a link someone planted.
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = errno == ENOENT ? "no record folder" : std::strerror(errno);
+        return std::string();
+    }
+    struct stat info {};
+    if (lstat(folder.substr(0, folder.size() - 1).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        why = "runs is not a folder";
+        return std::string();
+    }
+    std::tm utc{};
+    gmtime_r(&endedAt, &utc);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    char pointsText[16];
+    std::snprintf(pointsText, sizeof pointsText, "%06d", std::clamp(run.points, 0, 999999));
+    const std::string content = run.text();
+    const std::vector<std::string> held = names();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string order = std::string(stamp) + "-" + std::to_string(attempt) + "-";
+        if (std::any_of(held.begin(), held.end(), [&](const std::string& h) {
+                return h.compare(0, order.size(), order) == 0;
+            }))
+            continue;
+        const std::string name = order + (run.daily ? "daily-" : "free-") + pointsText + suffix;
+        RecordFile file(folder + name);
+        bool taken = false;
+        const RecordFile::Outcome outcome = file.replace(
+            [&](RecordFile::Status status, const std::string&, std::string& replacement) {
+                // Never over another run (two ended in the same second).
+                taken = status != RecordFile::Status::Missing;
+                replacement = content;
+                return !taken;
+            },
+            lockWaitMs);
+        if (outcome == RecordFile::Outcome::Written) {
+            prune();
+            return name;
+        }
+        if (!taken) {
+            why = file.why();
+            return std::string();
+        }
+    }
+    why = "ten runs ended in the same second";
+    return std::string();
+}
+
+std::vector<std::string> RunFolder::names() const {
+    std::vector<std::string> found;
+    if (folder.empty())
+        return found;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return found;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (isRunName(name))
+            found.push_back(name);
+        // A folder of someone else's making is not read without end.
+        if (found.size() > 100000)
+            break;
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void RunFolder::prune() {
+    std::vector<std::string> all = names();
+    if (static_cast<int>(all.size()) <= keepLast)
+        return;
+    std::vector<std::string> kept(all.end() - keepLast, all.end());
+    std::vector<std::string> byPoints = all;
+    // Best first; of equal points the earlier run.
+    std::stable_sort(byPoints.begin(), byPoints.end(),
+                     [](const std::string& a, const std::string& b) {
+                         return pointsOfName(a) > pointsOfName(b);
+                     });
+    byPoints.resize(std::min<std::size_t>(byPoints.size(), keepBest));
+    kept.insert(kept.end(), byPoints.begin(), byPoints.end());
+    for (const std::string& name : all) {
+        if (std::find(kept.begin(), kept.end(), name) != kept.end())
+            continue;
+        const std::string path = folder + name;
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            unlink(path.c_str());
+    }
+}

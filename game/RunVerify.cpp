@@ -1,0 +1,106 @@
+#include "RunVerify.h"
+
+#include "BaseEngine.h"
+#include "GameConfig.h"
+#include "MyProjectMain.h"
+
+namespace {
+// The replay's own clock: each pass as far on as the file says.
+Uint32 replayTicks = 1000;
+Uint32 replayClock() {
+    return replayTicks;
+}
+} // namespace
+
+std::optional<RunFile> RunVerify::replay(const RunFile& file, const std::string& fontPath,
+                                         std::string& why) {
+    replayTicks = 1000;
+    BaseEngine::setTickSource(replayClock);
+    std::optional<RunFile> result;
+    {
+        MyProjectMain game;
+        game.setFontPath(fontPath);
+        game.playBack(file);
+        const int code =
+            game.start(config::window::caption, config::window::width, config::window::height,
+                       fontPath.c_str(), config::fontSize::normal);
+        if (code != 0 || game.hasSetupFailed()) {
+            why = "the game could not start to replay it (code " + std::to_string(code) + ")";
+            game.shutDown();
+            BaseEngine::setTickSource(nullptr);
+            return std::nullopt;
+        }
+        // Nothing the display queued reaches the replay.
+        SDL_Event drained;
+        while (SDL_PollEvent(&drained)) {
+        }
+        while (!game.playbackFinished()) {
+            replayTicks += 16;
+            game.runPass();
+        }
+        game.finishPlayback();
+        result = game.replayedRun();
+        game.shutDown();
+    }
+    BaseEngine::setTickSource(nullptr);
+    if (!result)
+        why = "no run began in its passes";
+    return result;
+}
+
+int RunVerify::verify(const std::string& path, const std::string& fontPath, std::FILE* out,
+                      std::FILE* err, const std::string& program) {
+    RunFile file;
+    std::string why;
+    if (!RunFile::load(path, file, why)) {
+        std::fprintf(err, "%s: %s: not a readable run: %s\n", program.c_str(), path.c_str(),
+                     why.c_str());
+        return unreadable;
+    }
+    return compare(path, file, fontPath, out, err, program);
+}
+
+int RunVerify::verifyContent(const std::string& name, const std::string& content,
+                             const std::string& fontPath, std::FILE* out, std::FILE* err,
+                             const std::string& program) {
+    RunFile file;
+    std::string why;
+    if (!RunFile::parse(content, file, why)) {
+        std::fprintf(err, "%s: %s: not a readable run: %s\n", program.c_str(), name.c_str(),
+                     why.c_str());
+        return unreadable;
+    }
+    return compare(name, file, fontPath, out, err, program);
+}
+
+int RunVerify::compare(const std::string& name, const RunFile& file, const std::string& fontPath,
+                       std::FILE* out, std::FILE* err, const std::string& program) {
+    std::string why;
+    const std::optional<RunFile> again = replay(file, fontPath, why);
+    if (!again) {
+        std::fprintf(err, "%s: %s: not a readable run: %s\n", program.c_str(), name.c_str(),
+                     why.c_str());
+        return unreadable;
+    }
+    std::fprintf(out, "distance=%d\npoints=%d\ntime=%s\ncause=%s\n", again->distance, again->points,
+                 again->time.c_str(), again->cause.c_str());
+    std::fflush(out);
+    std::string differences;
+    auto differ = [&](const char* what, const std::string& onFile, const std::string& now) {
+        if (onFile != now)
+            differences += std::string(differences.empty() ? "" : ", ") + what + " " + onFile +
+                           " on file, " + now + " replayed";
+    };
+    differ("distance", std::to_string(file.distance), std::to_string(again->distance));
+    differ("points", std::to_string(file.points), std::to_string(again->points));
+    differ("time", file.time, again->time);
+    differ("cause", file.cause, again->cause);
+    differ("start", std::to_string(file.start), std::to_string(again->start));
+    if (differences.empty())
+        differ("check", file.check, again->check);
+    if (differences.empty())
+        return same;
+    std::fprintf(err, "%s: %s: the run differs from its file: %s\n", program.c_str(), name.c_str(),
+                 differences.c_str());
+    return differs;
+}
