@@ -28,18 +28,18 @@ RunFolder::RunFolder(const std::string& recordPath) {
 }
 
 bool RunFolder::isRunName(const std::string& n) {
-    // YYYYMMDD-HHMMSS-N-free-PPPPPP.fdrun or ...-daily-...: N orders the
-    // runs that end in the same second.
+    // YYYYMMDD-HHMMSS-NNN-free-PPPPPP.fdrun or ...-daily-...: NNN orders
+    // the runs that end in the same second.
     auto digits = [&](std::size_t from, std::size_t count) {
         for (std::size_t i = from; i < from + count; ++i)
             if (i >= n.size() || n[i] < '0' || n[i] > '9')
                 return false;
         return true;
     };
-    if (!digits(0, 8) || n.size() < 18 || n[8] != '-' || !digits(9, 6) || n[15] != '-' ||
-        !digits(16, 1) || n[17] != '-')
+    if (!digits(0, 8) || n.size() < 20 || n[8] != '-' || !digits(9, 6) || n[15] != '-' ||
+        !digits(16, 3) || n[19] != '-')
         return false;
-    std::size_t at = 18;
+    std::size_t at = 20;
     if (n.compare(at, 5, "free-") == 0)
         at += 5;
     else if (n.compare(at, 6, "daily-") == 0)
@@ -51,7 +51,7 @@ bool RunFolder::isRunName(const std::string& n) {
 }
 
 int RunFolder::pointsOfName(const std::string& n) {
-    const std::size_t at = n.compare(18, 5, "free-") == 0 ? 23 : 24;
+    const std::size_t at = n.compare(20, 5, "free-") == 0 ? 25 : 26;
     return std::atoi(n.substr(at, 6).c_str());
 }
 
@@ -79,13 +79,16 @@ std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string
     std::snprintf(pointsText, sizeof pointsText, "%06d", std::clamp(run.points, 0, 999999));
     const std::string content = run.text();
     const std::vector<std::string> held = names();
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const std::string order = std::string(stamp) + "-" + std::to_string(attempt) + "-";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char order[48];
+        std::snprintf(order, sizeof order, "%s-%03d-", stamp, attempt);
+        const std::size_t orderLength = std::strlen(order);
         if (std::any_of(held.begin(), held.end(), [&](const std::string& h) {
-                return h.compare(0, order.size(), order) == 0;
+                return h.compare(0, orderLength, order) == 0;
             }))
             continue;
-        const std::string name = order + (run.daily ? "daily-" : "free-") + pointsText + suffix;
+        const std::string name =
+            std::string(order) + (run.daily ? "daily-" : "free-") + pointsText + suffix;
         RecordFile file(folder + name);
         bool taken = false;
         const RecordFile::Outcome outcome = file.replace(
@@ -105,7 +108,7 @@ std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string
             return std::string();
         }
     }
-    why = "ten runs ended in the same second";
+    why = "a thousand runs ended in the same second";
     return std::string();
 }
 

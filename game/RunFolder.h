@@ -23,7 +23,7 @@ class RunFolder {
     std::string keep(const RunFile& run, std::time_t endedAt, std::string& why);
     // The run files held, oldest first (names only).
     std::vector<std::string> names() const;
-    // Whether name is one this folder writes: YYYYMMDD-HHMMSS-N-free|daily-PPPPPP.fdrun
+    // Whether name is one this folder writes: YYYYMMDD-HHMMSS-NNN-free|daily-PPPPPP.fdrun
     static bool isRunName(const std::string& name);
     static int pointsOfName(const std::string& name);
 

@@ -1,10 +1,44 @@
 #include "RunVerify.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "BaseEngine.h"
 #include "GameConfig.h"
 #include "MyProjectMain.h"
 
 namespace {
+// Standard output goes nowhere while it lives (the page's build under node
+// keeps its own).
+class QuietOutput {
+  public:
+    QuietOutput() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        const int none = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && none >= 0)
+            dup2(none, STDOUT_FILENO);
+        if (none >= 0)
+            close(none);
+#endif
+    }
+    ~QuietOutput() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stdout);
+        if (saved >= 0) {
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+        }
+#endif
+    }
+    QuietOutput(const QuietOutput&) = delete;
+    QuietOutput& operator=(const QuietOutput&) = delete;
+
+  private:
+    int saved = -1;
+};
+
 // The replay's own clock: each pass as far on as the file says.
 Uint32 replayTicks = 1000;
 Uint32 replayClock() {
@@ -12,18 +46,18 @@ Uint32 replayClock() {
 }
 } // namespace
 
-std::optional<RunFile> RunVerify::replay(const RunFile& file, const std::string& fontPath,
-                                         std::string& why) {
+std::optional<RunFile> RunVerify::replay(const RunFile& file, std::string& why) {
     replayTicks = 1000;
     BaseEngine::setTickSource(replayClock);
     std::optional<RunFile> result;
+    // What the game says on its way (the font cache's lines) is not the
+    // verification's output.
+    QuietOutput quiet;
     {
         MyProjectMain game;
-        game.setFontPath(fontPath);
         game.playBack(file);
-        const int code =
-            game.start(config::window::caption, config::window::width, config::window::height,
-                       fontPath.c_str(), config::fontSize::normal);
+        const int code = game.start(config::window::caption, config::window::width,
+                                    config::window::height, "", config::fontSize::normal);
         if (code != 0 || game.hasSetupFailed()) {
             why = "the game could not start to replay it (code " + std::to_string(code) + ")";
             game.shutDown();
@@ -48,8 +82,8 @@ std::optional<RunFile> RunVerify::replay(const RunFile& file, const std::string&
     return result;
 }
 
-int RunVerify::verify(const std::string& path, const std::string& fontPath, std::FILE* out,
-                      std::FILE* err, const std::string& program) {
+int RunVerify::verify(const std::string& path, std::FILE* out, std::FILE* err,
+                      const std::string& program) {
     RunFile file;
     std::string why;
     if (!RunFile::load(path, file, why)) {
@@ -57,12 +91,11 @@ int RunVerify::verify(const std::string& path, const std::string& fontPath, std:
                      why.c_str());
         return unreadable;
     }
-    return compare(path, file, fontPath, out, err, program);
+    return compare(path, file, out, err, program);
 }
 
-int RunVerify::verifyContent(const std::string& name, const std::string& content,
-                             const std::string& fontPath, std::FILE* out, std::FILE* err,
-                             const std::string& program) {
+int RunVerify::verifyContent(const std::string& name, const std::string& content, std::FILE* out,
+                             std::FILE* err, const std::string& program) {
     RunFile file;
     std::string why;
     if (!RunFile::parse(content, file, why)) {
@@ -70,13 +103,13 @@ int RunVerify::verifyContent(const std::string& name, const std::string& content
                      why.c_str());
         return unreadable;
     }
-    return compare(name, file, fontPath, out, err, program);
+    return compare(name, file, out, err, program);
 }
 
-int RunVerify::compare(const std::string& name, const RunFile& file, const std::string& fontPath,
-                       std::FILE* out, std::FILE* err, const std::string& program) {
+int RunVerify::compare(const std::string& name, const RunFile& file, std::FILE* out, std::FILE* err,
+                       const std::string& program) {
     std::string why;
-    const std::optional<RunFile> again = replay(file, fontPath, why);
+    const std::optional<RunFile> again = replay(file, why);
     if (!again) {
         std::fprintf(err, "%s: %s: not a readable run: %s\n", program.c_str(), name.c_str(),
                      why.c_str());

@@ -96,8 +96,7 @@ int main(int argc, char** argv) {
     if (options.action == CommandLine::Action::Verify) {
         // Headless whatever the environment holds: no window, no sound.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        return RunVerify::verify(options.runFile, DataFolder::file(files::font), stdout, stderr,
-                                 options.program);
+        return RunVerify::verify(options.runFile, stdout, stderr, options.program);
     }
 
     chooseVideoDriver();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,8 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string font = "../resources/NotoSans-Regular.ttf";
 
 // A home of its own: the record, and runs/ beside it.
 std::string freshHome() {
@@ -60,7 +59,7 @@ int verify(const std::string& path, std::string* out = nullptr, std::string* err
     const std::string errPath = harness::tempPath("verify.err");
     std::FILE* o = std::fopen(outPath.c_str(), "w");
     std::FILE* e = std::fopen(errPath.c_str(), "w");
-    const int code = RunVerify::verify(path, font, o, e);
+    const int code = RunVerify::verify(path, o, e);
     std::fclose(o);
     std::fclose(e);
     if (out)
@@ -245,6 +244,58 @@ TEST(RunFiles, AMinuteOfPlayTakesAFewKilobytes) {
                     minutes, body.size(), ns);
         EXPECT_LT(body.size(), static_cast<std::size_t>(minutes) * 5 * 1024);
     }
+}
+
+// A minute of a session played every way (restarts after each end), quit
+// at its end: the last run's file holds the whole minute, which the replay
+// goes through. Prints the time the verification takes.
+TEST(RunFiles, AMinuteOfASessionVerifiesInTime) {
+    const std::string home = freshHome();
+    const std::vector<std::string> runs = play(home, 2027, [](GameSession& s) {
+        s.tap(SDLK_p);
+        for (int i = 0; i < 3600; ++i) {
+            if (s.game.getState() == GameState::GameOver && i % 60 == 0)
+                harness::pushKeyDown(SDLK_r);
+            if (i % 60 == 1)
+                harness::pushKeyUp(SDLK_r);
+            if (i % 150 == 0)
+                harness::pushKeyDown(i % 300 ? SDLK_DOWN : SDLK_UP);
+            if (i % 150 == 40) {
+                harness::pushKeyUp(SDLK_DOWN);
+                harness::pushKeyUp(SDLK_UP);
+            }
+            if (i % 170 == 0)
+                harness::pushKeyDown(SDLK_f);
+            if (i % 170 == 1)
+                harness::pushKeyUp(SDLK_f);
+            s.pass(i % 3 == 2 ? 16 : 17);
+        }
+        if (s.game.getState() != GameState::Playing)
+            s.tap(SDLK_r);
+        s.tap(SDLK_ESCAPE);
+    });
+    ASSERT_FALSE(runs.empty());
+    const RunFile file = loaded(runs.back());
+    EXPECT_GE(file.passes, 3600);
+    const auto began = std::chrono::steady_clock::now();
+    std::string err;
+    EXPECT_EQ(verify(runs.back(), nullptr, &err), RunVerify::same) << err;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    std::printf("a minute of a session (%lld passes, %ju bytes): verified in %.0f ms\n",
+                file.passes, static_cast<std::uintmax_t>(fs::file_size(runs.back())), ms);
+    // The fixture the desktop and the page verify alike (tests/web/runs/).
+    if (const char* to = std::getenv("FATHOMDRIFT_WRITE_RUN_FIXTURE"))
+        fs::copy_file(runs.back(), to, fs::copy_options::overwrite_existing);
+}
+
+// The fixture the page's build verifies under node too: both give the
+// answer kept beside it.
+TEST(RunFiles, TheSharedFixtureGivesItsKeptAnswer) {
+    const std::string dir = "../tests/web/runs/";
+    std::string out, err;
+    EXPECT_EQ(verify(dir + "minute.fdrun", &out, &err), RunVerify::same) << err;
+    EXPECT_EQ(out, files::readFile(dir + "minute.verify"));
 }
 
 TEST(RunFiles, ADailyDiveIsTheSameSeaInEveryHome) {
