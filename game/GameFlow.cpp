@@ -89,6 +89,8 @@ void GameFlow::onAction(Action action) {
         toggleSound();
     if (action == Action::Fullscreen)
         toggleFullscreen();
+    if (intercept && intercept(action, current))
+        return;
     (this->*StateTable::row(current).onAction)(action);
 }
 

@@ -47,6 +47,9 @@ class GameFlow {
 
     // Where the actions that shape a run are noted (none: nowhere).
     void recordInto(RunRecorder* tape) { recorder = tape; }
+    // Asked first for every action but quit, sound and fullscreen (a daily
+    // dive takes R and M after its end); true when it took the action.
+    void interceptWith(std::function<bool(Action, GameState)> hook) { intercept = std::move(hook); }
     // A run begun on the scene as it stands (a daily dive's, set up afresh).
     void beginRunAfresh() { beginRun(); }
 
@@ -88,4 +91,5 @@ class GameFlow {
     // Where the keys panel goes back to.
     GameState keysReturn = GameState::Menu;
     RunRecorder* recorder = nullptr;
+    std::function<bool(Action, GameState)> intercept;
 };

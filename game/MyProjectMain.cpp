@@ -2,10 +2,12 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "ClassPictures.h"
+#include "DailyBest.h"
 #include "DailyDive.h"
 #include "GameObjectManager.h"
 #include "ImageSurface.h"
@@ -31,6 +33,8 @@ MyProjectMain::MyProjectMain()
         endedThisPass = ending;
     });
     flow.recordInto(&recorder);
+    flow.interceptWith(
+        [this](Action action, GameState state) { return takeDailyAction(action, state); });
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -300,13 +304,37 @@ void MyProjectMain::startDaily(const std::string& date) {
 void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
     Random::seed(seed);
     recorder.origin(seed, date);
+    // The record as the menu shows it (a dive before may have shown its day's).
+    const int record = std::max(records.best(), rules.run().highscore);
     if (flow.state() != GameState::Menu)
         flow.setState(GameState::Menu);
+    clock.resume(getCurrentTime());
     createObjects();
     if (Submarine* submarine = scene.submarine())
         submarine->steerBy(steeringSource());
-    rules.showHighscore(records.best());
+    rules.showHighscore(record);
+    // The run's figures and the record as a run from the menu has them;
+    // the bar then shows the day's best.
     flow.beginRunAfresh();
+    dailyDate = date;
+    if (!date.empty())
+        rules.showHighscore(
+            std::max(DailyBest::of(DailyBest::pathBeside(records.path()), date), 0));
+}
+
+bool MyProjectMain::takeDailyAction(Action action, GameState state) {
+    if (dailyDate.empty() || state != GameState::GameOver)
+        return false;
+    if (action == Action::Restart) {
+        startDaily(std::string(dailyDate));
+        return true;
+    }
+    if (action == Action::Menu) {
+        // The record again, raised if the dive beat it.
+        rules.showHighscore(std::max(records.best(), rules.run().highscore));
+        dailyDate.clear();
+    }
+    return false;
 }
 
 void MyProjectMain::keepRun(const char* cause) {
@@ -328,6 +356,9 @@ void MyProjectMain::keepRun(const char* cause) {
         return;
     }
     std::string why;
+    if (run->daily &&
+        !DailyBest::keep(DailyBest::pathBeside(records.path()), run->date, run->points, why))
+        std::fprintf(stderr, "Day's best not saved: %s\n", why.c_str());
     const std::string name = RunFolder(records.path()).keep(*run, std::time(nullptr), why);
     // A record folder that is missing is told by the record's own save.
     if (name.empty() && !records.path().empty() && why != "no record folder")

@@ -109,6 +109,8 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     const ISteering* steeringSource() const;
     void playTapePass(int& elapsed);
     void beginDaily(std::uint32_t seed, const std::string& date);
+    // After a daily dive: R dives again, M shows the record again.
+    bool takeDailyAction(Action action, GameState state);
 
     GameClock clock;
     RecordKeeper records;
@@ -132,4 +134,9 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     std::string lastRunName;
     // A run's ending in this pass (the last one counts), kept at its end.
     std::optional<RunEnding> endedThisPass;
+    // The daily dive's date, from its start until the menu.
+    std::string dailyDate;
+
+  public:
+    const std::string& getDailyDate() const { return dailyDate; }
 };

@@ -6,6 +6,7 @@
 
 #include "ClassPictures.h"
 #include "CommandLine.h"
+#include "DailyDive.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
 #include "MyProjectMain.h"
@@ -132,6 +133,10 @@ int main(int argc, char** argv) {
     int code = startUp.start();
     if (code == 0) {
         WindowIdentity::setIcon(windowIcons);
+        // --daily: the day's dive begins at once (today's in UTC).
+        if (options.daily)
+            game.startDaily(options.date.empty() ? DailyDive::dateAt(std::time(nullptr))
+                                                 : options.date);
         code = game.run();
     }
     game.shutDown();

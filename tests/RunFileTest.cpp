@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DailyBest.h"
 #include "DailyDive.h"
 #include "Files.h"
 #include "GameHarness.h"
@@ -518,4 +519,55 @@ TEST(RunFiles, TheTapeReadsBackAsWritten) {
     }
     EXPECT_FALSE(reader.next(got));
     EXPECT_TRUE(reader.why().empty()) << reader.why();
+}
+
+// The day's best is kept per date beside the record and shown in that day's
+// dive; the record itself, and what the menu shows, stay the free runs'.
+TEST(DailyDives, TheDaysBestIsKeptAndShownBesideTheRecord) {
+    const std::string home = freshHome();
+    files::writeFile(home + "highscore.log", files::log(900, 40, "05:00"));
+    files::writeFile(home + "daily.log", "[DAILY]\n2027-01-03=7\n2027-01-04=3\nnonsense\n");
+    GameSession s(5, home + "highscore.log");
+    EXPECT_EQ(s.game.getRun().highscore, 40);
+    s.game.startDaily("2027-01-04");
+    EXPECT_EQ(s.game.getState(), GameState::Playing);
+    EXPECT_EQ(s.game.getRun().highscore, 3);
+    // Points in the dive: the day's best rises with them, as the record would.
+    inside(s.game).rules.resetFigures();
+    diveIntoFloor(s);
+    ASSERT_EQ(s.game.getState(), GameState::GameOver);
+    const int points = s.game.getRun().points;
+    // R dives again: the same date, the scene afresh, the day's best read anew.
+    s.tap(SDLK_r);
+    EXPECT_EQ(s.game.getState(), GameState::Playing);
+    EXPECT_EQ(s.game.getDailyDate(), "2027-01-04");
+    EXPECT_EQ(s.game.getRun().highscore, std::max(3, points));
+    diveIntoFloor(s);
+    s.tap(SDLK_m);
+    EXPECT_EQ(s.game.getState(), GameState::Menu);
+    EXPECT_EQ(s.game.getRun().highscore, 40);
+    EXPECT_EQ(inside(s.game).records.best(), 40);
+    s.tap(SDLK_p);
+    EXPECT_EQ(s.game.getRun().highscore, 40);
+    const std::string daily = files::readFile(home + "daily.log");
+    EXPECT_NE(daily.find("2027-01-03=7\n"), std::string::npos) << daily;
+    EXPECT_EQ(files::readFile(home + "highscore.log"), files::log(900, 40, "05:00"));
+}
+
+TEST(DailyDives, TheFileKeepsTheBestOfEachOfTheLastDates) {
+    const std::string path = harness::tempPath("daily.log");
+    std::string why;
+    EXPECT_TRUE(DailyBest::keep(path, "2027-01-04", 5, why)) << why;
+    EXPECT_TRUE(DailyBest::keep(path, "2027-01-04", 3, why)) << why;
+    EXPECT_EQ(DailyBest::of(path, "2027-01-04"), 5);
+    EXPECT_EQ(DailyBest::of(path, "2027-01-05"), 0);
+    for (int day = 0; day < DailyBest::keptDates + 5; ++day) {
+        char date[16];
+        std::snprintf(date, sizeof date, "2030-%02d-%02d", 1 + day / 28 % 12, 1 + day % 28);
+        DailyBest::keep(path, std::string("20") + std::to_string(31 + day / 336) + (date + 4), 1,
+                        why);
+    }
+    EXPECT_EQ(DailyBest::of(path, "2027-01-04"), 0) << "the oldest date stays";
+    const std::string text = files::readFile(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), DailyBest::keptDates + 1);
 }
