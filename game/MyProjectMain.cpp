@@ -323,6 +323,10 @@ void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
 }
 
 bool MyProjectMain::takeDailyAction(Action action, GameState state) {
+    if (action == Action::Daily && state == GameState::Menu && !playback) {
+        startDaily(DailyDive::dateAt(std::time(nullptr)));
+        return true;
+    }
     if (dailyDate.empty() || state != GameState::GameOver)
         return false;
     if (action == Action::Restart) {

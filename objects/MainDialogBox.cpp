@@ -30,4 +30,6 @@ void MainDialogBox::draw() {
     help += " = Help";
     drawLabel(x + 30, y + h - 50, play.c_str(), fontSize::label);
     drawLabel(rightX(help.c_str(), fontSize::label), y + h - 50, help.c_str(), fontSize::label);
+    const std::string daily = ActionTable::label(engine, Action::Daily) + " = Daily dive";
+    drawLabel(centredX(daily.c_str(), fontSize::label), y + h - 50, daily.c_str(), fontSize::label);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Run files on the real binary: a run into the sea floor leaves a run file
-# in runs/ beside the record, and `--verify` (headless, no display) confirms
-# it with the run's figures; the same file altered is found to differ, and
-# a file that is no run is refused.
+# in runs/ beside the record, and so does a daily dive started by D;
+# `--verify` (headless, no display) confirms each with the run's figures;
+# the same file altered is found to differ, and a file that is no run is
+# refused.
 set -uo pipefail
 bin=${1:?usage: runs_test.sh path/to/fathomdrift}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -25,10 +26,28 @@ e2e_wait_until "$E2E_DEADLINE" sh -c "ls '$runs'/*-free-*.fdrun >/dev/null 2>&1"
 file=$(ls "$runs"/*.fdrun | tail -n 1)
 grep -qx 'cause=crashed' "$file" || e2e_fail "the run file does not say it crashed: $(head -n 14 "$file")"
 e2e_log "ok: the crash left $(basename "$file") ($(stat -c %s "$file") bytes)"
-quit_game "after the run"
+
+# Back to the menu; D starts today's daily dive.
+e2e_key m
+wait_panel main_panel menu-again >/dev/null || exit 1
+e2e_key d
+wait_panel no_main_panel daily >/dev/null || exit 1
+dive_until_crash "daily dive" >/dev/null
+e2e_wait_until "$E2E_DEADLINE" sh -c "ls '$runs'/*-daily-*.fdrun >/dev/null 2>&1" ||
+    e2e_fail "no daily run file in $runs after the dive"
+daily=$(ls "$runs"/*-daily-*.fdrun | tail -n 1)
+today=$(date -u +%Y-%m-%d)
+grep -qx 'mode=daily' "$daily" && grep -qx "date=$today" "$daily" ||
+    e2e_fail "the daily run file is not today's dive: $(head -n 8 "$daily")"
+grep -q "^$today=" "$layout/resources/daily.log" 2>/dev/null ||
+    grep -qx 'points=0' "$daily" || e2e_fail "the day's best is not kept in daily.log"
+e2e_log "ok: D dived; $(basename "$daily") kept"
+quit_game "after the runs"
 
 # Headless: no display at all.
 verify() { (cd "$layout/build" && DISPLAY= "$bin" --verify "$1" >"$E2E_TMP/verify.out" 2>"$E2E_TMP/verify.err"); }
+verify "$daily"
+e2e_expect_equal "--verify of the daily run file: exit code" 0 $?
 verify "$file"
 code=$?
 e2e_expect_equal "--verify of the run file: exit code" 0 "$code"
