@@ -142,6 +142,7 @@ std::string CommandLine::usage() const {
            key(bound(::Action::Play), "play, pause and resume") +
            key(bound(::Action::Flare), "release a flare") +
            key(bound(::Action::Help), "help page, and back to the menu") +
+           key(bound(::Action::Daily), "today's daily dive, from the menu") +
            key(bound(::Action::Restart), "restart after a run") +
            key(bound(::Action::Menu), "back to the menu after a run") +
            key(bound(::Action::Sound), "sound on and off") +

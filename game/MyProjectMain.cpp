@@ -51,7 +51,10 @@ int MyProjectMain::setUpGame() {
         setupFailed = true;
         return 1;
     }
-    // What the scene is built from: a run's file starts here.
+    // What the scene is built from: a run's file starts here (a playback's
+    // file says where).
+    if (playback)
+        Random::seed(playback->file().seed);
     recorder.origin(Random::current());
     createObjects();
     rebuildObjectList();
@@ -91,8 +94,8 @@ void MyProjectMain::keepRecordsAtExit() {
 }
 
 void MyProjectMain::gameStep() {
-    // A playback that has played every pass holds its last screen.
-    if (playback && playback->finished())
+    // A playback that has played every pass, or is paused, holds its screen.
+    if (playback && (playback->finished() || playbackPaused))
         return;
     // Saves that met another program's lock; nothing when none is pending.
     records.retryPending();
@@ -157,8 +160,12 @@ void MyProjectMain::onKeyPressed(int key) {
     // A stopped clock's screen is drawn again after any input.
     keySinceStep = true;
     if (playback) {
-        if (key == SDLK_ESCAPE)
+        // A replay in the window: the play key pauses it, Escape quits.
+        const auto action = inputMap.actionOfKey(key);
+        if (key == SDLK_ESCAPE || (action && *action == Action::Quit))
             setExitCode(0);
+        else if (action && *action == Action::Play)
+            playbackPaused = !playbackPaused;
         return;
     }
     flow.onKey(key);
@@ -247,7 +254,6 @@ const ISteering* MyProjectMain::steeringSource() const {
 }
 
 void MyProjectMain::playBack(RunFile file) {
-    Random::seed(file.seed);
     playback = std::make_unique<RunPlayback>(std::move(file));
     setSoundPlayer(std::make_unique<SilentSoundPlayer>());
     setHighscorePath("");

@@ -81,7 +81,7 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     }
 
     // Runs kept as files. Before start: plays file's passes in place of
-    // the player's input (the generator is seeded from it here).
+    // the player's input (the generator is seeded from it at set-up).
     void playBack(RunFile file);
     bool isPlayingBack() const { return playback != nullptr; }
     bool playbackFinished() const { return playback && playback->finished(); }
@@ -130,6 +130,7 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     bool keySinceStep = false;
     RunRecorder recorder;
     std::unique_ptr<RunPlayback> playback;
+    bool playbackPaused = false;
     std::optional<RunFile> replayed;
     std::string lastRunName;
     // A run's ending in this pass (the last one counts), kept at its end.

@@ -122,6 +122,19 @@ int main(int argc, char** argv) {
     } else {
         keepMessagesBeside(game.getHighscorePath());
     }
+
+    // --replay: the file's passes in place of the player's; nothing is kept.
+    if (options.replay) {
+        RunFile file;
+        std::string why;
+        if (!RunFile::load(options.runFile, file, why)) {
+            std::fprintf(stderr, "%s: %s: not a readable run: %s
+", options.program.c_str(),
+                         options.runFile.c_str(), why.c_str());
+            return RunVerify::unreadable;
+        }
+        game.playBack(std::move(file));
+    }
     startUp.passRate(options.passRate).screen(options.fullscreen);
 
     // Benchmarks count the window's updates.

@@ -163,6 +163,7 @@ TEST(CommandLine, HelpListsTheBoundKeysInItsFixedLayout) {
                              "  P           play, pause and resume\n"
                              "  F           release a flare\n"
                              "  H           help page, and back to the menu\n"
+                             "  D           today's daily dive, from the menu\n"
                              "  R           restart after a run\n"
                              "  M           back to the menu after a run\n"
                              "  S           sound on and off\n"

@@ -66,4 +66,30 @@ verify "$layout/resources/sun.png"
 e2e_expect_equal "--verify of a picture: exit code" 65 $?
 [ "$(wc -l <"$E2E_TMP/verify.err")" = 1 ] || e2e_fail "not one line: $(cat "$E2E_TMP/verify.err")"
 e2e_log "ok: an altered file differs (1), a picture is no run (65)"
+
+# --replay shows the run in the window at its own pace: it plays (the
+# screen moves), P holds it still, and nothing is kept meanwhile.
+before=$(ls "$runs" | wc -l)
+start_replay() {
+    cd "$layout/build" || exit 1
+    e2e_start_game "$bin" --replay "$1"
+    win=$(e2e_find_window Fathomdrift "$E2E_DEADLINE") || exit 1
+    e2e_pointer_over "$win"
+}
+start_replay "$file"
+first=$(screenshot replay-1)
+moved() { second=$(screenshot replay-2); [ "$(region "$first" 1100x300+0+400)" != "$(region "$second" 1100x300+0+400)" ]; }
+e2e_wait_until "$E2E_DEADLINE" moved || e2e_fail "--replay: nothing moves"
+e2e_key p
+sleep 0.5
+held=$(screenshot replay-held)
+sleep 1
+again=$(screenshot replay-held-again)
+[ "$(region "$held" 1100x750+0+0)" = "$(region "$again" 1100x750+0+0)" ] ||
+    e2e_fail "--replay: the screen moved while paused"
+quit_game "--replay"
+e2e_expect_equal "--replay keeps no run file" "$before" "$(ls "$runs" | wc -l)"
+(cd "$layout/build" && "$bin" --replay "$layout/resources/sun.png" 2>"$E2E_TMP/replay.err")
+e2e_expect_equal "--replay of a picture: exit code" 65 $?
+e2e_log "ok: --replay plays, pauses on P, quits on Escape, keeps nothing"
 echo "e2e: runs test passed"
