@@ -57,6 +57,7 @@ int MyProjectMain::setUpGame() {
         Random::seed(playback->file().seed);
     recorder.origin(Random::current());
     createObjects();
+    ghost = std::make_unique<GhostSubmarine>(this, rules.run());
     rebuildObjectList();
     rules.showHighscore(records.readBest());
     prepareBackground();
@@ -128,6 +129,10 @@ void MyProjectMain::gameStep() {
         sound.director().step(elapsed, getCurrentTime(), flow.state() == GameState::Playing,
                               scene.items()->torpedo, scene.submarine()->fuelLevel());
     updateObjects(elapsed);
+    if (flow.state() == GameState::Playing)
+        if (const Submarine* sub = scene.submarine())
+            recorder.place(rules.run().playTime, static_cast<int>(sub->x + 1.0),
+                           static_cast<int>(sub->y + 1.0));
     if (endedThisPass)
         keepRun(*endedThisPass == RunEnding::OutOfFuel ? "out-of-fuel" : "crashed");
     else if ((before == GameState::Playing || before == GameState::Paused) &&
@@ -225,7 +230,14 @@ void MyProjectMain::rebuildObjectList() {
     // No scene yet (or any more): nothing to list.
     if (!scene.isBuilt())
         return;
-    setObjects(scene.listFor(flow.state()));
+    std::vector<DisplayableObject*> list = scene.listFor(flow.state());
+    // The ghost swims behind the submarine, wherever the submarine is listed.
+    if (ghostShown && ghost) {
+        auto at = std::find(list.begin(), list.end(), scene.submarine());
+        if (at != list.end())
+            list.insert(at, ghost.get());
+    }
+    setObjects(list);
 }
 
 int MyProjectMain::measureTextWidth(const char* text, int pointSize) {
@@ -319,6 +331,13 @@ void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
     if (Submarine* submarine = scene.submarine())
         submarine->steerBy(steeringSource());
     rules.showHighscore(record);
+    // The day's best swims beside the player, unless switched off (never in
+    // a playback, which draws nothing of its own).
+    ghostShown = false;
+    if (ghost && !playback && !date.empty() && records.settings().isOn(Setting::Ghost)) {
+        ghost->follow(RunFolder(records.path()).bestTrack(date), RunFile::trackMs);
+        ghostShown = ghost->hasTrack();
+    }
     // The run's figures and the record as a run from the menu has them;
     // the bar then shows the day's best.
     flow.beginRunAfresh();
@@ -343,6 +362,7 @@ bool MyProjectMain::takeDailyAction(Action action, GameState state) {
         // The record again, raised if the dive beat it.
         rules.showHighscore(std::max(records.best(), rules.run().highscore));
         dailyDate.clear();
+        ghostShown = false;
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include "GameFlow.h"
 #include "GameSound.h"
 #include "GameState.h"
+#include "GhostSubmarine.h"
 #include "IGameContext.h"
 #include "ISoundPlayer.h"
 #include "InputMap.h"
@@ -137,7 +138,12 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     std::optional<RunEnding> endedThisPass;
     // The daily dive's date, from its start until the menu.
     std::string dailyDate;
+    // The day's best beside the player in a daily dive (made at set-up).
+    std::unique_ptr<GhostSubmarine> ghost;
+    bool ghostShown = false;
 
   public:
     const std::string& getDailyDate() const { return dailyDate; }
+    // The ghost of the day's best, when one swims in this dive.
+    const GhostSubmarine* shownGhost() const { return ghostShown ? ghost.get() : nullptr; }
 };

@@ -153,6 +153,29 @@ std::string RunFile::checkOf(double distance, int points, double playTime, doubl
     return hex16(h);
 }
 
+std::string RunFile::trackPlace(int x, int y) {
+    std::string out;
+    for (int v : {x, y}) {
+        const int c = std::clamp(v, 0, 36 * 36 - 1);
+        out += digitsOf[c / 36];
+        out += digitsOf[c % 36];
+    }
+    return out;
+}
+
+bool RunFile::trackPlaceAt(const std::string& t, std::size_t index, int& x, int& y) {
+    const std::size_t at = index * 4;
+    if (at + 4 > t.size())
+        return false;
+    int d[4];
+    for (int i = 0; i < 4; ++i)
+        if ((d[i] = digitValue(t[at + i])) < 0)
+            return false;
+    x = d[0] * 36 + d[1];
+    y = d[2] * 36 + d[3];
+    return true;
+}
+
 std::string RunFile::text() const {
     std::string out;
     auto line = [&](const char* key, const std::string& value) {
@@ -177,6 +200,8 @@ std::string RunFile::text() const {
     line("time", time);
     line("cause", cause);
     line("check", check);
+    if (!track.empty())
+        line("track", track);
     out += separator;
     out += '\n';
     for (std::size_t i = 0; i < body.size(); i += lineWidth) {
@@ -334,6 +359,17 @@ bool RunFile::parse(const std::string& content, RunFile& out, std::string& why) 
     }
     if (auto it = keys.find("program"); it != keys.end())
         out.program = it->second;
+    if (auto it = keys.find("track"); it != keys.end()) {
+        out.track = it->second;
+        int x = 0, y = 0;
+        bool usable = out.track.size() % 4 == 0;
+        for (std::size_t i = 0; usable && i < out.track.size() / 4; ++i)
+            usable = trackPlaceAt(out.track, i, x, y);
+        if (!usable) {
+            why = "its track is not places of four digits 0-9a-z";
+            return false;
+        }
+    }
 
     // The body without its line breaks.
     out.body.reserve(content.size() - std::min(at, content.size()));

@@ -32,6 +32,11 @@ struct RunFile {
     std::string cause; // crashed, out-of-fuel, quit, menu
     std::string check; // 16 hex digits over the run's exact end state
     std::string program;
+    // A daily dive's track for its ghost: where the submarine was drawn
+    // every trackMs of the run's play time, four base-36 digits a place
+    // (x, y); not part of what fixes the run.
+    std::string track;
+    static constexpr int trackMs = 100;
     std::string body;
 
     // The whole file.
@@ -43,6 +48,9 @@ struct RunFile {
     static bool load(const std::string& path, RunFile& out, std::string& why);
 
     static bool validDate(const std::string& date);
+    // A place of the track in four digits, and back (false: not a place).
+    static std::string trackPlace(int x, int y);
+    static bool trackPlaceAt(const std::string& track, std::size_t index, int& x, int& y);
     // 16 hex digits of FNV-1a (64-bit) over the exact bits of a run's end.
     static std::string checkOf(double distance, int points, double playTime, double fuel, double x,
                                double y);

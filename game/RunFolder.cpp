@@ -112,6 +112,23 @@ std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string
     return std::string();
 }
 
+std::string RunFolder::bestTrack(const std::string& date) const {
+    std::string best;
+    int bestPoints = -1;
+    for (const std::string& name : names()) {
+        if (name.find("-daily-") == std::string::npos || pointsOfName(name) <= bestPoints)
+            continue;
+        RunFile run;
+        std::string why;
+        if (RunFile::load(folder + name, run, why) && run.daily && run.date == date &&
+            !run.track.empty() && run.points > bestPoints) {
+            bestPoints = run.points;
+            best = run.track;
+        }
+    }
+    return best;
+}
+
 std::vector<std::string> RunFolder::names() const {
     std::vector<std::string> found;
     if (folder.empty())

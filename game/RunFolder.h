@@ -21,6 +21,9 @@ class RunFolder {
     // Writes the run under a name from its end time (UTC) and points; the
     // name written, or empty with why saying what went wrong.
     std::string keep(const RunFile& run, std::time_t endedAt, std::string& why);
+    // The track of the best daily dive kept for date (most points, the
+    // earliest of equals); empty when there is none with a track.
+    std::string bestTrack(const std::string& date) const;
     // The run files held, oldest first (names only).
     std::vector<std::string> names() const;
     // Whether name is one this folder writes: YYYYMMDD-HHMMSS-NNN-free|daily-PPPPPP.fdrun

@@ -10,6 +10,7 @@ void RunRecorder::origin(std::uint32_t newSeed, const std::string& date) {
     stopped = false;
     runStart = -1;
     runDaily = false;
+    track.clear();
     if (dailyOrigin) {
         tape.action('D');
         runStart = 0;
@@ -47,8 +48,18 @@ bool RunRecorder::action(Action action, GameState state) {
     if (begins) {
         runStart = tape.passes();
         runDaily = false;
+        track.clear();
     }
     return begins;
+}
+
+void RunRecorder::place(double playTime, int x, int y) {
+    if (stopped || !runDaily || runStart < 0)
+        return;
+    // Bounded as the passes are: an hour of places.
+    const std::size_t due = static_cast<std::size_t>(playTime * 1000.0 / RunFile::trackMs) + 1;
+    while (track.size() / 4 < due && track.size() < 4 * 36000)
+        track += RunFile::trackPlace(x, y);
 }
 
 void RunRecorder::pause() {
@@ -85,6 +96,7 @@ std::optional<RunFile> RunRecorder::takeRun() {
     file.start = runStart;
     file.passes = tape.passes();
     file.body = tape.body();
+    file.track = runDaily ? track : std::string();
     runStart = -1;
     return file;
 }

@@ -25,6 +25,10 @@ class RunRecorder {
     // A pass's inputs are complete: its steering and elapsed milliseconds.
     void pass(int elapsed, Steering steering);
 
+    // The submarine drawn at (x, y) at the run's play time (seconds): a
+    // daily dive's track for its ghost takes a place every trackMs.
+    void place(double playTime, int x, int y);
+
     bool recording() const { return !stopped; }
     bool runUnderWay() const { return runStart >= 0; }
     bool runIsDaily() const { return runDaily; }
@@ -41,6 +45,7 @@ class RunRecorder {
     std::string dailyDate;
     long long runStart = -1;
     bool runDaily = false;
+    std::string track;
     bool stopped = false;
     bool told = false;
 };

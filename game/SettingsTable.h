@@ -18,9 +18,10 @@ enum class Setting : int {
     Fullscreen,  // the window or the whole screen at start
     Sound,       // sound on or off, as S leaves it
     PadDeadZone, // how far a stick leans before it steers
+    Ghost,       // the ghost of the day's best in a daily dive
 };
 // The last setting's number plus one.
-inline constexpr int settingCount = static_cast<int>(Setting::PadDeadZone) + 1;
+inline constexpr int settingCount = static_cast<int>(Setting::Ghost) + 1;
 
 // How a value is written and which values are usable.
 enum class SettingKind {
@@ -59,6 +60,8 @@ class SettingsTable {
         {Setting::Sound, "sound", SettingKind::Switch, 1, 0, 1, "sound stays on", "Sound setting"},
         {Setting::PadDeadZone, "pad.deadzone", SettingKind::Fraction, config::pad::deadZone, 0.0,
          0.9, "the dead zone stays {}", "Pad setting"},
+        {Setting::Ghost, "ghost", SettingKind::Switch, 1, 0, 1, "the ghost stays on",
+         "Ghost setting"},
     };
     static constexpr std::size_t count = std::size(table);
 

@@ -571,3 +571,50 @@ TEST(DailyDives, TheFileKeepsTheBestOfEachOfTheLastDates) {
     const std::string text = files::readFile(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), DailyBest::keptDates + 1);
 }
+
+// The day's best swims beside the player as a ghost from its track: drawn,
+// listed behind the submarine, and nothing of the run changes for it (the
+// same inputs give the same passes, figures and end, ghost or none).
+TEST(DailyDives, AGhostChangesNoRunResultAndNoCollision) {
+    const std::string home = freshHome();
+    bool ghostListed = false, ghostDrawn = false;
+    // The same dive in each session; look is called a few passes in.
+    const auto dive = [&](GameSession& s, bool look) {
+        s.passes(3);
+        s.game.startDaily("2027-01-04");
+        s.hold(SDLK_RIGHT);
+        s.passes(50, 17);
+        if (look) {
+            const GhostSubmarine* ghost = s.game.shownGhost();
+            ASSERT_NE(ghost, nullptr);
+            const auto& list = s.game.getObjects();
+            const auto at = std::find(list.begin(), list.end(), ghost);
+            ghostListed = at != list.end() && at + 1 != list.end() &&
+                          *(at + 1) == inside(s.game).scene.submarine();
+            ghostDrawn = ghost->visible;
+        }
+        s.release(SDLK_RIGHT);
+        s.tap(SDLK_f);
+        diveIntoFloor(s);
+    };
+    const auto first = play(home, 11, [&](GameSession& s) { dive(s, false); });
+    ASSERT_EQ(first.size(), 1u);
+    const auto second = play(home, 12, [&](GameSession& s) { dive(s, true); });
+    EXPECT_TRUE(ghostListed);
+    EXPECT_TRUE(ghostDrawn);
+    ASSERT_EQ(second.size(), 2u);
+    const RunFile a = loaded(first[0]), b = loaded(second[1]);
+    EXPECT_FALSE(a.track.empty());
+    EXPECT_EQ(a.body, b.body);
+    EXPECT_EQ(a.track, b.track);
+    EXPECT_EQ(a.check, b.check);
+    EXPECT_EQ(a.points, b.points);
+    EXPECT_EQ(a.cause, b.cause);
+    EXPECT_EQ(verify(second[1]), RunVerify::same);
+
+    // Switched off, no ghost swims.
+    files::writeFile(home + "settings.ini", "ghost=off\n");
+    GameSession s(13, home + "highscore.log");
+    s.game.startDaily("2027-01-04");
+    EXPECT_EQ(s.game.shownGhost(), nullptr);
+}
