@@ -83,7 +83,7 @@ bool DailyBest::keep(const std::string& path, const std::string& date, int point
             replacement = compose(best);
             return true;
         },
-        250);
+        0);
     why = file.why();
     return outcome == RecordFile::Outcome::Written || outcome == RecordFile::Outcome::Kept;
 }

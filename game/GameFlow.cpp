@@ -101,6 +101,8 @@ void GameFlow::onMenuAction(Action action) {
         setState(GameState::Help);
     else if (action == Action::Keys)
         openKeysPanel();
+    else if (action == Action::Records)
+        openRecords();
 }
 
 void GameFlow::onPlayingAction(Action action) {
@@ -129,6 +131,20 @@ void GameFlow::onHelpAction(Action action) {
         setState(GameState::Menu);
     else if (action == Action::Keys)
         openKeysPanel();
+    else if (action == Action::Records)
+        openRecords();
+}
+
+void GameFlow::openRecords() {
+    recordsReturn = current;
+    if (fillRecords)
+        fillRecords();
+    setState(GameState::Records);
+}
+
+void GameFlow::onRecordsAction(Action action) {
+    if (action == Action::Records || action == Action::Menu || action == Action::Help)
+        setState(recordsReturn);
 }
 
 void GameFlow::openKeysPanel() {

@@ -60,6 +60,9 @@ class GameFlow {
     void onPausedAction(Action action);
     void onHelpAction(Action action);
     void onKeysAction(Action action);
+    void onRecordsAction(Action action);
+    // Asked to fill the records panel each time it opens.
+    void beforeRecords(std::function<void()> fill) { fillRecords = std::move(fill); }
 
   private:
     void openKeysPanel();
@@ -92,4 +95,8 @@ class GameFlow {
     GameState keysReturn = GameState::Menu;
     RunRecorder* recorder = nullptr;
     std::function<bool(Action, GameState)> intercept;
+    std::function<void()> fillRecords;
+    // Where the records panel goes back to.
+    GameState recordsReturn = GameState::Menu;
+    void openRecords();
 };

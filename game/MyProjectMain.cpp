@@ -1,6 +1,7 @@
 #include "MyProjectMain.h"
 
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,9 @@
 #include "ImageSurface.h"
 #include "InputEvent.h"
 #include "Random.h"
+#include "RecordsDialogBox.h"
 #include "RunFolder.h"
+#include "RunStats.h"
 #include "SettingsFile.h"
 #include "SilentSoundPlayer.h"
 #include "StallBound.h"
@@ -35,6 +38,7 @@ MyProjectMain::MyProjectMain()
     flow.recordInto(&recorder);
     flow.interceptWith(
         [this](Action action, GameState state) { return takeDailyAction(action, state); });
+    flow.beforeRecords([this] { fillRecords(); });
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -385,14 +389,63 @@ void MyProjectMain::keepRun(const char* cause) {
         replayed = std::move(run);
         return;
     }
-    std::string why;
-    if (run->daily &&
-        !DailyBest::keep(DailyBest::pathBeside(records.path()), run->date, run->points, why))
-        std::fprintf(stderr, "Day's best not saved: %s\n", why.c_str());
-    const std::string name = RunFolder(records.path()).keep(*run, std::time(nullptr), why);
     // A record folder that is missing is told by the record's own save.
-    if (name.empty() && !records.path().empty() && why != "no record folder")
-        std::fprintf(stderr, "Run not kept in %s: %s\n", RunFolder(records.path()).path().c_str(),
-                     why.c_str());
-    lastRunName = name;
+    const std::string& record = records.path();
+    const std::size_t slash = record.find_last_of('/');
+    struct stat folder {};
+    if (record.empty() ||
+        (slash != std::string::npos && stat(record.substr(0, slash).c_str(), &folder) != 0))
+        return;
+    // The run's file first, then what it adds to the counts and the day's
+    // best; none of it waits for another program's lock. One line when it fails.
+    std::string why;
+    RunFolder runs(record);
+    lastRunName = runs.keep(*run, std::time(nullptr), why);
+    const bool kept = !lastRunName.empty() &&
+                      RunStats::addRun(RunStats::pathBeside(record), figures.coins, why) &&
+                      (!run->daily ||
+                       DailyBest::keep(DailyBest::pathBeside(record), run->date, run->points, why));
+    if (!kept)
+        std::fprintf(stderr, "Run not kept in %s: %s\n", runs.path().c_str(), why.c_str());
+}
+
+void MyProjectMain::fillRecords() {
+    std::vector<std::string> lines;
+    char text[160];
+    int distance = 0, points = 0;
+    std::string time;
+    if (!records.path().empty())
+        records.readHighscore(distance, points, time);
+    std::snprintf(text, sizeof text, "Best run: %d points, %d m, %s", points, distance,
+                  time.empty() ? "00:00" : time.substr(0, 12).c_str());
+    lines.push_back(text);
+    const std::string today = DailyDive::dateAt(std::time(nullptr));
+    std::snprintf(text, sizeof text, "Today's daily dive (%s): best %d points", today.c_str(),
+                  DailyBest::of(DailyBest::pathBeside(records.path()), today));
+    lines.push_back(text);
+    const RunStats stats = RunStats::read(RunStats::pathBeside(records.path()));
+    std::snprintf(text, sizeof text, "Runs: %d      Coins collected: %lld", stats.runs,
+                  stats.coins);
+    lines.push_back(text);
+    lines.push_back("Last runs:");
+    RunFolder folder(records.path());
+    const std::vector<std::string> names = folder.names();
+    int listed = 0;
+    for (auto it = names.rbegin(); it != names.rend() && listed < 7; ++it) {
+        RunFile run;
+        std::string why;
+        if (!RunFile::load(folder.path() + *it, run, why))
+            continue;
+        // YYYYMMDD-HHMMSS: the run's end, in UTC.
+        const std::string& n = *it;
+        std::snprintf(text, sizeof text, "  %s-%s-%s %s:%s  %-5s %4d points %6d m  %s",
+                      n.substr(0, 4).c_str(), n.substr(4, 2).c_str(), n.substr(6, 2).c_str(),
+                      n.substr(9, 2).c_str(), n.substr(11, 2).c_str(), run.daily ? "daily" : "free",
+                      run.points, run.distance, run.cause.c_str());
+        lines.push_back(text);
+        ++listed;
+    }
+    if (listed == 0)
+        lines.push_back("  none yet");
+    scene.recordsDialog()->show(std::move(lines));
 }

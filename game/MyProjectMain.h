@@ -112,6 +112,8 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     void beginDaily(std::uint32_t seed, const std::string& date);
     // After a daily dive: R dives again, M shows the record again.
     bool takeDailyAction(Action action, GameState state);
+    // The records panel's lines, from the files beside the record.
+    void fillRecords();
 
     GameClock clock;
     RecordKeeper records;

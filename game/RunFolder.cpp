@@ -14,9 +14,9 @@
 
 namespace {
 constexpr const char* suffix = ".fdrun";
-// A run file is written when the run has ended: the clock stands still,
-// so it may wait a little for another game's lock.
-constexpr int lockWaitMs = 250;
+// A run file is written when the run has ended; it never holds up the game
+// for another program's lock.
+constexpr int lockWaitMs = 0;
 } // namespace
 
 RunFolder::RunFolder(const std::string& recordPath) {

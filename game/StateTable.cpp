@@ -21,6 +21,8 @@ constexpr StateRow table[] = {
      &GameFlow::onHelpAction},
     {GameState::Keys, "Keys", L::Nothing, P::Keys, true, false, S::Blip, false,
      &GameFlow::onKeysAction},
+    {GameState::Records, "Records", L::Nothing, P::Records, true, false, S::Blip, false,
+     &GameFlow::onRecordsAction},
 };
 
 constexpr bool inOrder() {

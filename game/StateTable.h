@@ -11,7 +11,7 @@ class GameFlow;
 // state's panel.
 enum class Listed { Nothing, Submarine, SubmarineAndFlare };
 // The panel on top.
-enum class Panel { None, Main, Crashed, Paused, Help, Keys };
+enum class Panel { None, Main, Crashed, Paused, Help, Keys, Records };
 // How the sound changes on entering a state.
 enum class SoundBed {
     Menu,     // the run's sounds stop, a blip, the menu's bed

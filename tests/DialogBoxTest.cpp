@@ -224,7 +224,7 @@ TEST_F(DialogBoxInGame, PanelsDrawTheirTextsAtTheirPlaces) {
           {"Every picture drawn by the game's own generator", 16, Centred, 0, 188},
           {"P = Play", 18, Left, 30, 250},
           {"H = Help", 18, Right, 0, 250},
-          {"D = Daily dive", 18, Centred, 0, 250}}},
+          {"D = Daily dive, B = Records", 18, Centred, 0, 250}}},
         {inside(game()).scene.helpDialog(),
          {{"HELP", 50, Centred, 0, 20},
           {"Controls:", 16, Left, 30, 100},

@@ -18,6 +18,7 @@
 #include "DailyDive.h"
 #include "Files.h"
 #include "GameHarness.h"
+#include "RecordsDialogBox.h"
 #include "RunFile.h"
 #include "RunFolder.h"
 #include "RunRecorder.h"
@@ -617,4 +618,37 @@ TEST(DailyDives, AGhostChangesNoRunResultAndNoCollision) {
     GameSession s(13, home + "highscore.log");
     s.game.startDaily("2027-01-04");
     EXPECT_EQ(s.game.shownGhost(), nullptr);
+}
+
+// The records panel, from the menu and the help page: the best run, the
+// day's best, the runs and coins so far and the last runs with their causes.
+TEST(Records, ThePanelShowsTheBestTheCountsAndTheLastRuns) {
+    const std::string home = freshHome();
+    play(home, 21, [](GameSession& s) {
+        menuThenPlay(s);
+        diveIntoFloor(s);
+        s.tap(SDLK_r);
+        s.passes(30);
+        s.tap(SDLK_ESCAPE);
+    });
+    files::writeFile(home + "highscore.log", files::log(815, 12, "01:05"));
+    GameSession s(22, home + "highscore.log");
+    s.tap(SDLK_h);
+    s.tap(SDLK_b);
+    ASSERT_EQ(s.game.getState(), GameState::Records);
+    const std::vector<std::string>& lines = inside(s.game).scene.recordsDialog()->lines();
+    std::string all;
+    for (const std::string& l : lines)
+        all += l + "\n";
+    EXPECT_NE(all.find("Best run: 12 points, 815 m, 01:05"), std::string::npos) << all;
+    EXPECT_NE(all.find("Runs: 2 "), std::string::npos) << all;
+    EXPECT_NE(all.find("Coins collected: "), std::string::npos) << all;
+    EXPECT_NE(all.find("Today's daily dive"), std::string::npos) << all;
+    ASSERT_GE(lines.size(), 6u);
+    // The latest first: quit, then the crash before it.
+    EXPECT_NE(lines[4].find("free"), std::string::npos) << all;
+    EXPECT_NE(lines[4].find("quit"), std::string::npos) << all;
+    EXPECT_NE(lines[5].find("crashed"), std::string::npos) << all;
+    s.tap(SDLK_b);
+    EXPECT_EQ(s.game.getState(), GameState::Help);
 }

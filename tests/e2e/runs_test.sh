@@ -3,7 +3,7 @@
 # in runs/ beside the record, and so does a daily dive started by D;
 # `--verify` (headless, no display) confirms each with the run's figures;
 # the same file altered is found to differ, and a file that is no run is
-# refused.
+# refused; the records panel shows from the menu.
 set -uo pipefail
 bin=${1:?usage: runs_test.sh path/to/fathomdrift}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -42,6 +42,16 @@ grep -qx 'mode=daily' "$daily" && grep -qx "date=$today" "$daily" ||
 grep -q "^$today=" "$layout/resources/daily.log" 2>/dev/null ||
     grep -qx 'points=0' "$daily" || e2e_fail "the day's best is not kept in daily.log"
 e2e_log "ok: D dived; $(basename "$daily") kept"
+
+# The records panel, from the menu: B shows it, B goes back.
+e2e_key m
+wait_panel main_panel menu-after-dive >/dev/null || exit 1
+e2e_key b
+wait_panel help_panel records >/dev/null || exit 1
+e2e_key b
+wait_panel main_panel menu-after-records >/dev/null || exit 1
+grep -qx 'runs=2' "$layout/resources/stats.log" || e2e_fail "stats.log does not count the two runs"
+e2e_log "ok: the records panel shows; stats.log counts the two runs"
 quit_game "after the runs"
 
 # Headless: no display at all.
