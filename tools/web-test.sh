@@ -81,6 +81,26 @@ for expected in "altered 1" "cut 65"; do
   fi
 done
 
+# The run the page played and offered for download (store-test.js left it),
+# verified by the page's build and, where it is built, by the desktop's.
+if [ -f build-web/page-run.fdrun ]; then
+  verify_node "page-run.fdrun" >"$trace/page-run"
+  code=$?
+  desktop_code=0
+  if [ -x build/fathomdrift ]; then
+    (cd build && ./fathomdrift --verify ../build-web/page-run.fdrun) >"$trace/page-run-desktop" 2>>"$trace/verify-err"
+    desktop_code=$?
+    cmp -s "$trace/page-run" "$trace/page-run-desktop" || desktop_code=1
+  fi
+  if [ "$code" -eq 0 ] && [ "$desktop_code" -eq 0 ]; then
+    echo "PASS the page's downloaded run verifies under node and on the desktop alike"
+  else
+    echo "FAIL the page's downloaded run: node exit $code, desktop exit $desktop_code"
+    cat "$trace/verify-err"
+    status=1
+  fi
+fi
+
 if ((${#figures[@]})); then
   echo "== the page's pass under node: the same scripted passes every run"
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

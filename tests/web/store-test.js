@@ -190,7 +190,7 @@ async function main() {
       assert.deepStrictEqual(read, [-1, 5, 2147483647, 5, 7, 5, 7]);
     });
 
-    await step('a run that ends is kept as a run file in the store, and in /save/runs/ after a reload', async () => {
+    await step('a run that ends is kept as a run file in the store, offered for download, and in /save/runs/ after a reload', async () => {
       await menuShows(page, url);
       await page.focus('#canvas');
       await pressKey(page, 'KeyP');
@@ -208,6 +208,16 @@ async function main() {
       const text = await page.evaluate((key) => new Promise((resolve) => FathomdriftStore.load((files) =>
         resolve(new TextDecoder().decode(files[key])))), stored[stored.length - 1]);
       assert.ok(/^format=fathomdrift-run\n/.test(text) && /\ncause=crashed\n/.test(text), text.slice(0, 200));
+      // The page offers the newest as a download: the same bytes.
+      const offered = await waitFor('the download offered', () => page.evaluate(async () => {
+        const a = document.getElementById('export');
+        if (!a || a.hidden || !a.download) return 0;
+        return { name: a.download, text: await (await fetch(a.href)).text() };
+      }));
+      assert.strictEqual('runs/' + offered.name, stored[stored.length - 1]);
+      assert.strictEqual(offered.text, text);
+      // Kept for tools/web-test.sh, which verifies it as the desktop would.
+      fs.writeFileSync(path.join(folder, 'page-run.fdrun'), offered.text);
       await menuShows(page, url);
       const listed = await page.evaluate(() => FS.readdir('/save/runs').filter((n) => /\.fdrun$/.test(n)));
       assert.deepStrictEqual(listed.sort(), stored.map((k) => k.substring(5)).sort());
