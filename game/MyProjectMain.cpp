@@ -327,7 +327,7 @@ void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
     Random::seed(seed);
     recorder.origin(seed, date);
     // The record as the menu shows it (a dive before may have shown its day's).
-    const int record = std::max(records.best(), rules.run().highscore);
+    const int record = std::max(rules.run().best, rules.run().highscore);
     if (flow.state() != GameState::Menu)
         flow.setState(GameState::Menu);
     clock.resume(getCurrentTime());
@@ -347,8 +347,7 @@ void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
     flow.beginRunAfresh();
     dailyDate = date;
     if (!date.empty())
-        rules.showHighscore(
-            std::max(DailyBest::of(DailyBest::pathBeside(records.path()), date), 0));
+        rules.showOnly(std::max(DailyBest::of(DailyBest::pathBeside(records.path()), date), 0));
 }
 
 bool MyProjectMain::takeDailyAction(Action action, GameState state) {
@@ -364,7 +363,7 @@ bool MyProjectMain::takeDailyAction(Action action, GameState state) {
     }
     if (action == Action::Menu) {
         // The record again, raised if the dive beat it.
-        rules.showHighscore(std::max(records.best(), rules.run().highscore));
+        rules.showHighscore(std::max(rules.run().best, rules.run().highscore));
         dailyDate.clear();
         ghostShown = false;
     }

@@ -128,8 +128,7 @@ int main(int argc, char** argv) {
         RunFile file;
         std::string why;
         if (!RunFile::load(options.runFile, file, why)) {
-            std::fprintf(stderr, "%s: %s: not a readable run: %s
-", options.program.c_str(),
+            std::fprintf(stderr, "%s: %s: not a readable run: %s\n", options.program.c_str(),
                          options.runFile.c_str(), why.c_str());
             return RunVerify::unreadable;
         }

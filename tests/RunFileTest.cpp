@@ -533,8 +533,6 @@ TEST(DailyDives, TheDaysBestIsKeptAndShownBesideTheRecord) {
     s.game.startDaily("2027-01-04");
     EXPECT_EQ(s.game.getState(), GameState::Playing);
     EXPECT_EQ(s.game.getRun().highscore, 3);
-    // Points in the dive: the day's best rises with them, as the record would.
-    inside(s.game).rules.resetFigures();
     diveIntoFloor(s);
     ASSERT_EQ(s.game.getState(), GameState::GameOver);
     const int points = s.game.getRun().points;
@@ -547,7 +545,7 @@ TEST(DailyDives, TheDaysBestIsKeptAndShownBesideTheRecord) {
     s.tap(SDLK_m);
     EXPECT_EQ(s.game.getState(), GameState::Menu);
     EXPECT_EQ(s.game.getRun().highscore, 40);
-    EXPECT_EQ(inside(s.game).records.best(), 40);
+    EXPECT_EQ(s.game.getRun().best, 40);
     s.tap(SDLK_p);
     EXPECT_EQ(s.game.getRun().highscore, 40);
     const std::string daily = files::readFile(home + "daily.log");
