@@ -382,8 +382,9 @@ void MyProjectMain::keepRun(const char* cause) {
     run->time = text;
     run->cause = cause;
     const Submarine* sub = scene.submarine();
-    run->check = RunFile::checkOf(figures.distance, figures.points, figures.playTime,
-                                  sub ? sub->fuel : 0.0, sub ? sub->x : 0.0, sub ? sub->y : 0.0);
+    run->check =
+        RunFile::checkOf(figures.distance, figures.points, figures.playTime,
+                         sub ? sub->fuelLevel() : 0.0, sub ? sub->x : 0.0, sub ? sub->y : 0.0);
     if (playback) {
         replayed = std::move(run);
         return;

@@ -23,8 +23,7 @@ void RecordsDialogBox::draw() {
     const int room = (drawHeight - firstLine - 50) / lineStep;
     for (int i = 0; i < static_cast<int>(shown.size()) && i < room; ++i)
         drawLabel(x + 30, y + firstLine + i * lineStep, shown[i].c_str(), fontSize::body);
-    const std::string hint =
-        "Press '" + ActionTable::label(engine, Action::Records) + "' to return";
+    const std::string hint = "Press '" + keyLabel(Action::Records) + "' to return";
     drawLabel(centredX(hint.c_str(), fontSize::label), y + drawHeight - 50, hint.c_str(),
               fontSize::label);
 }
