@@ -19,7 +19,12 @@ void RunRecorder::origin(std::uint32_t newSeed, const std::string& date) {
 }
 
 bool RunRecorder::action(Action action, GameState state) {
-    if (stopped || state == GameState::Keys)
+    // A replay is only ever in these states: the panels of keys and of
+    // records change nothing of a run, and what is pressed there is theirs.
+    const bool replayed = state == GameState::Menu || state == GameState::Help ||
+                          state == GameState::Playing || state == GameState::Paused ||
+                          state == GameState::GameOver;
+    if (stopped || !replayed)
         return false;
     char code = 0;
     bool begins = false;

@@ -201,6 +201,24 @@ INSTANTIATE_TEST_SUITE_P(Endings, RecordedRun,
                                                   s.tap(SDLK_ESCAPE);
                                               },
                                               "quit", false},
+                                         Case{"panels_on_the_way",
+                                              [](GameSession& s) {
+                                                  // The records and keys panels, each left by a key
+                                                  // that means something else in the menu.
+                                                  s.tap(SDLK_b);
+                                                  s.passes(10);
+                                                  s.tap(SDLK_h);
+                                                  s.tap(SDLK_h);
+                                                  s.tap(SDLK_k);
+                                                  s.tap(SDLK_m);
+                                                  s.tap(SDLK_b);
+                                                  s.tap(SDLK_m);
+                                                  s.tap(SDLK_h);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Menu);
+                                                  menuThenPlay(s);
+                                                  diveIntoFloor(s);
+                                              },
+                                              "crashed", false},
                                          Case{"daily_crash",
                                               [](GameSession& s) {
                                                   s.passes(33);
