@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "GameConfig.h"
 #include "MyProjectMain.h"
 #include "RunVerify.h"
+#include "SettingsTable.h"
 #include "SignalWatch.h"
 #include "StartUp.h"
 #include "UserDataFolder.h"
@@ -124,6 +126,9 @@ int main(int argc, char** argv) {
     }
 
     // --replay: the file's passes in place of the player's; nothing is kept.
+    // It plays at its own pace: as many passes a second as it was recorded
+    // with (the window's one pass for each of the file's).
+    int replayRate = 0;
     if (options.replay) {
         RunFile file;
         std::string why;
@@ -132,9 +137,18 @@ int main(int argc, char** argv) {
                          options.runFile.c_str(), why.c_str());
             return RunVerify::unreadable;
         }
+        RunTapeReader tape(file.body);
+        RunTapeReader::Pass pass;
+        while (tape.next(pass)) {
+        }
+        if (tape.msRead() > 0)
+            replayRate = static_cast<int>(
+                std::clamp(tape.passesRead() * 1000 / tape.msRead(), 30LL, 1000LL));
         game.playBack(std::move(file));
     }
     startUp.passRate(options.passRate).screen(options.fullscreen);
+    if (replayRate > 0 && options.passRate == SettingsTable::unsetRate)
+        game.getPacer().setRate(replayRate);
 
     // Benchmarks count the window's updates.
     std::unique_ptr<WindowUpdateLog> updateLog = WindowUpdateLog::fromEnvironment();
