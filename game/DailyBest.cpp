@@ -5,6 +5,7 @@
 
 #include "RecordFile.h"
 #include "RunFile.h"
+#include "RunFolder.h"
 
 namespace {
 constexpr const char* header = "[DAILY]";
@@ -49,7 +50,7 @@ std::string compose(const std::map<std::string, int>& best) {
 std::string DailyBest::pathBeside(const std::string& recordPath) {
     if (recordPath.empty())
         return std::string();
-    const std::size_t slash = recordPath.find_last_of('/');
+    const std::size_t slash = RunFolder::lastSeparator(recordPath);
     return (slash == std::string::npos ? std::string() : recordPath.substr(0, slash + 1)) +
            fileName;
 }

@@ -13,7 +13,11 @@ std::uint32_t DailyDive::seedOf(const std::string& date) {
 
 std::string DailyDive::dateAt(std::time_t moment) {
     std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &moment);
+#else
     gmtime_r(&moment, &utc);
+#endif
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday);

@@ -391,7 +391,7 @@ void MyProjectMain::keepRun(const char* cause) {
     }
     // A record folder that is missing is told by the record's own save.
     const std::string& record = records.path();
-    const std::size_t slash = record.find_last_of('/');
+    const std::size_t slash = RunFolder::lastSeparator(record);
     struct stat folder {};
     if (record.empty() ||
         (slash != std::string::npos && stat(record.substr(0, slash).c_str(), &folder) != 0))

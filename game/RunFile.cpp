@@ -1,8 +1,13 @@
 #include "RunFile.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <filesystem>
+#include <fstream>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -412,6 +417,32 @@ bool RunFile::parse(const std::string& content, RunFile& out, std::string& why) 
 }
 
 bool RunFile::load(const std::string& path, RunFile& out, std::string& why) {
+#ifdef _WIN32
+    // No FIFOs or devices here to block on: a plain file within the bound.
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    if (!std::filesystem::exists(file, error)) {
+        why = std::strerror(ENOENT);
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(file, error)) {
+        why = "not a regular file";
+        return false;
+    }
+    if (std::filesystem::file_size(file, error) > maxBytes) {
+        why = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string content(maxBytes + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    if (content.size() > maxBytes) {
+        why = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    return parse(content, out, why);
+#else
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -444,6 +475,7 @@ bool RunFile::load(const std::string& path, RunFile& out, std::string& why) {
     close(fd);
     content.resize(total);
     return parse(content, out, why);
+#endif
 }
 
 RunTapeReader::RunTapeReader(const std::string& body) : text(body) {}

@@ -1,14 +1,18 @@
 #include "RunFolder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <dirent.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#ifdef _WIN32
+#include <filesystem>
+#endif
 
 #include "RecordFile.h"
 
@@ -22,7 +26,7 @@ constexpr int lockWaitMs = 0;
 RunFolder::RunFolder(const std::string& recordPath) {
     if (recordPath.empty())
         return;
-    const std::size_t slash = recordPath.find_last_of('/');
+    const std::size_t slash = lastSeparator(recordPath);
     folder =
         (slash == std::string::npos ? std::string() : recordPath.substr(0, slash + 1)) + "runs/";
 }
@@ -60,6 +64,23 @@ std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string
         why = "no record folder";
         return std::string();
     }
+#ifdef _WIN32
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::u8path(folder);
+    if (!std::filesystem::exists(here.parent_path().parent_path(), error)) {
+        why = "no record folder";
+        return std::string();
+    }
+    std::filesystem::create_directory(here, error);
+    if (!std::filesystem::is_directory(here, error) ||
+        std::filesystem::is_symlink(std::filesystem::u8path(folder.substr(0, folder.size() - 1)),
+                                    error)) {
+        why = "runs is not a folder";
+        return std::string();
+    }
+    std::tm utc{};
+    gmtime_s(&utc, &endedAt);
+#else
     // Made private to the player, never through a link someone planted.
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         why = errno == ENOENT ? "no record folder" : std::strerror(errno);
@@ -72,6 +93,7 @@ std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string
     }
     std::tm utc{};
     gmtime_r(&endedAt, &utc);
+#endif
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
@@ -133,6 +155,17 @@ std::vector<std::string> RunFolder::names() const {
     std::vector<std::string> found;
     if (folder.empty())
         return found;
+#ifdef _WIN32
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(std::filesystem::u8path(folder), error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().u8string();
+        if (isRunName(name))
+            found.push_back(name);
+        if (found.size() > 100000)
+            break;
+    }
+#else
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return found;
@@ -145,6 +178,7 @@ std::vector<std::string> RunFolder::names() const {
             break;
     }
     closedir(dir);
+#endif
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -166,8 +200,15 @@ void RunFolder::prune() {
         if (std::find(kept.begin(), kept.end(), name) != kept.end())
             continue;
         const std::string path = folder + name;
+#ifdef _WIN32
+        std::error_code error;
+        const std::filesystem::path file = std::filesystem::u8path(path);
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
+            std::filesystem::remove(file, error);
+#else
         struct stat info {};
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             unlink(path.c_str());
+#endif
     }
 }

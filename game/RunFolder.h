@@ -29,6 +29,15 @@ class RunFolder {
     // Whether name is one this folder writes: YYYYMMDD-HHMMSS-NNN-free|daily-PPPPPP.fdrun
     static bool isRunName(const std::string& name);
     static int pointsOfName(const std::string& name);
+    // Where a path's folder ends: its last separator (either one on
+    // Windows, whose own paths come with backslashes), npos for none.
+    static std::size_t lastSeparator(const std::string& path) {
+#ifdef _WIN32
+        return path.find_last_of("/\\");
+#else
+        return path.find_last_of('/');
+#endif
+    }
 
   private:
     void prune();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "RecordFile.h"
+#include "RunFolder.h"
 
 namespace {
 constexpr const char* header = "[STATS]";
@@ -42,7 +43,7 @@ RunStats parse(const std::string& content) {
 std::string RunStats::pathBeside(const std::string& recordPath) {
     if (recordPath.empty())
         return std::string();
-    const std::size_t slash = recordPath.find_last_of('/');
+    const std::size_t slash = RunFolder::lastSeparator(recordPath);
     return (slash == std::string::npos ? std::string() : recordPath.substr(0, slash + 1)) +
            fileName;
 }

@@ -1,7 +1,9 @@
 #include "RunVerify.h"
 
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "BaseEngine.h"
 #include "GameConfig.h"
@@ -13,7 +15,7 @@ namespace {
 class QuietOutput {
   public:
     QuietOutput() {
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
         std::fflush(stdout);
         saved = dup(STDOUT_FILENO);
         const int none = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -24,7 +26,7 @@ class QuietOutput {
 #endif
     }
     ~QuietOutput() {
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
         std::fflush(stdout);
         if (saved >= 0) {
             dup2(saved, STDOUT_FILENO);

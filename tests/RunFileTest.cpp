@@ -451,10 +451,12 @@ TEST(RunFiles, AFolderOrAFifoIsRefusedWithoutWaiting) {
     std::string err;
     EXPECT_EQ(verify(dir, nullptr, &err), 65);
     EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+#ifndef _WIN32
     const std::string fifo = harness::tempPath("a-fifo.fdrun");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(verify(fifo, nullptr, &err), 65);
     EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+#endif
     EXPECT_EQ(verify(harness::tempPath("none.fdrun"), nullptr, &err), 65);
 }
 
