@@ -159,7 +159,8 @@ std::vector<std::string> RunFolder::names() const {
     std::error_code error;
     for (std::filesystem::directory_iterator it(std::filesystem::u8path(folder), error), end;
          !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().u8string();
+        const std::u8string wide = it->path().filename().u8string();
+        const std::string name(reinterpret_cast<const char*>(wide.data()), wide.size());
         if (isRunName(name))
             found.push_back(name);
         if (found.size() > 100000)

@@ -98,7 +98,11 @@ int main(int argc, char** argv) {
                                        FATHOMDRIFT_DATADIR));
     if (options.action == CommandLine::Action::Verify) {
         // Headless whatever the environment holds: no window, no sound.
+#ifdef _WIN32
+        _putenv_s("SDL_VIDEODRIVER", "dummy");
+#else
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+#endif
         return RunVerify::verify(options.runFile, stdout, stderr, options.program);
     }
 

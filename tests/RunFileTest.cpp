@@ -59,8 +59,8 @@ std::vector<std::string> play(const std::string& home, unsigned seed, const Scri
 int verify(const std::string& path, std::string* out = nullptr, std::string* err = nullptr) {
     const std::string outPath = harness::tempPath("verify.out");
     const std::string errPath = harness::tempPath("verify.err");
-    std::FILE* o = std::fopen(outPath.c_str(), "w");
-    std::FILE* e = std::fopen(errPath.c_str(), "w");
+    std::FILE* o = std::fopen(outPath.c_str(), "wb");
+    std::FILE* e = std::fopen(errPath.c_str(), "wb");
     const int code = RunVerify::verify(path, o, e);
     std::fclose(o);
     std::fclose(e);
