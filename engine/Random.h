@@ -7,6 +7,8 @@ class Random {
     static constexpr int max = 32767;
     static void seed(unsigned int value);
     static int next();
+    // The generator's state: seeding with it goes on from here, drawing nothing.
+    static unsigned int current() { return static_cast<unsigned int>(state); }
 
   private:
     static unsigned long long state;

@@ -6,6 +6,7 @@
 #include "ActionTable.h"
 #include "GameConfig.h"
 #include "KeyLabel.h"
+#include "RunFile.h"
 #include "Settings.h"
 
 #ifndef FATHOMDRIFT_VERSION
@@ -17,6 +18,10 @@ void CommandLine::parse(int argc, const char* const* argv) {
     mute = false;
     passRate = SettingsTable::unsetRate;
     fullscreen = false;
+    runFile.clear();
+    replay = false;
+    daily = false;
+    date.clear();
     error.clear();
     if (argc > 0 && argv[0] && *argv[0]) {
         const char* slash = std::strrchr(argv[0], '/');
@@ -52,6 +57,32 @@ void CommandLine::parse(int argc, const char* const* argv) {
             }
         } else if (argument == "--fullscreen") {
             fullscreen = true;
+        } else if (argument == "--verify" || argument == "--replay" || argument == "--date") {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
+                action = Action::UsageError;
+                error = "option '" + argument + "' needs a value";
+                return;
+            }
+            const std::string value = argv[++i];
+            if (argument == "--date") {
+                if (!RunFile::validDate(value)) {
+                    action = Action::UsageError;
+                    error = "'--date' takes a date YYYY-MM-DD, not '" + value + "'";
+                    return;
+                }
+                date = value;
+            } else if (!runFile.empty()) {
+                action = Action::UsageError;
+                error = "one run file at a time";
+                return;
+            } else {
+                runFile = value;
+                replay = argument == "--replay";
+                if (!replay && action == Action::Play)
+                    action = Action::Verify;
+            }
+        } else if (argument == "--daily") {
+            daily = true;
         } else {
             // A mistake anywhere is reported, whatever else was asked for.
             action = Action::UsageError;
@@ -61,6 +92,19 @@ void CommandLine::parse(int argc, const char* const* argv) {
                 error = "unexpected argument '" + argument + "'";
             return;
         }
+    }
+    finishParse();
+}
+
+void CommandLine::finishParse() {
+    if (action == Action::UsageError)
+        return;
+    if (!date.empty() && !daily) {
+        action = Action::UsageError;
+        error = "'--date' goes with '--daily'";
+    } else if (daily && !runFile.empty()) {
+        action = Action::UsageError;
+        error = "'--daily' starts a dive; it does not go with a run file";
     }
 }
 
@@ -74,7 +118,8 @@ std::string CommandLine::usage() const {
                "\n";
     };
     return "Usage: " + program +
-           " [--mute] [--fps N] [--fullscreen] [--help] [--version]\n"
+           " [--mute] [--fps N] [--fullscreen] [--daily [--date YYYY-MM-DD]]\n"
+           "       [--replay FILE] [--verify FILE] [--help] [--version]\n"
            "A side-scrolling underwater game: steer a submarine over the sea floor,\n"
            "collect coins and fuel, keep clear of mines and the torpedo.\n"
            "\n"
@@ -83,6 +128,12 @@ std::string CommandLine::usage() const {
            "  --fps N       passes (window updates) a second, 30 to 1000, or 0 or\n"
            "                max for no cap (default 60, or fps=N in settings.ini)\n"
            "  --fullscreen  start fullscreen for this run\n"
+           "  --daily       start today's daily dive (the date in UTC); with\n"
+           "                --date YYYY-MM-DD, that day's\n"
+           "  --replay FILE show a kept run (*.fdrun) in the window; P pauses\n"
+           "  --verify FILE replay a kept run without a display and print its\n"
+           "                distance, points, time and cause: exit 0 when they are\n"
+           "                the file's, 1 when not, 65 when it is no readable run\n"
            "  -h, --help    show this help and exit\n"
            "  --version     show the version and exit\n"
            "\n"
@@ -91,6 +142,7 @@ std::string CommandLine::usage() const {
            key(bound(::Action::Play), "play, pause and resume") +
            key(bound(::Action::Flare), "release a flare") +
            key(bound(::Action::Help), "help page, and back to the menu") +
+           key(bound(::Action::Daily), "today's daily dive, from the menu") +
            key(bound(::Action::Restart), "restart after a run") +
            key(bound(::Action::Menu), "back to the menu after a run") +
            key(bound(::Action::Sound), "sound on and off") +
@@ -104,7 +156,8 @@ std::string CommandLine::version() const {
 
 std::string CommandLine::errorText() const {
     return program + ": " + error + "\nUsage: " + program +
-           " [--mute] [--fps N] [--fullscreen] [--help] [--version]\n";
+           " [--mute] [--fps N] [--fullscreen] [--daily [--date YYYY-MM-DD]]\n"
+           "       [--replay FILE] [--verify FILE] [--help] [--version]\n";
 }
 
 int CommandLine::print(std::FILE* stream, const std::string& text, std::FILE* errors) const {

@@ -5,7 +5,7 @@
 // The program's options. None of them changes the game itself.
 class CommandLine {
   public:
-    enum class Action { Play, Help, Version, UsageError };
+    enum class Action { Play, Help, Version, UsageError, Verify };
 
     // The exit code for a command line that cannot be understood (EX_USAGE).
     static constexpr int usageErrorCode = 64;
@@ -31,6 +31,16 @@ class CommandLine {
     int passRate = -1;
     // Start fullscreen, whatever the settings file says.
     bool fullscreen = false;
+    // --verify FILE, --replay FILE: the run file.
+    std::string runFile;
+    bool replay = false;
+    // --daily [--date YYYY-MM-DD]: that day's dive (today's, UTC, when no date).
+    bool daily = false;
+    std::string date;
     std::string program = "fathomdrift";
     std::string error;
+
+  private:
+    // What the options say together.
+    void finishParse();
 };

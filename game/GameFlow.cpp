@@ -15,6 +15,7 @@
 #include "KeyLabel.h"
 #include "KeysDialogBox.h"
 #include "RecordKeeper.h"
+#include "RunRecorder.h"
 #include "RunRules.h"
 #include "Scene.h"
 #include "StateTable.h"
@@ -41,6 +42,12 @@ void GameFlow::setState(GameState newState) {
 void GameFlow::pauseRun() {
     if (current != GameState::Playing)
         return;
+    if (recorder)
+        recorder->pause();
+    pause();
+}
+
+void GameFlow::pause() {
     setState(GameState::Paused);
     clock.freeze(host.now());
 }
@@ -76,12 +83,16 @@ void GameFlow::onKey(int key) {
 }
 
 void GameFlow::onAction(Action action) {
+    if (recorder)
+        recorder->action(action, current);
     if (action == Action::Quit && current != GameState::Keys)
         host.quit();
     if (action == Action::Sound)
         toggleSound();
     if (action == Action::Fullscreen)
         toggleFullscreen();
+    if (intercept && intercept(action, current))
+        return;
     (this->*StateTable::row(current).onAction)(action);
 }
 
@@ -92,13 +103,15 @@ void GameFlow::onMenuAction(Action action) {
         setState(GameState::Help);
     else if (action == Action::Keys)
         openKeysPanel();
+    else if (action == Action::Records && recordsOffered)
+        openRecords();
 }
 
 void GameFlow::onPlayingAction(Action action) {
     if (action == Action::Flare)
         releaseFlare();
     else if (action == Action::Play)
-        pauseRun();
+        pause();
 }
 
 void GameFlow::onGameOverAction(Action action) {
@@ -125,6 +138,20 @@ void GameFlow::onHelpAction(Action action) {
         setState(GameState::Menu);
     else if (action == Action::Keys)
         openKeysPanel();
+    else if (action == Action::Records && recordsOffered)
+        openRecords();
+}
+
+void GameFlow::openRecords() {
+    recordsReturn = current;
+    if (fillRecords)
+        fillRecords();
+    setState(GameState::Records);
+}
+
+void GameFlow::onRecordsAction(Action action) {
+    if (action == Action::Records || action == Action::Menu || action == Action::Help)
+        setState(recordsReturn);
 }
 
 void GameFlow::openKeysPanel() {

@@ -10,6 +10,7 @@ class GameClock;
 class GameSound;
 class InputMap;
 class RecordKeeper;
+class RunRecorder;
 class RunRules;
 class Scene;
 
@@ -52,6 +53,8 @@ class GameFlow {
     // The pause panel's restart and menu (an addition; off, the pause
     // answers only its resume).
     void offerPauseExits(bool on) { pauseExits = on; }
+    // The records panel from the menu and the help page (an addition).
+    void offerRecords(bool on) { recordsOffered = on; }
     bool offersPauseExits() const { return pauseExits; }
 
     // A key pressed: an action by the bindings, or a key for the keys panel.
@@ -60,6 +63,14 @@ class GameFlow {
     // row in StateTable.
     void onAction(Action action);
 
+    // Where the actions that shape a run are noted (none: nowhere).
+    void recordInto(RunRecorder* tape) { recorder = tape; }
+    // Asked first for every action but quit, sound and fullscreen (a daily
+    // dive takes R and M after its end); true when it took the action.
+    void interceptWith(std::function<bool(Action, GameState)> hook) { intercept = std::move(hook); }
+    // A run begun on the scene as it stands (a daily dive's, set up afresh).
+    void beginRunAfresh() { beginRun(); }
+
     // What an action does in each state.
     void onMenuAction(Action action);
     void onPlayingAction(Action action);
@@ -67,6 +78,9 @@ class GameFlow {
     void onPausedAction(Action action);
     void onHelpAction(Action action);
     void onKeysAction(Action action);
+    void onRecordsAction(Action action);
+    // Asked to fill the records panel each time it opens.
+    void beforeRecords(std::function<void()> fill) { fillRecords = std::move(fill); }
 
   private:
     void openKeysPanel();
@@ -84,6 +98,7 @@ class GameFlow {
     // The submarine and the sea floor where a run begins.
     void placeRunStart();
     void releaseFlare();
+    void pause();
 
     BaseEngine& engine;
     Host host;
@@ -96,6 +111,13 @@ class GameFlow {
     GameState current = GameState::Menu;
     RunWatch runWatch;
     bool pauseExits = false;
+    bool recordsOffered = true;
     // Where the keys panel goes back to.
     GameState keysReturn = GameState::Menu;
+    RunRecorder* recorder = nullptr;
+    std::function<bool(Action, GameState)> intercept;
+    std::function<void()> fillRecords;
+    // Where the records panel goes back to.
+    GameState recordsReturn = GameState::Menu;
+    void openRecords();
 };

@@ -1,12 +1,25 @@
 #include "MyProjectMain.h"
 
 #include <SDL_ttf.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "ClassPictures.h"
+#include "DailyBest.h"
+#include "DailyDive.h"
 #include "GameObjectManager.h"
 #include "ImageSurface.h"
 #include "InputEvent.h"
+#include "MainDialogBox.h"
+#include "Random.h"
+#include "RecordsDialogBox.h"
+#include "RunFolder.h"
+#include "RunStats.h"
 #include "SettingsFile.h"
+#include "SilentSoundPlayer.h"
 #include "StallBound.h"
 #include "StatusBar.h"
 #include "Submarine.h"
@@ -19,7 +32,14 @@ MyProjectMain::MyProjectMain()
                           [this](bool whole) { requestRedraw(whole); }, [this] { setExitCode(0); },
                           [this] { rebuildObjectList(); }},
            scene, rules, clock, records, sound, inputMap) {
-    rules.onEnding([this](RunEnding ending) { flow.endRun(ending); });
+    rules.onEnding([this](RunEnding ending) {
+        flow.endRun(ending);
+        endedThisPass = ending;
+    });
+    flow.recordInto(&recorder);
+    flow.interceptWith(
+        [this](Action action, GameState state) { return takeDailyAction(action, state); });
+    flow.beforeRecords([this] { fillRecords(); });
     rules.onCoinTaken([this](int x, int y) { firstMinute.coinTaken(x, y); });
     rules.onMilestone([this] { firstMinute.milestoneReached(); });
     sound.director().onPing([this] { firstMinute.pinged(); });
@@ -39,9 +59,19 @@ MyProjectMain::MyProjectMain()
 
 void MyProjectMain::useAdditions(const AdditionSettings& settings) {
     additionsChosen = true;
+    applyAdditions(settings);
+    rebuildObjectList();
+}
+
+void MyProjectMain::applyAdditions(const AdditionSettings& settings) {
     firstMinute.configure(settings);
     flow.offerPauseExits(settings.feedbackOn());
-    rebuildObjectList();
+    // The daily dive's key, the records panel, their menu line and the
+    // ghost are additions too: none of them in Classic.
+    runExtras = settings.feedbackOn();
+    flow.offerRecords(runExtras);
+    if (MainDialogBox* menu = scene.mainDialog())
+        menu->showExtras(runExtras);
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -59,12 +89,15 @@ int MyProjectMain::setUpGame() {
         setupFailed = true;
         return 1;
     }
-    if (!additionsChosen) {
-        const AdditionSettings chosen = AdditionSettings::from(records.settings());
-        firstMinute.configure(chosen);
-        flow.offerPauseExits(chosen.feedbackOn());
-    }
+    if (!additionsChosen)
+        applyAdditions(AdditionSettings::from(records.settings()));
+    // What the scene is built from: a run's file starts here (a playback's
+    // file says where).
+    if (playback)
+        Random::seed(playback->file().seed);
+    recorder.origin(Random::current());
     createObjects();
+    ghost = std::make_unique<GhostSubmarine>(this, rules.run());
     rebuildObjectList();
     rules.showHighscore(records.readBest());
     prepareBackground();
@@ -74,8 +107,9 @@ int MyProjectMain::setUpGame() {
     inputMap.load(settings.file());
     controls.setDeadZone(settings.number(Setting::PadDeadZone));
     if (Submarine* submarine = scene.submarine())
-        submarine->steerBy(&controls);
-    pad.open();
+        submarine->steerBy(steeringSource());
+    if (!playback)
+        pad.open();
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
     return 0;
@@ -96,9 +130,14 @@ void MyProjectMain::keepRecordsAtExit() {
     // have saved it already, or left it pending.
     const bool underWay = flow.state() == GameState::Playing && scene.statusBar();
     records.keepAtExit(underWay ? &rules.run() : nullptr);
+    if (!playback && (flow.state() == GameState::Playing || flow.state() == GameState::Paused))
+        keepRun("quit");
 }
 
 void MyProjectMain::gameStep() {
+    // A playback that has played every pass, or is paused, holds its screen.
+    if (playback && (playback->finished() || playbackPaused))
+        return;
     // Saves that met another program's lock; nothing when none is pending.
     records.retryPending();
     const Uint32 tick = static_cast<Uint32>(getCurrentTime());
@@ -114,23 +153,39 @@ void MyProjectMain::gameStep() {
     // machine asleep) is not played either, and pauses a run.
     const GameClock::Pass pass =
         clock.pass(getCurrentTime(), records.takeSpentBy(tick), StallBound::fromEnvironment());
-    if (pass.stalled)
+    int elapsed = pass.elapsed;
+    const GameState before = flow.state();
+    if (playback)
+        playTapePass(elapsed);
+    else if (pass.stalled)
         flow.pauseRun();
+    // The pass's inputs are all in: the one place a run's tape is written.
+    recorder.pass(elapsed, steeringSource()->steering());
     if (flow.state() == GameState::Playing)
-        rules.playStep(pass.elapsed);
+        rules.playStep(elapsed);
     if (flow.state() == GameState::Playing && scene.statusBar())
         sound.director().scored(rules.run().points, rules.run().best);
     if (scene.items() && scene.submarine())
-        sound.director().step(pass.elapsed, getCurrentTime(), flow.state() == GameState::Playing,
+        sound.director().step(elapsed, getCurrentTime(), flow.state() == GameState::Playing,
                               scene.items()->torpedo, scene.submarine()->fuelLevel());
     // The burst over: the game-over panel covers the scene now.
-    const bool relisted = firstMinute.pass(flow.state(), pass.elapsed, getCurrentTime());
+    const bool relisted = firstMinute.pass(flow.state(), elapsed, getCurrentTime());
     if (relisted)
         rebuildObjectList();
-    updateObjects(pass.elapsed);
+    updateObjects(elapsed);
+    if (flow.state() == GameState::Playing)
+        if (const Submarine* sub = scene.submarine())
+            recorder.place(rules.run().playTime, static_cast<int>(sub->x + 1.0),
+                           static_cast<int>(sub->y + 1.0));
+    if (endedThisPass)
+        keepRun(*endedThisPass == RunEnding::OutOfFuel ? "out-of-fuel" : "crashed");
+    else if ((before == GameState::Playing || before == GameState::Paused) &&
+             flow.state() == GameState::Menu)
+        keepRun("menu");
+    endedThisPass.reset();
     // A stopped clock (a pause, a run's end) moves nothing: the screen stays
     // as drawn and the pass costs next to nothing, unless a key came.
-    if (!clock.isFrozen() || pass.elapsed > 0 || keySinceStep)
+    if (!clock.isFrozen() || elapsed > 0 || keySinceStep)
         requestRedraw();
     else if (relisted || firstMinute.isAnimating(getCurrentTime()))
         requestRedraw(relisted);
@@ -144,6 +199,9 @@ int MyProjectMain::quietFor() const {
 }
 
 void MyProjectMain::onFocusChanged(bool gained, int what) {
+    // A playback's input is its file's.
+    if (playback)
+        return;
     // A run left alone without the keyboard would go on unsteered.
     if (!gained && (what & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
         flow.pauseRun();
@@ -152,10 +210,21 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
 void MyProjectMain::onKeyPressed(int key) {
     // A stopped clock's screen is drawn again after any input.
     keySinceStep = true;
+    if (playback) {
+        // A replay in the window: the play key pauses it, Escape quits.
+        const auto action = inputMap.actionOfKey(key);
+        if (key == SDLK_ESCAPE || (action && *action == Action::Quit))
+            setExitCode(0);
+        else if (action && *action == Action::Play)
+            playbackPaused = !playbackPaused;
+        return;
+    }
     flow.onKey(key);
 }
 
 void MyProjectMain::onInput(const InputEvent& input) {
+    if (playback)
+        return;
     if (input.kind == InputEvent::Kind::PadLost) {
         // Nothing the pad held stays held, and the run waits for the player.
         controls.releasePad();
@@ -180,6 +249,8 @@ int MyProjectMain::createObjects() {
     rules.clearFigures();
     scene.build(*this, rules.run(), this);
     firstMinute.build(*this);
+    if (MainDialogBox* menu = scene.mainDialog())
+        menu->showExtras(runExtras);
     return 0;
 }
 
@@ -213,6 +284,12 @@ void MyProjectMain::rebuildObjectList() {
         return;
     std::vector<DisplayableObject*> list = scene.listFor(flow.state());
     firstMinute.adjustList(list, flow.state());
+    // The ghost swims behind the submarine, wherever the submarine is listed.
+    if (ghostShown && ghost) {
+        auto at = std::find(list.begin(), list.end(), scene.submarine());
+        if (at != list.end())
+            list.insert(at, ghost.get());
+    }
     setObjects(std::move(list));
 }
 
@@ -233,4 +310,192 @@ std::string MyProjectMain::keyLabel(Action action) {
 
 void MyProjectMain::chooseScreen(bool forThisRun) {
     setFullscreen(forThisRun || records.settings().isOn(Setting::Fullscreen));
+}
+
+const ISteering* MyProjectMain::steeringSource() const {
+    if (playback)
+        return playback.get();
+    return &controls;
+}
+
+void MyProjectMain::playBack(RunFile file) {
+    playback = std::make_unique<RunPlayback>(std::move(file));
+    setSoundPlayer(std::make_unique<SilentSoundPlayer>());
+    setHighscorePath("");
+}
+
+void MyProjectMain::playTapePass(int& elapsed) {
+    RunTapeReader::Pass pass;
+    if (!playback->next(pass)) {
+        elapsed = 0;
+        return;
+    }
+    elapsed = pass.elapsed;
+    for (char action : pass.actions) {
+        switch (action) {
+        case 'P':
+            flow.onAction(Action::Play);
+            break;
+        case 'F':
+            flow.onAction(Action::Flare);
+            break;
+        case 'R':
+            flow.onAction(Action::Restart);
+            break;
+        case 'M':
+            flow.onAction(Action::Menu);
+            break;
+        case 'H':
+            flow.onAction(Action::Help);
+            break;
+        case 'Z':
+            flow.pauseRun();
+            break;
+        case 'D':
+            beginDaily(playback->file().seed, playback->file().date);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void MyProjectMain::finishPlayback() {
+    if (!playback)
+        return;
+    if (recorder.runUnderWay())
+        keepRun(flow.state() == GameState::Playing || flow.state() == GameState::Paused ? "quit"
+                                                                                        : "menu");
+}
+
+void MyProjectMain::startDaily(const std::string& date) {
+    beginDaily(DailyDive::seedOf(date), date);
+}
+
+void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
+    Random::seed(seed);
+    recorder.origin(seed, date);
+    // The record as the menu shows it (a dive before may have shown its day's).
+    const int record = std::max(rules.run().best, rules.run().highscore);
+    if (flow.state() != GameState::Menu)
+        flow.setState(GameState::Menu);
+    clock.resume(getCurrentTime());
+    createObjects();
+    if (Submarine* submarine = scene.submarine())
+        submarine->steerBy(steeringSource());
+    rules.showHighscore(record);
+    // The day's best swims beside the player, unless switched off (never in
+    // a playback, which draws nothing of its own).
+    ghostShown = false;
+    if (ghost && runExtras && !playback && !date.empty() &&
+        records.settings().isOn(Setting::Ghost)) {
+        ghost->follow(RunFolder(records.path()).bestTrack(date), RunFile::trackMs);
+        ghostShown = ghost->hasTrack();
+    }
+    // The run's figures and the record as a run from the menu has them;
+    // the bar then shows the day's best.
+    flow.beginRunAfresh();
+    dailyDate = date;
+    if (!date.empty())
+        rules.showOnly(std::max(DailyBest::of(DailyBest::pathBeside(records.path()), date), 0));
+}
+
+bool MyProjectMain::takeDailyAction(Action action, GameState state) {
+    if (action == Action::Daily && state == GameState::Menu && !playback && runExtras) {
+        startDaily(DailyDive::dateAt(std::time(nullptr)));
+        return true;
+    }
+    if (dailyDate.empty() || state != GameState::GameOver)
+        return false;
+    if (action == Action::Restart) {
+        startDaily(std::string(dailyDate));
+        return true;
+    }
+    if (action == Action::Menu) {
+        // The record again, raised if the dive beat it.
+        rules.showHighscore(std::max(rules.run().best, rules.run().highscore));
+        dailyDate.clear();
+        ghostShown = false;
+    }
+    return false;
+}
+
+void MyProjectMain::keepRun(const char* cause) {
+    std::optional<RunFile> run = recorder.takeRun();
+    if (!run)
+        return;
+    const RunModel& figures = rules.run();
+    run->distance = static_cast<int>(std::trunc(figures.distance));
+    run->points = figures.points;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", figures.playTime);
+    run->time = text;
+    run->cause = cause;
+    const Submarine* sub = scene.submarine();
+    run->check =
+        RunFile::checkOf(figures.distance, figures.points, figures.playTime,
+                         sub ? sub->fuelLevel() : 0.0, sub ? sub->x : 0.0, sub ? sub->y : 0.0);
+    if (playback) {
+        replayed = std::move(run);
+        return;
+    }
+    // A record folder that is missing is told by the record's own save.
+    const std::string& record = records.path();
+    const std::size_t slash = RunFolder::lastSeparator(record);
+    struct stat folder {};
+    if (record.empty() ||
+        (slash != std::string::npos && stat(record.substr(0, slash).c_str(), &folder) != 0))
+        return;
+    // The run's file first, then what it adds to the counts and the day's
+    // best; none of it waits for another program's lock. One line when it fails.
+    std::string why;
+    RunFolder runs(record);
+    lastRunName = runs.keep(*run, std::time(nullptr), why);
+    const bool kept = !lastRunName.empty() &&
+                      RunStats::addRun(RunStats::pathBeside(record), figures.coins, why) &&
+                      (!run->daily ||
+                       DailyBest::keep(DailyBest::pathBeside(record), run->date, run->points, why));
+    if (!kept)
+        std::fprintf(stderr, "Run not kept in %s: %s\n", runs.path().c_str(), why.c_str());
+}
+
+void MyProjectMain::fillRecords() {
+    std::vector<std::string> lines;
+    char text[160];
+    int distance = 0, points = 0;
+    std::string time;
+    if (!records.path().empty())
+        records.readHighscore(distance, points, time);
+    std::snprintf(text, sizeof text, "Best run: %d points, %d m, %s", points, distance,
+                  time.empty() ? "00:00" : time.substr(0, 12).c_str());
+    lines.push_back(text);
+    const std::string today = DailyDive::dateAt(std::time(nullptr));
+    std::snprintf(text, sizeof text, "Today's daily dive (%s): best %d points", today.c_str(),
+                  DailyBest::of(DailyBest::pathBeside(records.path()), today));
+    lines.push_back(text);
+    const RunStats stats = RunStats::read(RunStats::pathBeside(records.path()));
+    std::snprintf(text, sizeof text, "Runs: %d      Coins collected: %lld", stats.runs,
+                  stats.coins);
+    lines.push_back(text);
+    lines.push_back("Last runs:");
+    RunFolder folder(records.path());
+    const std::vector<std::string> names = folder.names();
+    int listed = 0;
+    for (auto it = names.rbegin(); it != names.rend() && listed < 7; ++it) {
+        RunFile run;
+        std::string why;
+        if (!RunFile::load(folder.path() + *it, run, why))
+            continue;
+        // YYYYMMDD-HHMMSS: the run's end, in UTC.
+        const std::string& n = *it;
+        std::snprintf(text, sizeof text, "  %s-%s-%s %s:%s  %-5s %4d points %6d m  %s",
+                      n.substr(0, 4).c_str(), n.substr(4, 2).c_str(), n.substr(6, 2).c_str(),
+                      n.substr(9, 2).c_str(), n.substr(11, 2).c_str(), run.daily ? "daily" : "free",
+                      run.points, run.distance, run.cause.c_str());
+        lines.push_back(text);
+        ++listed;
+    }
+    if (listed == 0)
+        lines.push_back("  none yet");
+    scene.recordsDialog()->show(std::move(lines));
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AdditionSettings.h"
@@ -12,12 +14,16 @@
 #include "GameFlow.h"
 #include "GameSound.h"
 #include "GameState.h"
+#include "GhostSubmarine.h"
 #include "IGameContext.h"
 #include "ISoundPlayer.h"
 #include "InputMap.h"
 #include "PadDevice.h"
 #include "RecordKeeper.h"
+#include "RunFile.h"
 #include "RunModel.h"
+#include "RunPlayback.h"
+#include "RunRecorder.h"
 #include "RunRules.h"
 #include "Scene.h"
 #include "SceneSlot.h"
@@ -81,6 +87,21 @@ class MyProjectMain : public BaseEngine, public IGameContext {
         sound.usePlayer(std::move(player));
     }
 
+    // Runs kept as files. Before start: plays file's passes in place of
+    // the player's input (the generator is seeded from it at set-up).
+    void playBack(RunFile file);
+    bool isPlayingBack() const { return playback != nullptr; }
+    bool playbackFinished() const { return playback && playback->finished(); }
+    // Ends a playback: a run still under way ends as quit.
+    void finishPlayback();
+    // The run as the playback made it, once it has ended.
+    const std::optional<RunFile>& replayedRun() const { return replayed; }
+    // The last run file written (its name in the runs folder).
+    const std::string& lastRunFile() const { return lastRunName; }
+    // A daily dive (date YYYY-MM-DD): the scene set up afresh, the
+    // generator seeded from the date, and the run begun.
+    void startDaily(const std::string& date);
+
   private:
     // Reaches the collaborators: tests set up and check the game's state.
     friend class GameProbe;
@@ -88,6 +109,17 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // What the game keeps when it ends, however it ends: a record the run
     // has beaten, and any save still pending, waiting a bounded time.
     void keepRecordsAtExit();
+    // The run that just ended, kept as a file (or, in a playback, as the
+    // replayed run).
+    void keepRun(const char* cause);
+    // What the submarine steers by: the player, or a playback.
+    const ISteering* steeringSource() const;
+    void playTapePass(int& elapsed);
+    void beginDaily(std::uint32_t seed, const std::string& date);
+    // After a daily dive: R dives again, M shows the record again.
+    bool takeDailyAction(Action action, GameState state);
+    // The records panel's lines, from the files beside the record.
+    void fillRecords();
 
     GameClock clock;
     RecordKeeper records;
@@ -109,4 +141,25 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     bool setupFailed = false;
     // A key came since the last step: its pass is drawn even on a stopped clock.
     bool keySinceStep = false;
+    RunRecorder recorder;
+    std::unique_ptr<RunPlayback> playback;
+    bool playbackPaused = false;
+    std::optional<RunFile> replayed;
+    std::string lastRunName;
+    // A run's ending in this pass (the last one counts), kept at its end.
+    std::optional<RunEnding> endedThisPass;
+    // The daily dive's date, from its start until the menu.
+    std::string dailyDate;
+    // The day's best beside the player in a daily dive (made at set-up).
+    std::unique_ptr<GhostSubmarine> ghost;
+    bool ghostShown = false;
+    // The run additions (daily key, records, their menu line, the ghost);
+    // off in Classic.
+    bool runExtras = true;
+    void applyAdditions(const AdditionSettings& settings);
+
+  public:
+    const std::string& getDailyDate() const { return dailyDate; }
+    // The ghost of the day's best, when one swims in this dive.
+    const GhostSubmarine* shownGhost() const { return ghostShown ? ghost.get() : nullptr; }
 };

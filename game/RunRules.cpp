@@ -31,6 +31,7 @@ void RunRules::resetFigures() {
     model.distance = 0.0;
     model.points = 0;
     model.best = model.highscore;
+    model.coins = 0;
     milestone = config::run::milestoneMetres;
     cause = CrashCause::None;
 }
@@ -159,6 +160,7 @@ bool RunRules::torpedoTouches(GameObject* torpedo, GameObject* item) {
 
 void RunRules::scorePoints(int points) {
     model.points += points;
+    ++model.coins;
     sound.coinCollected();
 }
 

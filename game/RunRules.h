@@ -35,6 +35,9 @@ class RunRules : public IRunEffects {
     void clearFigures() { model = RunModel{}; }
     // The best on record, shown before any run beats it.
     void showHighscore(int best) { model.highscore = model.best = best; }
+    // The highscore shown alone (a daily dive shows its day's best); the
+    // best on record stays, and only a run that beats it saves the record.
+    void showOnly(int shown) { model.highscore = shown; }
     // A new run's figures: nothing gone, gained or played; the highscore
     // stays, and is the best on record from now on.
     void resetFigures();

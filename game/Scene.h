@@ -15,6 +15,7 @@ class IGameContext;
 class KeysDialogBox;
 class MainDialogBox;
 class PausedDialogBox;
+class RecordsDialogBox;
 class Shark;
 class StatusBar;
 class Submarine;
@@ -60,6 +61,7 @@ class Scene {
     PausedDialogBox* pausedDialog() const { return pausedPanel; }
     HelpDialogBox* helpDialog() const { return helpPanel; }
     KeysDialogBox* keysDialog() const { return keysPanel; }
+    RecordsDialogBox* recordsDialog() const { return recordsPanel; }
 
   private:
     // Takes a new object into owned and hands back its view.
@@ -84,4 +86,5 @@ class Scene {
     PausedDialogBox* pausedPanel = nullptr;
     HelpDialogBox* helpPanel = nullptr;
     KeysDialogBox* keysPanel = nullptr;
+    RecordsDialogBox* recordsPanel = nullptr;
 };

@@ -25,9 +25,10 @@ enum class Setting : int {
     PromptsLearnt, // the prompts the player has done, one bit each (the game keeps it)
     EdgeWarning,   // the torpedo's marker at the screen's edge
     ReducedMotion, // the crash's burst still, without its flash
+    Ghost,         // the ghost of the day's best in a daily dive
 };
 // The last setting's number plus one.
-inline constexpr int settingCount = static_cast<int>(Setting::ReducedMotion) + 1;
+inline constexpr int settingCount = static_cast<int>(Setting::Ghost) + 1;
 
 // How a value is written and which values are usable.
 enum class SettingKind {
@@ -80,6 +81,8 @@ class SettingsTable {
          "the torpedo's warning stays on", "Warning setting"},
         {Setting::ReducedMotion, "reduced.motion", SettingKind::Switch, 0, 0, 1,
          "motion stays as it is", "Motion setting"},
+        {Setting::Ghost, "ghost", SettingKind::Switch, 1, 0, 1, "the ghost stays on",
+         "Ghost setting"},
     };
     static constexpr std::size_t count = std::size(table);
 

@@ -22,6 +22,8 @@ constexpr StateRow table[] = {
      &GameFlow::onHelpAction},
     {GameState::Keys, "Keys", L::Nothing, P::Keys, true, false, S::Blip, false, E::None,
      &GameFlow::onKeysAction},
+    {GameState::Records, "Records", L::Nothing, P::Records, true, false, S::Blip, false,
+     E::None, &GameFlow::onRecordsAction},
 };
 
 constexpr bool inOrder() {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -6,9 +7,12 @@
 
 #include "ClassPictures.h"
 #include "CommandLine.h"
+#include "DailyDive.h"
 #include "DataFolder.h"
 #include "GameConfig.h"
 #include "MyProjectMain.h"
+#include "RunVerify.h"
+#include "SettingsTable.h"
 #include "SignalWatch.h"
 #include "StartUp.h"
 #include "UserDataFolder.h"
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
         showStartFailure(options.errorText());
         return CommandLine::usageErrorCode;
     case CommandLine::Action::Play:
+    case CommandLine::Action::Verify:
         break;
     }
 
@@ -81,6 +86,15 @@ int main(int argc, char** argv) {
     SignalWatch::install();
     DataFolder::use(DataFolder::locate("FATHOMDRIFT_DATA", dataFiles(), files::programFolder,
                                        FATHOMDRIFT_DATADIR));
+    if (options.action == CommandLine::Action::Verify) {
+        // Headless whatever the environment holds: no window, no sound.
+#ifdef _WIN32
+        _putenv_s("SDL_VIDEODRIVER", "dummy");
+#else
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+#endif
+        return RunVerify::verify(options.runFile, stdout, stderr, options.program);
+    }
 
     // A real window or nothing (never a text-mode driver); before SDL starts.
     WindowSystem::chooseVideo();
@@ -105,7 +119,31 @@ int main(int argc, char** argv) {
     } else {
         keepMessagesBeside(game.getHighscorePath());
     }
+
+    // --replay: the file's passes in place of the player's; nothing is kept.
+    // It plays at its own pace: as many passes a second as it was recorded
+    // with (the window's one pass for each of the file's).
+    int replayRate = 0;
+    if (options.replay) {
+        RunFile file;
+        std::string why;
+        if (!RunFile::load(options.runFile, file, why)) {
+            std::fprintf(stderr, "%s: %s: not a readable run: %s\n", options.program.c_str(),
+                         options.runFile.c_str(), why.c_str());
+            return RunVerify::unreadable;
+        }
+        RunTapeReader tape(file.body);
+        RunTapeReader::Pass pass;
+        while (tape.next(pass)) {
+        }
+        if (tape.msRead() > 0)
+            replayRate = static_cast<int>(
+                std::clamp(tape.passesRead() * 1000 / tape.msRead(), 30LL, 1000LL));
+        game.playBack(std::move(file));
+    }
     startUp.passRate(options.passRate).screen(options.fullscreen);
+    if (replayRate > 0 && options.passRate == SettingsTable::unsetRate)
+        game.getPacer().setRate(replayRate);
 
     // Benchmarks count the window's updates.
     std::unique_ptr<WindowUpdateLog> updateLog = WindowUpdateLog::fromEnvironment();
@@ -116,6 +154,10 @@ int main(int argc, char** argv) {
     int code = startUp.start();
     if (code == 0) {
         WindowIdentity::setIcon(windowIcons);
+        // --daily: the day's dive begins at once (today's in UTC).
+        if (options.daily)
+            game.startDaily(options.date.empty() ? DailyDive::dateAt(std::time(nullptr))
+                                                 : options.date);
         code = game.run();
     }
     game.shutDown();

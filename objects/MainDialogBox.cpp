@@ -30,4 +30,11 @@ void MainDialogBox::draw() {
     help += " = Help";
     drawLabel(x + 30, y + h - 50, play.c_str(), fontSize::label);
     drawLabel(rightX(help.c_str(), fontSize::label), y + h - 50, help.c_str(), fontSize::label);
+    if (!extras)
+        return;
+    std::string daily = keyLabel(Action::Daily);
+    daily += " = Daily dive, ";
+    daily += keyLabel(Action::Records);
+    daily += " = Records";
+    drawLabel(centredX(daily.c_str(), fontSize::label), y + h - 50, daily.c_str(), fontSize::label);
 }

@@ -16,4 +16,6 @@ struct RunModel {
     // a run's record is saved when its shown highscore beats it. The one
     // best score: the record keeper keeps none of its own.
     int best = 0;
+    // Coins (points picked up) in this run.
+    int coins = 0;
 };

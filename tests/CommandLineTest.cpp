@@ -48,6 +48,24 @@ TEST(CommandLine, EachArgumentAsksForItsAction) {
         {{"--help", "level2"}, Action::UsageError, false, "unexpected argument 'level2'"},
         {{"-"}, Action::UsageError, false, "unexpected argument '-'"},
         {{""}, Action::UsageError, false, "unexpected argument ''"},
+        {{"--verify", "a.fdrun"}, Action::Verify, false, ""},
+        {{"--verify"}, Action::UsageError, false, "option '--verify' needs a value"},
+        {{"--replay", "a.fdrun"}, Action::Play, false, ""},
+        {{"--replay", "a.fdrun", "--verify", "b.fdrun"},
+         Action::UsageError,
+         false,
+         "one run file at a time"},
+        {{"--daily"}, Action::Play, false, ""},
+        {{"--daily", "--date", "2027-02-28"}, Action::Play, false, ""},
+        {{"--daily", "--date", "2027-02-29"},
+         Action::UsageError,
+         false,
+         "'--date' takes a date YYYY-MM-DD, not '2027-02-29'"},
+        {{"--date", "2027-02-28"}, Action::UsageError, false, "'--date' goes with '--daily'"},
+        {{"--daily", "--replay", "a.fdrun"},
+         Action::UsageError,
+         false,
+         "'--daily' starts a dive; it does not go with a run file"},
     };
     for (const auto& row : rows) {
         CommandLine line = parsed(row.arguments);
@@ -68,7 +86,8 @@ TEST(CommandLine, TextsNameTheProgramTheOptionsAndTheKeys) {
     EXPECT_EQ(line.program, "fathomdrift");
     EXPECT_EQ(line.errorText(),
               "fathomdrift: unknown option '--what'\n"
-              "Usage: fathomdrift [--mute] [--fps N] [--fullscreen] [--help] [--version]\n");
+              "Usage: fathomdrift [--mute] [--fps N] [--fullscreen] [--daily [--date YYYY-MM-DD]]\n"
+              "       [--replay FILE] [--verify FILE] [--help] [--version]\n");
     EXPECT_TRUE(
         std::regex_match(line.version(), std::regex("fathomdrift [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << line.version();
@@ -144,6 +163,7 @@ TEST(CommandLine, HelpListsTheBoundKeysInItsFixedLayout) {
                              "  P           play, pause and resume\n"
                              "  F           release a flare\n"
                              "  H           help page, and back to the menu\n"
+                             "  D           today's daily dive, from the menu\n"
                              "  R           restart after a run\n"
                              "  M           back to the menu after a run\n"
                              "  S           sound on and off\n"

@@ -22,6 +22,7 @@
 #include "KeysDialogBox.h"
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
+#include "RecordsDialogBox.h"
 #include "Shark.h"
 #include "StatusBar.h"
 #include "Submarine.h"
@@ -39,6 +40,7 @@ constexpr int kM = config::keys::menu;
 constexpr int kP = config::keys::play;
 constexpr int kR = config::keys::restart;
 constexpr int kK = config::keys::keysPanel;
+constexpr int kB = SDLK_b; // the records panel
 
 std::vector<DisplayableObject*> listed(MyProjectMain& g) {
     return g.getObjects();
@@ -67,6 +69,9 @@ void enter(GameSession& s, GameState state) {
     case GameState::Keys:
         s.tap(kK, 0);
         break;
+    case GameState::Records:
+        s.tap(kB, 0);
+        break;
     }
     ASSERT_EQ(inside(s.game).flow.state(), state);
 }
@@ -75,7 +80,8 @@ void enter(GameSession& s, GameState state) {
 // the tail of the object list.
 void expectStateShape(MyProjectMain& g, GameState state) {
     bool moving = state == GameState::Menu || state == GameState::Playing ||
-                  state == GameState::Help || state == GameState::Keys;
+                  state == GameState::Help || state == GameState::Keys ||
+                  state == GameState::Records;
     EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).speed, moving ? 70.0 : 0.0);
     EXPECT_EQ(inside(*inside(g).scene.farTerrain()).speed, moving ? 20.0 : 0.0);
     EXPECT_EQ(inside(g).scene.waves()->speed, moving ? 80.0 : 0.0);
@@ -102,6 +108,9 @@ void expectStateShape(MyProjectMain& g, GameState state) {
         break;
     case GameState::Keys:
         tail = {inside(g).scene.keysDialog()};
+        break;
+    case GameState::Records:
+        tail = {inside(g).scene.recordsDialog()};
         break;
     }
     auto list = listed(g);
@@ -190,14 +199,16 @@ TEST(GameStartUp, PaintsSkySunAndSea) {
 // the state's speeds, freeze, clock and list; every other key changes nothing.
 TEST(GameStates, KeyTableInEveryState) {
     const GameState states[] = {GameState::Menu,   GameState::Playing, GameState::GameOver,
-                                GameState::Paused, GameState::Help,    GameState::Keys};
-    const int keys[] = {kF, kH, kM, kP, kR, kK, 'x', SDLK_RIGHT};
+                                GameState::Paused, GameState::Help,    GameState::Keys,
+                                GameState::Records};
+    const int keys[] = {kF, kH, kM, kP, kR, kK, kB, 'x', SDLK_RIGHT};
     auto expectedAfter = [](GameState from, int key) {
         switch (from) {
         case GameState::Menu:
             return key == kP   ? GameState::Playing
                    : key == kH ? GameState::Help
                    : key == kK ? GameState::Keys
+                   : key == kB ? GameState::Records
                                : from;
         case GameState::Playing:
             return key == kP ? GameState::Paused : from;
@@ -206,9 +217,14 @@ TEST(GameStates, KeyTableInEveryState) {
         case GameState::GameOver:
             return key == kR ? GameState::Playing : key == kM ? GameState::Menu : from;
         case GameState::Help:
-            return key == kH ? GameState::Menu : key == kK ? GameState::Keys : from;
+            return key == kH   ? GameState::Menu
+                   : key == kK ? GameState::Keys
+                   : key == kB ? GameState::Records
+                               : from;
         case GameState::Keys: // entered from the menu, left back to it
             return key == kH || key == kM || key == kK ? GameState::Menu : from;
+        case GameState::Records: // entered from the menu, left back to it
+            return key == kB || key == kH || key == kM ? GameState::Menu : from;
         }
         return from;
     };

@@ -223,7 +223,9 @@ TEST(SaveRetry, QuittingWaitsForTheLockOnlySoLong) {
     ASSERT_EQ(inside(s->game).flow.state(), GameState::Paused);
     testing::internal::CaptureStderr();
     s.reset();
+    // The run's file is not kept either, and says so without waiting.
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Highscore not saved to " + path + ": locked by another program\n");
+              "Highscore not saved to " + path + ": locked by another program\n" +
+                  "Run not kept in " + folder + "/runs/: locked by another program\n");
     EXPECT_EQ(readFile(path), kBefore);
 }

@@ -9,7 +9,7 @@
 #   - a million executions of each fuzz target (build-fuzz): the highscore
 #     reader and picture loading with the pixel collision test (this one in
 #     the background too); the inputs that found new code are merged into
-#     the committed corpora (tests/fuzz/corpus, tests/fuzz/picture-corpus),
+#     the committed corpora (tests/fuzz/corpus, tests/fuzz/picture-corpus, tests/fuzz/run-corpus),
 #     so the next run starts where this one ended: commit them;
 #   - every fault group on the sanitizer binary, with 30 kills during writes;
 #   - the Debian package built, installed with dpkg, run and removed
@@ -58,7 +58,7 @@ cmake --build "$asan" --target fathomdrift -j"$jobs"
 stamp "build (fuzz targets, clang)"
 cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DFATHOMDRIFT_FUZZ=ON >/dev/null
-cmake --build "$fuzz" --target HighscoreFuzz PictureFuzz -j"$jobs"
+cmake --build "$fuzz" --target HighscoreFuzz PictureFuzz RunFileFuzz -j"$jobs"
 
 out="$asan_long/long-tests"
 rm -rf "$out"
@@ -86,7 +86,7 @@ done
       line=$(grep '^soak: session' "$out/soak-$i.log" 2>/dev/null | tail -n 1 || true)
       stamp "soak $i: ${line:-starting}"
     done
-    for name in PictureFuzz HighscoreFuzz; do
+    for name in PictureFuzz HighscoreFuzz RunFileFuzz; do
       line=$(grep -a '^#[0-9]' "$out/$name.log" 2>/dev/null | tail -n 1 | cut -d' ' -f1 || true)
       [ -n "$line" ] && stamp "$name: ${line#\#} executions"
     done
@@ -121,6 +121,7 @@ fuzz_target() {
 fuzz_target PictureFuzz "$root/tests/fuzz/picture-corpus" &
 picture_fuzz_pid=$!
 fuzz_target HighscoreFuzz "$root/tests/fuzz/corpus" || status=1
+fuzz_target RunFileFuzz "$root/tests/fuzz/run-corpus" || status=1
 
 stamp "real-window soak: ${real_seconds}s"
 if (cd "$asan" && bash "$root/tests/e2e/real_soak_test.sh" ./fathomdrift "$real_seconds" \

@@ -56,6 +56,53 @@ else
   status=1
 fi
 
+echo "== run files verified under node as on the desktop"
+runs=tests/web/runs
+verify_node() { (cd build-web && node fathomdrift_verify.js "$1") 2>"$trace/verify-err"; }
+verify_node "../$runs/minute.fdrun" >"$trace/verify"
+code=$?
+if [ "$code" -eq 0 ] && diff -u "$runs/minute.verify" "$trace/verify"; then
+  echo "PASS a minute's run file verifies under node with the desktop's answer"
+else
+  echo "FAIL the run file under node (exit $code) differs from the desktop's answer"
+  cat "$trace/verify-err"
+  status=1
+fi
+sed 's/^points=.*/points=99/' "$runs/minute.fdrun" >"$trace/altered.fdrun"
+head -c 300 "$runs/minute.fdrun" >"$trace/cut.fdrun"
+for expected in "altered 1" "cut 65"; do
+  set -- $expected
+  verify_node "$trace/$1.fdrun" >/dev/null
+  code=$?
+  if [ "$code" -eq "$2" ] && [ "$(wc -l <"$trace/verify-err")" -eq 1 ]; then
+    echo "PASS a $1 run file under node: exit $code, one line"
+  else
+    echo "FAIL a $1 run file under node: exit $code (not $2)"
+    cat "$trace/verify-err"
+    status=1
+  fi
+done
+
+# The run the page played and offered for download (store-test.js left it),
+# verified by the page's build and, where it is built, by the desktop's.
+if [ -f build-web/page-run.fdrun ]; then
+  verify_node "page-run.fdrun" >"$trace/page-run"
+  code=$?
+  desktop_code=0
+  if [ -x build/fathomdrift ]; then
+    (cd build && ./fathomdrift --verify ../build-web/page-run.fdrun) >"$trace/page-run-desktop" 2>>"$trace/verify-err"
+    desktop_code=$?
+    cmp -s "$trace/page-run" "$trace/page-run-desktop" || desktop_code=1
+  fi
+  if [ "$code" -eq 0 ] && [ "$desktop_code" -eq 0 ]; then
+    echo "PASS the page's downloaded run verifies under node and on the desktop alike"
+  else
+    echo "FAIL the page's downloaded run: node exit $code, desktop exit $desktop_code"
+    cat "$trace/verify-err"
+    status=1
+  fi
+fi
+
 if ((${#figures[@]})); then
   echo "== the page's pass under node: the same scripted passes every run"
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

@@ -13,6 +13,8 @@ var FathomdriftStore = {
   db: undefined,
   // As the desktop reads its record and settings: a file of at most 64 KiB.
   maxBytes: 64 * 1024,
+  // A run file (runs/<name>.fdrun) as the desktop reads one: at most 4 MiB.
+  maxRunBytes: 4 * 1024 * 1024,
   told: false,
   // Each file as this tab last read or stored it: what its changes are
   // measured against.
@@ -62,9 +64,17 @@ var FathomdriftStore = {
     changed.forEach(function (key) { if (!placed[key]) out.push(key + '=' + now[key]); });
     return out.join('\n') + '\n';
   },
-  // The names the game writes in /save/: a plain file name.
+  // The names the game writes in /save/: a plain file name, or one in runs/.
   fileName: function (key) {
-    return typeof key === 'string' && /^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(key);
+    return typeof key === 'string' && /^(runs\/)?[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(key);
+  },
+  boundOf: function (key) {
+    return key.indexOf('runs/') === 0 ? FathomdriftStore.maxRunBytes : FathomdriftStore.maxBytes;
+  },
+  // The store's key for a path the game wrote, or null for one it does not keep.
+  keyOf: function (path) {
+    var m = /^\/save\/((runs\/)?[^\/]+)$/.exec(path);
+    return m && FathomdriftStore.fileName(m[1]) ? m[1] : null;
   },
   open: function (done) {
     var self = FathomdriftStore;
@@ -127,8 +137,8 @@ var FathomdriftStore = {
             self.warn('ignored an entry with the key ' + JSON.stringify(String(at.key)));
           else if (!(value instanceof Uint8Array))
             self.warn('ignored ' + at.key + ': it holds ' + Object.prototype.toString.call(value) + ', not bytes');
-          else if (value.length > self.maxBytes)
-            self.warn('ignored ' + at.key + ': ' + value.length + ' bytes, over ' + self.maxBytes);
+          else if (value.length > self.boundOf(at.key))
+            self.warn('ignored ' + at.key + ': ' + value.length + ' bytes, over ' + self.boundOf(at.key));
           else
             files[at.key] = value;
           at.continue();
@@ -265,6 +275,18 @@ var FathomdriftStore = {
       }
     });
   },
+  // A file the game removed (an old run file): gone from the store too.
+  remove: function (name) {
+    var self = FathomdriftStore;
+    self.open(function (db) {
+      if (!db) return;
+      try {
+        db.transaction('files', 'readwrite').objectStore('files').delete(name);
+      } catch (e) {
+        self.db = undefined;
+      }
+    });
+  },
 };
 
 // A page served without its data or its code says so in words, not only in
@@ -352,6 +374,7 @@ if (typeof window !== 'undefined') {
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/save');
+  FS.mkdir('/save/runs');
   addRunDependency('fathomdrift-save');
   FathomdriftStore.load(function (files) {
     for (var name in files) {
@@ -369,10 +392,17 @@ Module['preRun'].push(function () {
     rename.call(FS, from, to);
     // Whatever the store does, the game's own rename has happened.
     try {
-      if (to.indexOf('/save/') === 0 && to.indexOf('/', 6) < 0)
-        FathomdriftStore.save(to.substring(6), FS.readFile(to));
+      var key = FathomdriftStore.keyOf(to);
+      if (key) FathomdriftStore.save(key, FS.readFile(to));
     } catch (e) {
       FathomdriftStore.fail('saving failed (' + e + ')');
     }
+  };
+  var unlink = FS.unlink;
+  FS.unlink = function (path) {
+    unlink.call(FS, path);
+    var key = FathomdriftStore.keyOf(path);
+    // Only what the game keeps, never its temporary files.
+    if (key && key.indexOf('runs/') === 0 && /\.fdrun$/.test(key)) FathomdriftStore.remove(key);
   };
 });

@@ -52,6 +52,9 @@ make_layout() {
 
 # Every file below a directory with its size and content hash.
 listing() { (cd "$1" && find . -printf '%y %p\n' | sort && find . -type f -exec md5sum {} + | sort); }
+# The same less what every run keeps beside the record, whatever the record
+# (its run file in runs/, the counts in stats.log).
+record_listing() { listing "$1" | grep -v -e '\./runs' -e '\./stats\.log$' -e '\./daily\.log$'; }
 
 # Replaces resources/$2 of layout $1 by a broken copy: missing, truncated or
 # not-png.
@@ -246,7 +249,7 @@ group_logs() {
         # A header and a 50 MB points value: far over the 64 KiB a log may have.
         huge) { printf '[HIGHSCORE]\npoints='; head -c 50000000 /dev/zero | tr '\0' '9'; printf '\n'; } >"$log" ;;
         esac
-        before=$(stat -c '%F %s %i' "$log"; listing "$dir/resources")
+        before=$(stat -c '%F %s %i' "$log"; record_listing "$dir/resources")
         faults_tried=$((faults_tried + 1))
         # A start-up that waited on the log would show no window here.
         start_in "$dir"
@@ -261,7 +264,7 @@ group_logs() {
             [ -z "$said" ] || e2e_fail "log $kind: unexpected stderr: $said"
             ;;
         *)
-            [ "$(stat -c '%F %s %i' "$log"; listing "$dir/resources")" = "$before" ] ||
+            [ "$(stat -c '%F %s %i' "$log"; record_listing "$dir/resources")" = "$before" ] ||
                 e2e_fail "log $kind: the log was changed"
             # One line at start-up, then one for each record the game tried to save.
             [ "$(grep -cF "$no_log" <<<"$said")" = 1 ] && [[ "$(head -n 1 <<<"$said")" == "$no_log"* ]] ||

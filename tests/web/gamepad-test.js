@@ -136,7 +136,10 @@ async function main() {
       for (let i = 0; i < 4; i++) await pressKey(page, 'ArrowDown'); // Play's row
       await pressKey(page, 'Enter');
       await pressKey(page, 'KeyG');
-      await waitFor('the binding stored', () => page.evaluate(() => Module.fdSaved > 0));
+      // The settings file itself (the run quit by Escape stores its own files too).
+      await waitFor('the binding stored', () => page.evaluate(() => new Promise((resolve) =>
+        FathomdriftStore.load((files) => resolve(!!files['settings.ini'] &&
+          /(^|\n)key\.play=g(\n|$)/.test(new TextDecoder().decode(files['settings.ini'])))))));
       await load(page, url);
       await page.focus('#canvas');
       await pressKey(page, 'KeyP');

@@ -190,6 +190,39 @@ async function main() {
       assert.deepStrictEqual(read, [-1, 5, 2147483647, 5, 7, 5, 7]);
     });
 
+    await step('a run that ends is kept as a run file in the store, offered for download, and in /save/runs/ after a reload', async () => {
+      await menuShows(page, url);
+      await page.focus('#canvas');
+      await pressKey(page, 'KeyP');
+      await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
+      await page.keyboard.down('ArrowDown');
+      await waitFor('the run into the sea floor', async () => (await call(page, 'fd_state')) === GameOver);
+      await page.keyboard.up('ArrowDown');
+      const runsIn = (files) => Object.keys(files).filter((k) => /^runs\/[0-9]{8}-[0-9]{6}-.*\.fdrun$/.test(k));
+      const stored = await waitFor('the run file stored', () => page.evaluate(() => new Promise((resolve) =>
+        FathomdriftStore.load((files) => {
+          const names = Object.keys(files).filter((k) => /^runs\/.*\.fdrun$/.test(k));
+          resolve(names.length ? names : 0);
+        }))));
+      assert.ok(stored.every((k) => runsIn({ [k]: 1 }).length === 1), JSON.stringify(stored));
+      const text = await page.evaluate((key) => new Promise((resolve) => FathomdriftStore.load((files) =>
+        resolve(new TextDecoder().decode(files[key])))), stored[stored.length - 1]);
+      assert.ok(/^format=fathomdrift-run\n/.test(text) && /\ncause=crashed\n/.test(text), text.slice(0, 200));
+      // The page offers the newest as a download: the same bytes.
+      const offered = await waitFor('the download offered', () => page.evaluate(async () => {
+        const a = document.getElementById('export');
+        if (!a || a.hidden || !a.download) return 0;
+        return { name: a.download, text: await (await fetch(a.href)).text() };
+      }));
+      assert.strictEqual('runs/' + offered.name, stored[stored.length - 1]);
+      assert.strictEqual(offered.text, text);
+      // Kept for tools/web-test.sh, which verifies it as the desktop would.
+      fs.writeFileSync(path.join(folder, 'page-run.fdrun'), offered.text);
+      await menuShows(page, url);
+      const listed = await page.evaluate(() => FS.readdir('/save/runs').filter((n) => /\.fdrun$/.test(n)));
+      assert.deepStrictEqual(listed.sort(), stored.map((k) => k.substring(5)).sort());
+    });
+
     await step('site data cleared mid-session: play goes on', async () => {
       errors.length = 0;
       await menuShows(page, url);

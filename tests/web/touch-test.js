@@ -181,13 +181,18 @@ async function main() {
       await page.touchscreen.touchEnd();
       assert.deepStrictEqual(await page.evaluate(() => Module.fdSteer), [0, 0]);
     });
-    await step('Restart, Menu, Help and Back can be tapped', async () => {
+    await step('Restart, Menu, Help, Records and Back can be tapped', async () => {
       await tapControl(page, 'Menu');
       await waitState(page, Menu, 'the menu');
       await tapControl(page, 'Help');
       await waitState(page, Help, 'the help page');
       await tapControl(page, 'Back to the menu');
       await waitState(page, Menu, 'the menu again');
+      // The records panel (state 6) and back.
+      await tapControl(page, 'Records');
+      await waitState(page, 6, 'the records panel');
+      await tapControl(page, 'Back from the records');
+      await waitState(page, Menu, 'the menu after the records');
       await tapControl(page, 'Play');
       await waitState(page, Playing, 'a run from the Play control');
       await tapControl(page, 'Flare');

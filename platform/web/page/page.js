@@ -20,6 +20,7 @@
   var knob = document.getElementById('knob');
   var fullscreen = document.getElementById('fullscreen');
   var safeProbe = document.getElementById('safe');
+  var exportLink = document.getElementById('export');
   var buttons = Array.prototype.slice.call(document.querySelectorAll('button[data-action]'));
 
   var running = function () { return !!(Module.calledRun && Module._fd_state); };
@@ -398,7 +399,36 @@
     });
     // A key rebound on the keys panel shows on the way back.
     if (state !== null) keysLine.textContent = keysText();
+    if (state === 'GameOver' || state === 'Menu') offerLastRun();
     showStatus();
+  }
+
+  // ---- The newest run file the game kept (/save/runs/), as a download:
+  // the same file the desktop's --replay and --verify take.
+  var exportUrl = null;
+  function offerLastRun() {
+    if (!exportLink || typeof FS === 'undefined') return;
+    var names = [];
+    try {
+      names = FS.readdir('/save/runs').filter(function (n) { return /^[0-9]{8}-[0-9]{6}-.*\.fdrun$/.test(n); });
+    } catch (e) {
+      return;
+    }
+    if (!names.length) return;
+    names.sort();
+    var name = names[names.length - 1];
+    if (exportLink.download === name) return;
+    var bytes;
+    try {
+      bytes = FS.readFile('/save/runs/' + name);
+    } catch (e) {
+      return;
+    }
+    if (exportUrl) URL.revokeObjectURL(exportUrl);
+    exportUrl = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    exportLink.href = exportUrl;
+    exportLink.download = name;
+    exportLink.hidden = false;
   }
   Module.fdOnState = follow;
   follow();
