@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #endif
 
+#include "AdditionSettings.h"
 #include "Coin.h"
 #include "CrashedDialogBox.h"
 #include "EngineProbe.h"
@@ -198,9 +199,9 @@ TEST(GameStartUp, PaintsSkySunAndSea) {
 // Every key in every state: the named transitions happen and each leaves
 // the state's speeds, freeze, clock and list; every other key changes nothing.
 TEST(GameStates, KeyTableInEveryState) {
+    // Classic: the records panel (an addition) is not offered, B does nothing.
     const GameState states[] = {GameState::Menu,   GameState::Playing, GameState::GameOver,
-                                GameState::Paused, GameState::Help,    GameState::Keys,
-                                GameState::Records};
+                                GameState::Paused, GameState::Help,    GameState::Keys};
     const int keys[] = {kF, kH, kM, kP, kR, kK, kB, 'x', SDLK_RIGHT};
     auto expectedAfter = [](GameState from, int key) {
         switch (from) {
@@ -208,7 +209,6 @@ TEST(GameStates, KeyTableInEveryState) {
             return key == kP   ? GameState::Playing
                    : key == kH ? GameState::Help
                    : key == kK ? GameState::Keys
-                   : key == kB ? GameState::Records
                                : from;
         case GameState::Playing:
             return key == kP ? GameState::Paused : from;
@@ -217,10 +217,7 @@ TEST(GameStates, KeyTableInEveryState) {
         case GameState::GameOver:
             return key == kR ? GameState::Playing : key == kM ? GameState::Menu : from;
         case GameState::Help:
-            return key == kH   ? GameState::Menu
-                   : key == kK ? GameState::Keys
-                   : key == kB ? GameState::Records
-                               : from;
+            return key == kH ? GameState::Menu : key == kK ? GameState::Keys : from;
         case GameState::Keys: // entered from the menu, left back to it
             return key == kH || key == kM || key == kK ? GameState::Menu : from;
         case GameState::Records: // entered from the menu, left back to it
@@ -240,6 +237,34 @@ TEST(GameStates, KeyTableInEveryState) {
             EXPECT_EQ(s.game.getExitCode(), -1);
             expectStateShape(s.game, to);
         }
+    }
+}
+
+// With the additions, B opens the records panel from the menu and the help
+// page and leaves it back to where it came from; in Classic it does nothing.
+TEST(GameStates, TheRecordsPanelIsAnAdditionOffInClassic) {
+    const struct {
+        bool additions;
+        GameState from, opened;
+    } cases[] = {{true, GameState::Menu, GameState::Records},
+                 {true, GameState::Help, GameState::Records},
+                 {false, GameState::Menu, GameState::Menu},
+                 {false, GameState::Help, GameState::Help}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.additions ? "additions" : "Classic") + " from " +
+                     std::to_string(static_cast<int>(c.from)));
+        GameSession s(11);
+        if (c.additions)
+            s.game.useAdditions(AdditionSettings{});
+        enter(s, c.from);
+        s.tap(kB, 0);
+        EXPECT_EQ(inside(s.game).flow.state(), c.opened);
+        expectStateShape(s.game, c.opened);
+        s.tap(kB, 0);
+        EXPECT_EQ(inside(s.game).flow.state(), c.from);
+        // The help page gains the additions' tips box under it.
+        if (!c.additions || c.from != GameState::Help)
+            expectStateShape(s.game, c.from);
     }
 }
 

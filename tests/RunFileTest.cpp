@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AdditionSettings.h"
 #include "DailyBest.h"
 #include "DailyDive.h"
 #include "Files.h"
@@ -42,6 +43,16 @@ std::vector<std::string> runsIn(const std::string& home) {
 
 // What a script does in a session: passes, taps and holds.
 using Script = std::function<void(GameSession&)>;
+
+// The records panel, the daily dive's key and the ghost are additions (off
+// in Classic, as sessions start): on here, without the prompts or the
+// warning, which draw but change no run.
+void withRunExtras(GameSession& s) {
+    AdditionSettings extras;
+    extras.prompts = AdditionSettings::Prompts::Off;
+    extras.edgeWarning = false;
+    s.game.useAdditions(extras);
+}
 
 // Plays script in a session seeded with seed; the run files it left, oldest first.
 std::vector<std::string> play(const std::string& home, unsigned seed, const Script& script) {
@@ -205,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, RecordedRun,
                                               [](GameSession& s) {
                                                   // The records and keys panels, each left by a key
                                                   // that means something else in the menu.
+                                                  withRunExtras(s);
                                                   s.tap(SDLK_b);
                                                   s.passes(10);
                                                   s.tap(SDLK_h);
@@ -599,6 +611,7 @@ TEST(DailyDives, AGhostChangesNoRunResultAndNoCollision) {
     bool ghostListed = false, ghostDrawn = false;
     // The same dive in each session; look is called a few passes in.
     const auto dive = [&](GameSession& s, bool look) {
+        withRunExtras(s);
         s.passes(3);
         s.game.startDaily("2027-01-04");
         s.hold(SDLK_RIGHT);
@@ -651,6 +664,7 @@ TEST(Records, ThePanelShowsTheBestTheCountsAndTheLastRuns) {
     });
     files::writeFile(home + "highscore.log", files::log(815, 12, "01:05"));
     GameSession s(22, home + "highscore.log");
+    withRunExtras(s);
     s.tap(SDLK_h);
     s.tap(SDLK_b);
     ASSERT_EQ(s.game.getState(), GameState::Records);

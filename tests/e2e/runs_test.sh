@@ -8,6 +8,8 @@ set -uo pipefail
 bin=${1:?usage: runs_test.sh path/to/fathomdrift}
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
+# D and the records panel are additions, off in Classic.
+export FATHOMDRIFT_CLASSIC=0
 . "$here/lib.sh"
 . "$here/panels.sh"
 case "$bin" in /*) ;; *) bin="$PWD/$bin" ;; esac
