@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "ScaleKernels.h"
+
 // Shows the game's fixed-size playfield in a window of any size: scaled to
 // fit, centred, with bars around it. A window of the playfield's own size is
 // the playfield itself (the game draws straight into it); any other size gets
@@ -57,28 +59,9 @@ class Presenter {
     void toPlayfield(int& x, int& y) const;
 
   private:
-    // One axis of the bilinear filter: for each window pixel, the first
-    // source pixel and the second one's weight out of 256.
-    struct Taps {
-        std::vector<int> first;
-        std::vector<int> weight;
-        // weight, four times over per window pixel (one per channel).
-        std::vector<Uint16> lanes;
-        // The shuffle that picks four window pixels' taps (x only).
-        std::vector<Uint8> masks;
-    };
-    static void makeTaps(Taps& taps, int source, int scaled);
     void layout();
     // Scales the window rectangle r (inside area()) from the playfield.
     void scaleInto(const SDL_Rect& r);
-    // Window pixels x1 to x2 of a row at the whole-number scale k.
-    static void repeatRow(const Uint32* in, Uint32* out, int x1, int x2, int k);
-    // Window columns x1 to x2 of one playfield row, filtered across, into
-    // out from its start.
-    void filterAcross(const Uint32* in, Uint32* out, int x1, int x2) const;
-    // Two filtered rows mixed, the second by weight out of 256.
-    static void mixRows(const Uint32* top, const Uint32* bottom, Uint32* out, int width,
-                        int weight);
     void push(int count, SDL_Rect* rects);
     // The union of the rectangles as pieces that do not overlap.
     void unite(int count, const SDL_Rect* rects);
@@ -94,8 +77,8 @@ class Presenter {
     SDL_Rect placed{0, 0, 0, 0};
     // 0 for the filter, else the whole-number scale.
     int wholeScale = 1;
-    Taps tapsX;
-    Taps tapsY;
+    ScaleKernels::Taps tapsX;
+    ScaleKernels::Taps tapsY;
     std::vector<SDL_Rect> pushed;
     std::vector<SDL_Rect> pieces;
     // Playfield rows filtered across, for one rectangle.
