@@ -70,6 +70,7 @@ int MyProjectMain::setUpGame() {
     prepareBackground();
     // Sound, bindings and the pad's dead zone, from the settings read once.
     Settings& settings = records.settings();
+    sound.setLevels(settings.whole(Setting::MusicVolume), settings.whole(Setting::EffectsVolume));
     sound.open(settings.isOn(Setting::Sound));
     inputMap.load(settings.file());
     controls.setDeadZone(settings.number(Setting::PadDeadZone));
