@@ -4,6 +4,10 @@
 #include "Action.h"
 #include "GameState.h"
 #include "RunEnding.h"
+#include "SettingsDialogBox.h"
+#include "SettingsTable.h"
+
+#include <vector>
 
 class BaseEngine;
 class GameClock;
@@ -67,11 +71,25 @@ class GameFlow {
     void onPausedAction(Action action);
     void onHelpAction(Action action);
     void onKeysAction(Action action);
+    void onSettingsAction(Action action);
+
+    // The settings the panel lists (the table's rows with a title), in order.
+    static std::vector<Setting> panelSettings();
+    // The additions' marks and lines as the settings now say (none in
+    // Classic): the menu's settings line, the bar's speaker mark.
+    void showAdditions();
+    bool classic() const;
 
   private:
     void openKeysPanel();
     void onKeysPanelKey(int key);
     void toggleSound();
+    void openSettingsPanel();
+    // The selected setting one step along (-1 back, 1 on); wraps when asked.
+    void changeSetting(int by, bool wrap);
+    void onSettingsPanelKey(int key);
+    std::vector<SettingsDialogBox::Line> settingsLines() const;
+    void refreshSettingsPanel();
     void toggleFullscreen();
 
     void beginRun();
@@ -98,4 +116,6 @@ class GameFlow {
     bool pauseExits = false;
     // Where the keys panel goes back to.
     GameState keysReturn = GameState::Menu;
+    // Where the settings panel goes back to.
+    GameState settingsReturn = GameState::Menu;
 };

@@ -7,7 +7,8 @@ enum class GameState : int {
     GameOver = 2,
     Paused = 3,
     Help = 4,
-    Keys = 5, // the keys panel
+    Keys = 5,     // the keys panel
+    Settings = 6, // the settings panel
 };
 // The last state's number plus one.
-inline constexpr int gameStateCount = static_cast<int>(GameState::Keys) + 1;
+inline constexpr int gameStateCount = static_cast<int>(GameState::Settings) + 1;

@@ -72,6 +72,7 @@ int MyProjectMain::setUpGame() {
     Settings& settings = records.settings();
     sound.setLevels(settings.whole(Setting::MusicVolume), settings.whole(Setting::EffectsVolume));
     sound.open(settings.isOn(Setting::Sound));
+    flow.showAdditions();
     inputMap.load(settings.file());
     controls.setDeadZone(settings.number(Setting::PadDeadZone));
     if (Submarine* submarine = scene.submarine())

@@ -10,6 +10,7 @@
 #include "KeysDialogBox.h"
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
+#include "SettingsDialogBox.h"
 #include "Shark.h"
 #include "StateTable.h"
 #include "StatusBar.h"
@@ -42,6 +43,7 @@ void Scene::release() {
     pausedPanel = nullptr;
     helpPanel = nullptr;
     keysPanel = nullptr;
+    settingsPanel = nullptr;
     // The manager's items go before the ground that notifies it.
     manager.reset();
     owned.clear();
@@ -85,6 +87,8 @@ void Scene::build(BaseEngine& engine, const RunModel& run, IGameContext* game) {
                                                     panel::colour));
     keysPanel = own(std::make_unique<KeysDialogBox>(&engine, panel::helpWidth, panel::helpHeight,
                                                     panel::colour));
+    settingsPanel = own(std::make_unique<SettingsDialogBox>(&engine, panel::helpWidth,
+                                                            panel::settingsHeight, panel::colour));
 
     near->attach(manager.get());
     manager->wire(near, sub);
@@ -153,6 +157,8 @@ DisplayableObject* Scene::panel(Panel which) const {
         return helpPanel;
     case Panel::Keys:
         return keysPanel;
+    case Panel::Settings:
+        return settingsPanel;
     }
     return nullptr;
 }

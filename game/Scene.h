@@ -13,6 +13,7 @@ class GameObjectManager;
 class HelpDialogBox;
 class IGameContext;
 class KeysDialogBox;
+class SettingsDialogBox;
 class MainDialogBox;
 class PausedDialogBox;
 class Shark;
@@ -60,6 +61,7 @@ class Scene {
     PausedDialogBox* pausedDialog() const { return pausedPanel; }
     HelpDialogBox* helpDialog() const { return helpPanel; }
     KeysDialogBox* keysDialog() const { return keysPanel; }
+    SettingsDialogBox* settingsDialog() const { return settingsPanel; }
 
   private:
     // Takes a new object into owned and hands back its view.
@@ -84,4 +86,5 @@ class Scene {
     PausedDialogBox* pausedPanel = nullptr;
     HelpDialogBox* helpPanel = nullptr;
     KeysDialogBox* keysPanel = nullptr;
+    SettingsDialogBox* settingsPanel = nullptr;
 };

@@ -22,6 +22,8 @@ constexpr StateRow table[] = {
      &GameFlow::onHelpAction},
     {GameState::Keys, "Keys", L::Nothing, P::Keys, true, false, S::Blip, false, E::None,
      &GameFlow::onKeysAction},
+    {GameState::Settings, "Settings", L::Nothing, P::Settings, true, false, S::Blip, false,
+     E::None, &GameFlow::onSettingsAction},
 };
 
 constexpr bool inOrder() {

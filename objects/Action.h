@@ -24,7 +24,8 @@
     X(Quit, "quit", "Quit", SDLK_ESCAPE, -1, -1)                                                   \
     X(Keys, "keys", "Keys panel", SDLK_k, -1, -1)                                                  \
     /* Alt+Enter toggles fullscreen too, whatever this is bound to. */                             \
-    X(Fullscreen, "fullscreen", "Fullscreen", SDLK_F11, -1, -1)
+    X(Fullscreen, "fullscreen", "Fullscreen", SDLK_F11, -1, -1)                                    \
+    X(Settings, "settings", "Settings panel", SDLK_o, 4, 4) /* the settings panel, and back */
 
 enum class Action : int {
 #define FATHOMDRIFT_ACTION_ENUMERATOR(id, name, title, key, padButton, webButton) id,

@@ -30,4 +30,9 @@ void MainDialogBox::draw() {
     help += " = Help";
     drawLabel(x + 30, y + h - 50, play.c_str(), fontSize::label);
     drawLabel(rightX(help.c_str(), fontSize::label), y + h - 50, help.c_str(), fontSize::label);
+    if (settingsLine) {
+        const std::string settings = ActionTable::label(engine, Action::Settings) + " = Settings";
+        drawLabel(centredX(settings.c_str(), fontSize::label), y + h - 80, settings.c_str(),
+                  fontSize::label);
+    }
 }

@@ -39,6 +39,7 @@ constexpr int kM = config::keys::menu;
 constexpr int kP = config::keys::play;
 constexpr int kR = config::keys::restart;
 constexpr int kK = config::keys::keysPanel;
+constexpr int kO = SDLK_o; // the settings panel
 
 std::vector<DisplayableObject*> listed(MyProjectMain& g) {
     return g.getObjects();
@@ -67,6 +68,9 @@ void enter(GameSession& s, GameState state) {
     case GameState::Keys:
         s.tap(kK, 0);
         break;
+    case GameState::Settings:
+        s.tap(kO, 0);
+        break;
     }
     ASSERT_EQ(inside(s.game).flow.state(), state);
 }
@@ -75,7 +79,8 @@ void enter(GameSession& s, GameState state) {
 // the tail of the object list.
 void expectStateShape(MyProjectMain& g, GameState state) {
     bool moving = state == GameState::Menu || state == GameState::Playing ||
-                  state == GameState::Help || state == GameState::Keys;
+                  state == GameState::Help || state == GameState::Keys ||
+                  state == GameState::Settings;
     EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).speed, moving ? 70.0 : 0.0);
     EXPECT_EQ(inside(*inside(g).scene.farTerrain()).speed, moving ? 20.0 : 0.0);
     EXPECT_EQ(inside(g).scene.waves()->speed, moving ? 80.0 : 0.0);
@@ -102,6 +107,9 @@ void expectStateShape(MyProjectMain& g, GameState state) {
         break;
     case GameState::Keys:
         tail = {inside(g).scene.keysDialog()};
+        break;
+    case GameState::Settings:
+        tail = {inside(g).scene.settingsDialog()};
         break;
     }
     auto list = listed(g);
@@ -189,15 +197,17 @@ TEST(GameStartUp, PaintsSkySunAndSea) {
 // Every key in every state: the named transitions happen and each leaves
 // the state's speeds, freeze, clock and list; every other key changes nothing.
 TEST(GameStates, KeyTableInEveryState) {
-    const GameState states[] = {GameState::Menu,   GameState::Playing, GameState::GameOver,
-                                GameState::Paused, GameState::Help,    GameState::Keys};
-    const int keys[] = {kF, kH, kM, kP, kR, kK, 'x', SDLK_RIGHT};
+    const GameState states[] = {GameState::Menu,    GameState::Playing, GameState::GameOver,
+                                GameState::Paused,  GameState::Help,    GameState::Keys,
+                                GameState::Settings};
+    const int keys[] = {kF, kH, kM, kP, kR, kK, kO, 'x', SDLK_RIGHT};
     auto expectedAfter = [](GameState from, int key) {
         switch (from) {
         case GameState::Menu:
             return key == kP   ? GameState::Playing
                    : key == kH ? GameState::Help
                    : key == kK ? GameState::Keys
+                   : key == kO ? GameState::Settings
                                : from;
         case GameState::Playing:
             return key == kP ? GameState::Paused : from;
@@ -209,6 +219,8 @@ TEST(GameStates, KeyTableInEveryState) {
             return key == kH ? GameState::Menu : key == kK ? GameState::Keys : from;
         case GameState::Keys: // entered from the menu, left back to it
             return key == kH || key == kM || key == kK ? GameState::Menu : from;
+        case GameState::Settings: // entered from the menu, left back to it
+            return key == kO || key == kM ? GameState::Menu : from;
         }
         return from;
     };
