@@ -85,8 +85,9 @@ void Scene::build(BaseEngine& engine, const RunModel& run, IGameContext* game) {
         own(std::make_unique<PausedDialogBox>(&engine, panel::width, panel::height, panel::colour));
     helpPanel = own(std::make_unique<HelpDialogBox>(&engine, panel::helpWidth, panel::helpHeight,
                                                     panel::colour));
-    keysPanel = own(std::make_unique<KeysDialogBox>(&engine, panel::helpWidth, panel::helpHeight,
-                                                    panel::colour));
+    // The keys panel is as tall as the settings panel: a row an action.
+    keysPanel = own(std::make_unique<KeysDialogBox>(&engine, panel::helpWidth,
+                                                    panel::settingsHeight, panel::colour));
     settingsPanel = own(std::make_unique<SettingsDialogBox>(&engine, panel::helpWidth,
                                                             panel::settingsHeight, panel::colour));
 

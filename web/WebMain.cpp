@@ -9,6 +9,7 @@
 
 #include "DataFolder.h"
 #include "MyProjectMain.h"
+#include "Settings.h"
 #include "StartUp.h"
 #include "WebAudio.h"
 #include "WebBench.h"
@@ -33,10 +34,12 @@ int toldState = -2;
 bool resting = false;
 constexpr int audibleLook = 250;
 
-// The page follows the game's state (its controls, its status line) when
-// told, and asks for no frames of its own.
+// The page follows the game's state and its sound switch (its controls,
+// its status line) when told, and asks for no frames of its own.
 void tellState() {
-    const int state = game ? static_cast<int>(game->getState()) : -1;
+    const int state =
+        game ? static_cast<int>(game->getState()) * 2 + game->settings().isOn(Setting::Sound)
+             : -1;
     if (state == toldState)
         return;
     toldState = state;

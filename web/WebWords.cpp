@@ -6,6 +6,7 @@
 
 #include "ActionTable.h"
 #include "MyProjectMain.h"
+#include "Settings.h"
 #include "StateTable.h"
 
 namespace {
@@ -44,6 +45,12 @@ EMSCRIPTEN_KEEPALIVE const char* fd_key_label(int action) {
         return "";
     label = game->keyLabel(static_cast<Action>(action));
     return label.c_str();
+}
+
+// 1 while the player has the sound on (the sound control shows it), 0 off,
+// -1 with no game.
+EMSCRIPTEN_KEEPALIVE int fd_sound_on() {
+    return game ? (game->settings().isOn(Setting::Sound) ? 1 : 0) : -1;
 }
 
 } // extern "C"

@@ -216,6 +216,27 @@ var FathomdriftStore = {
     };
     status.appendChild(button);
   },
+  // Once something is kept, the browser is asked once to keep the store
+  // for good, so that clearing the data of sites unvisited for a while
+  // does not take the record; a refusal is said once in the status line.
+  persistAsked: false,
+  refusal: 'This browser may clear your best score and settings if the page goes unvisited: it did not agree to keep them for good.',
+  askToLast: function () {
+    var self = FathomdriftStore;
+    if (self.persistAsked) return;
+    self.persistAsked = true;
+    var storage = typeof navigator !== 'undefined' && navigator.storage;
+    if (!storage || typeof storage.persist !== 'function') return;
+    var already = typeof storage.persisted === 'function' ? storage.persisted() : Promise.resolve(false);
+    Promise.resolve(already).then(function (kept) {
+      return kept ? true : storage.persist();
+    }).then(function (granted) {
+      Module['fdPersisted'] = !!granted;
+      if (!granted && !self.told && Module['setStatus']) Module['setStatus'](self.refusal);
+    }, function (error) {
+      self.warn('asking to keep the store failed (' + error + ')');
+    });
+  },
   save: function (name, bytes) {
     var self = FathomdriftStore;
     self.open(function (db) {
@@ -251,7 +272,10 @@ var FathomdriftStore = {
           self.base[name] = kept;
           store.put(kept, name);
         };
-        transaction.oncomplete = function () { Module['fdSaved'] = (Module['fdSaved'] || 0) + 1; };
+        transaction.oncomplete = function () {
+          Module['fdSaved'] = (Module['fdSaved'] || 0) + 1;
+          self.askToLast();
+        };
         transaction.onerror = function (event) {
           if (event && event.preventDefault) event.preventDefault();
         };

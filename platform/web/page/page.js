@@ -282,10 +282,15 @@
       GameOver: function () { return 'Run over: ' + keyOf('restart') + ' plays again, ' + keyOf('menu') + ' returns to the menu.'; },
       Paused: function () { return 'Paused: ' + keyOf('play') + ' goes on.'; },
       Help: function () { return 'Help: ' + keyOf('help') + ' returns to the menu.'; },
+      Settings: function () {
+        return 'Settings: ' + keyOf('up') + '/' + keyOf('down') + ' choose, ' + keyOf('left') + '/' +
+          keyOf('right') + ' change, ' + keyOf('settings') + ' returns to the menu.';
+      },
     },
     touch: {
       Menu: 'Tap to play. Your best score is kept in this browser.', Playing: 'Playing: a finger anywhere steers.',
       GameOver: 'Run over: Restart or Menu.', Paused: 'Paused: tap to go on.', Help: 'Help: Back returns to the menu.',
+      Settings: 'Settings: ▲ ▼ choose, − + or Change change, Back returns to the menu.',
     },
   };
   // The keys under the canvas, as the player has them bound.
@@ -293,7 +298,7 @@
     var arrows = ['up', 'down', 'left', 'right'].map(keyOf);
     var steer = arrows.join(' ') === 'UP DOWN LEFT RIGHT' ? 'Arrows' : arrows.join(', ');
     return steer + ' steer, ' + keyOf('flare') + ' releases a flare, ' + keyOf('play') + ' plays and pauses, ' +
-      keyOf('help') + ' help, ' + keyOf('sound') + ' sound on/off, ' + keyOf('quit') +
+      keyOf('help') + ' help, ' + keyOf('sound') + ' sound on/off, ' + keyOf('settings') + ' settings, ' + keyOf('quit') +
       ' ends the game and starts it again. Sound begins with your first key.';
   }
   var lastState = null;
@@ -387,6 +392,12 @@
   // each change of its state after its pass, so the page asks for no frames.
   function follow() {
     var state = gameState();
+    // The sound control shows whether the sound is on, however it changed.
+    var soundOn = running() && Module._fd_sound_on ? Module._fd_sound_on() : -1;
+    buttons.forEach(function (button) {
+      if (button.dataset.action === 'sound' && soundOn >= 0)
+        button.setAttribute('aria-pressed', soundOn ? 'true' : 'false');
+    });
     if (state === lastState) return;
     lastState = state;
     buttons.forEach(function (button) {
@@ -394,7 +405,7 @@
       // Restart and Menu on the pause panel too, where the game offers them.
       var paused = state === 'Paused' && button.dataset.paused === 'exits' && pauseExits();
       button.hidden = !touch || state === null || (!paused && states !== 'all' && states.split(' ').indexOf(state) < 0);
-      if (button.hasAttribute('aria-pressed')) button.setAttribute('aria-pressed', state === 'Paused' ? 'true' : 'false');
+      if (button.dataset.action === 'play') button.setAttribute('aria-pressed', state === 'Paused' ? 'true' : 'false');
     });
     // A key rebound on the keys panel shows on the way back.
     if (state !== null) keysLine.textContent = keysText();
