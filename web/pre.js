@@ -232,7 +232,12 @@ var FathomdriftStore = {
       return kept ? true : storage.persist();
     }).then(function (granted) {
       Module['fdPersisted'] = !!granted;
-      if (!granted && !self.told && Module['setStatus']) Module['setStatus'](self.refusal);
+      if (granted || self.told || !Module['setStatus']) return;
+      Module['setStatus'](self.refusal);
+      // Said once, for a while; then the line says what the game does again.
+      setTimeout(function () {
+        if (Module['fdMessage'] === self.refusal) Module['setStatus']('');
+      }, 12000);
     }, function (error) {
       self.warn('asking to keep the store failed (' + error + ')');
     });
