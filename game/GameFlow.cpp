@@ -165,6 +165,30 @@ void GameFlow::onKeysAction(Action action) {
     host.redraw(true);
 }
 
+bool GameFlow::onPadButton(int button) {
+    KeysDialogBox& panel = *scene.keysDialog();
+    if (current != GameState::Keys || !panel.isCapturing())
+        return false;
+    const Action action = panel.selectedAction();
+    const std::string name = "pad button " + std::to_string(button);
+    Action holder = action;
+    switch (inputMap.rebindPad(action, button, &holder)) {
+    case InputMap::Rebind::Done:
+        panel.keyTaken(std::string(ActionTable::row(action).title) + " is now " + name);
+        records.settings().changeLines({{InputMap::padSettingsKey(action), std::to_string(button)}},
+                                       "Pad settings");
+        break;
+    case InputMap::Rebind::InUse:
+        panel.refuse("Refused: " + name + " is taken by " + ActionTable::row(holder).title);
+        break;
+    default:
+        panel.refuse("Refused: " + name + " cannot be used");
+        break;
+    }
+    host.redraw(true);
+    return true;
+}
+
 void GameFlow::onKeysPanelKey(int key) {
     KeysDialogBox& panel = *scene.keysDialog();
     if (!panel.isCapturing()) {

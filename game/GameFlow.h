@@ -60,6 +60,9 @@ class GameFlow {
 
     // A key pressed: an action by the bindings, or a key for the keys panel.
     void onKey(int key);
+    // A pad's button pressed: a new binding while the keys panel waits for
+    // one (true: taken), else nothing here (false).
+    bool onPadButton(int button);
     // An action, whatever device asked for it: the state's handler, by its
     // row in StateTable.
     void onAction(Action action);

@@ -6,6 +6,7 @@
 #include "GameObjectManager.h"
 #include "ImageSurface.h"
 #include "InputEvent.h"
+#include "PadLayout.h"
 #include "SettingsFile.h"
 #include "StallBound.h"
 #include "StatusBar.h"
@@ -78,6 +79,7 @@ int MyProjectMain::setUpGame() {
     if (Submarine* submarine = scene.submarine())
         submarine->steerBy(&controls);
     pad.open();
+    takePadLayout();
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
     return 0;
@@ -109,8 +111,11 @@ void MyProjectMain::gameStep() {
     // without one.
     if (pad.isOpen())
         pad.watch(tick);
-    else if (flow.state() == GameState::Menu)
+    else if (flow.state() == GameState::Menu) {
         pad.lookAgain(tick);
+        if (pad.isOpen())
+            takePadLayout();
+    }
     // Time the game spent saving since the previous pass (a slow disk) is
     // neither played nor a stall; a stall (the process stopped, the
     // machine asleep) is not played either, and pauses a run.
@@ -157,11 +162,22 @@ void MyProjectMain::onKeyPressed(int key) {
     flow.onKey(key);
 }
 
+void MyProjectMain::takePadLayout() {
+    const PadLayout::Kind kind = PadLayout::of(pad.name(), PadLayout::sdl2Order());
+    inputMap.loadPad(PadLayout::buttons(kind), records.settings().file());
+}
+
 void MyProjectMain::onInput(const InputEvent& input) {
     if (input.kind == InputEvent::Kind::PadLost) {
         // Nothing the pad held stays held, and the run waits for the player.
         controls.releasePad();
         flow.pauseRun();
+        keySinceStep = true;
+        return;
+    }
+    // The keys panel waiting for a binding takes a pad's button for it.
+    if (input.kind == InputEvent::Kind::PadButtonDown && input.pad == 0 &&
+        flow.onPadButton(input.code)) {
         keySinceStep = true;
         return;
     }

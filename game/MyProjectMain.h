@@ -88,6 +88,8 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // What the game keeps when it ends, however it ends: a record the run
     // has beaten, and any save still pending, waiting a bounded time.
     void keepRecordsAtExit();
+    // The pad's default buttons by its layout, the settings' own on top.
+    void takePadLayout();
 
     GameClock clock;
     RecordKeeper records;

@@ -32,7 +32,7 @@ void KeysDialogBox::draw() {
     if (!message.empty())
         drawLabel(centredX(message.c_str(), fontSize::label), y + h - 80, message.c_str(),
                   fontSize::label);
-    const std::string hint = capturing ? "Press the new key; Escape cancels"
+    const std::string hint = capturing ? "Press the new key or pad button; Escape cancels"
                                        : keyLabel(Action::Up) + "/" + keyLabel(Action::Down) +
                                              " choose, Return changes, Escape goes back";
     drawLabel(centredX(hint.c_str(), fontSize::label), y + h - 50, hint.c_str(), fontSize::label);

@@ -14,13 +14,16 @@
 #include <functional>
 #include <string>
 
+#include "Flare.h"
 #include "GameHarness.h"
 #include "InputEvent.h"
+#include "KeysDialogBox.h"
 #include "MainDialogBox.h"
 #include "Scene.h"
 #include "Settings.h"
 #include "SettingsDialogBox.h"
 #include "StatusBar.h"
+#include "Submarine.h"
 
 namespace {
 
@@ -213,6 +216,53 @@ TEST(SettingsPanel, SwitchesWrapAndLevelsStopAtTheirEnds) {
     s.tap(SDLK_ESCAPE);
     EXPECT_EQ(inside(s.game).flow.state(), GameState::Menu);
     EXPECT_TRUE(s.pass());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PadRebinding, TheKeysPanelTakesAPadButtonAndTheNextStartKeepsIt) {
+    const std::string folder = harness::tempPath("pad-rebind");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string log = folder + "/highscore.log";
+    auto press = [](GameSession& s, int button) {
+        pushJoystick(SDL_JOYBUTTONDOWN, button, 0);
+        s.pass();
+        pushJoystick(SDL_JOYBUTTONUP, button, 0);
+        s.pass();
+    };
+    {
+        GameSession s{3, log};
+        s.tap(SDLK_k);
+        ASSERT_EQ(inside(s.game).flow.state(), GameState::Keys);
+        KeysDialogBox& panel = *inside(s.game).scene.keysDialog();
+        while (panel.selectedAction() != Action::Flare)
+            s.tap(SDLK_DOWN);
+        press(s, 0); // A asks for the new binding, as Return does
+        ASSERT_TRUE(panel.isCapturing());
+        press(s, 3); // Y: help's
+        EXPECT_EQ(panel.said(), "Refused: pad button 3 is taken by Help");
+        press(s, 5); // RB: free
+        EXPECT_FALSE(panel.isCapturing());
+        EXPECT_EQ(panel.said(), "Flare is now pad button 5");
+        EXPECT_EQ(inside(s.game).inputMap.padButtonOf(Action::Flare), 5);
+    }
+    std::ifstream in(folder + "/settings.ini");
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("pad.flare=5\n"), std::string::npos) << text;
+    {
+        GameSession again{3, log};
+        EXPECT_EQ(inside(again.game).inputMap.padButtonOf(Action::Flare), 5);
+        // The new button releases a flare in a run.
+        again.tap(SDLK_p);
+        ASSERT_EQ(inside(again.game).flow.state(), GameState::Playing);
+        again.passes(30);
+        press(again, 5);
+        EXPECT_TRUE(inside(again.game).scene.submarine()->flare->visible);
+    }
+    fs::remove_all(folder);
 }
 
 } // namespace

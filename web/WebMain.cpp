@@ -38,8 +38,7 @@ constexpr int audibleLook = 250;
 // its status line) when told, and asks for no frames of its own.
 void tellState() {
     const int state =
-        game ? static_cast<int>(game->getState()) * 2 + game->settings().isOn(Setting::Sound)
-             : -1;
+        game ? static_cast<int>(game->getState()) * 2 + game->settings().isOn(Setting::Sound) : -1;
     if (state == toldState)
         return;
     toldState = state;
