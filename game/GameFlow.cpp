@@ -249,6 +249,7 @@ void GameFlow::showAdditions() {
         menu->offerSettings(additions);
     if (StatusBar* bar = scene.statusBar())
         bar->markSoundOff(additions && !records.settings().isOn(Setting::Sound));
+    scene.speakTouch(additions && touchWords);
 }
 
 std::vector<Setting> GameFlow::panelSettings() {
@@ -301,9 +302,12 @@ void GameFlow::openSettingsPanel() {
     settingsReturn = current;
     SettingsDialogBox& panel = *scene.settingsDialog();
     panel.open(settingsLines());
-    panel.hintWith(inputMap.label(Action::Up) + "/" + inputMap.label(Action::Down) + " choose, " +
-                   inputMap.label(Action::Left) + "/" + inputMap.label(Action::Right) +
-                   " change, " + inputMap.label(Action::Settings) + " goes back");
+    panel.hintWith(panel.speaksTouch()
+                       ? std::string("Tap the buttons to choose and change")
+                       : inputMap.label(Action::Up) + "/" + inputMap.label(Action::Down) +
+                             " choose, " + inputMap.label(Action::Left) + "/" +
+                             inputMap.label(Action::Right) + " change, " +
+                             inputMap.label(Action::Settings) + " goes back");
     setState(GameState::Settings);
 }
 

@@ -81,6 +81,11 @@ class GameFlow {
     // The additions' marks and lines as the settings now say (none in
     // Classic): the menu's settings line, the bar's speaker mark.
     void showAdditions();
+    // The page on a touch device: the panels speak of taps (not in Classic).
+    void useTouchWords(bool on) {
+        touchWords = on;
+        showAdditions();
+    }
     bool classic() const;
 
   private:
@@ -121,4 +126,5 @@ class GameFlow {
     GameState keysReturn = GameState::Menu;
     // Where the settings panel goes back to.
     GameState settingsReturn = GameState::Menu;
+    bool touchWords = false;
 };

@@ -6,6 +6,7 @@
 #include "GameObjectManager.h"
 #include "ImageSurface.h"
 #include "InputEvent.h"
+#include "MainDialogBox.h"
 #include "PadLayout.h"
 #include "SettingsFile.h"
 #include "StallBound.h"
@@ -160,6 +161,15 @@ void MyProjectMain::onKeyPressed(int key) {
     // A stopped clock's screen is drawn again after any input.
     keySinceStep = true;
     flow.onKey(key);
+}
+
+void MyProjectMain::useTouchWords(bool on) {
+    flow.useTouchWords(on);
+    requestRedraw(true);
+}
+
+bool MyProjectMain::speaksTouch() const {
+    return scene.mainDialog() && scene.mainDialog()->speaksTouch();
 }
 
 void MyProjectMain::takePadLayout() {

@@ -144,6 +144,15 @@ void Scene::showState(GameState state) {
         sub->freeze();
 }
 
+void Scene::speakTouch(bool on) {
+    for (DialogBox* box :
+         {static_cast<DialogBox*>(mainPanel), static_cast<DialogBox*>(crashedPanel),
+          static_cast<DialogBox*>(pausedPanel), static_cast<DialogBox*>(helpPanel),
+          static_cast<DialogBox*>(settingsPanel)})
+        if (box)
+            box->speakTouch(on);
+}
+
 DisplayableObject* Scene::panel(Panel which) const {
     switch (which) {
     case Panel::None:

@@ -61,6 +61,8 @@ class Scene {
     PausedDialogBox* pausedDialog() const { return pausedPanel; }
     HelpDialogBox* helpDialog() const { return helpPanel; }
     KeysDialogBox* keysDialog() const { return keysPanel; }
+    // Every panel in touch words, or in keys.
+    void speakTouch(bool on);
     SettingsDialogBox* settingsDialog() const { return settingsPanel; }
 
   private:

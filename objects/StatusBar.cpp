@@ -99,6 +99,11 @@ StatusBar::Look StatusBar::lookNow() const {
     return look;
 }
 
+std::array<std::string, 4> StatusBar::texts() const {
+    const Look look = lookNow();
+    return {look.texts[0], look.texts[1], look.texts[2], look.texts[3]};
+}
+
 namespace {
 // Where each text is drawn, over a freshly restored piece of background.
 constexpr int textX[4] = {10, 200, 350, 526};

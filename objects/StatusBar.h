@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "DisplayableObject.h"
@@ -25,6 +26,10 @@ class StatusBar : public DisplayableObject, public IObserver {
     // its fuel); notifications then read that submarine's fuel.
     void observeSubmarine(IFuelGauge* submarine);
     void paintBackground();
+
+    // The four texts as the bar shows them now (distance, points,
+    // highscore, time), for a page that shows them larger.
+    std::array<std::string, 4> texts() const;
 
     // "mm:ss" of a time in seconds (minutes floored, not wrapped into hours).
     static std::string formatTime(double seconds);

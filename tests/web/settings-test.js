@@ -6,11 +6,13 @@
 // Usage: node settings-test.js <build-web folder>
 'use strict';
 const assert = require('assert');
+const fs = require('fs');
 const path = require('path');
 const { serve } = require('./serve');
 const { Menu, waitFor, call, load, pressKey, launch, stepper } = require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
+const shots = process.argv[3] || '/tmp/page-shots';
 // The panel's lines: the frame rate, fullscreen, sound, the music and the
 // effects levels, Classic (the settings table's titled rows, in order).
 const MUSIC_LINE = 3;
@@ -114,6 +116,68 @@ async function main() {
       await tap('Back to the menu');
       await waitFor('the menu', async () => (await call(page, 'fd_state')) === Menu);
     });
+    // Phones in both orientations and a small tablet: the panels speak of
+    // taps, the bar's texts are at least 11 CSS pixels tall, and a notice
+    // never covers the bar or the playfield during a run.
+    const phones = [{ width: 375, height: 667 }, { width: 412, height: 915 }, { width: 844, height: 390 },
+      { width: 667, height: 375 }, { width: 820, height: 1180 }];
+    for (const phone of phones) {
+      await step(`${phone.width}x${phone.height}: tap words, bar texts 11 px or more, no notice in a run`, async () => {
+        const p = await browser.newPage();
+        waitFor.page = p;
+        await p.setViewport({ width: phone.width, height: phone.height, isMobile: true, hasTouch: true,
+          isLandscape: phone.width > phone.height });
+        await load(p, url);
+        await waitFor('tap words', async () => (await call(p, 'fd_touch_spoken')) === 1);
+        const texts = () => p.evaluate(() => {
+          const layout = Module.fdLayout;
+          const bar = document.getElementById('bar');
+          const spans = [...bar.querySelectorAll('span')].filter((e) => e.textContent && !e.classList.contains('mark'));
+          return { gameText: 20 * layout.scale, shown: !bar.hidden,
+            sizes: spans.map((e) => parseFloat(getComputedStyle(e).fontSize)),
+            heights: spans.map((e) => e.getBoundingClientRect().height), words: spans.map((e) => e.textContent) };
+        });
+        const t = await waitFor('the bar', async () => {
+          const now = await texts();
+          return now.gameText >= 11 || (now.shown && now.words.length >= 4) ? now : null;
+        });
+        if (t.gameText < 11) {
+          assert.ok(t.sizes.every((s) => s >= 11), JSON.stringify(t));
+          assert.ok(t.heights.every((h) => h >= 11), JSON.stringify(t));
+          assert.ok(/^Distance: \d+m$/.test(t.words[0]), JSON.stringify(t));
+        }
+        // A run, then a notice: it waits for the pause.
+        const tapCanvas = async () => {
+          const b = await (await p.$('#canvas')).boundingBox();
+          await p.touchscreen.tap(b.x + b.width / 2, b.y + b.height * 0.7);
+        };
+        await tapCanvas();
+        await waitFor('a run', async () => (await call(p, 'fd_state')) === 1);
+        await p.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.dispatchEvent(
+          new MessageEvent('message', { data: { version: 'test-' + Math.random() } })));
+        await p.evaluate(() => new Promise((r) => setTimeout(r, 300)));
+        const during = await p.evaluate(() => ({ hidden: document.getElementById('notice').hidden,
+          told: Module.fdNotices.length, state: Module._fd_state() }));
+        assert.ok(during.told >= 1, JSON.stringify(during));
+        if (during.state === 1) assert.ok(during.hidden, 'a notice showed during the run');
+        const handle = await waitFor('the pause button', async () => {
+          const found = await p.$('button[aria-label="Pause"]:not([hidden])');
+          return found && (await found.boundingBox()) ? found : null;
+        });
+        if ((await call(p, 'fd_state')) === 1) {
+          const b = await handle.boundingBox();
+          await p.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+        }
+        await waitFor('paused or over', async () => [2, 3].includes(await call(p, 'fd_state')));
+        await waitFor('the notice after the run', () => p.evaluate(() => !document.getElementById('notice').hidden));
+        if (phone.width === 412) {
+          fs.mkdirSync(shots, { recursive: true });
+          await p.screenshot({ path: path.join(shots, 'phone-412x915-paused.png') });
+        }
+        await p.close();
+      });
+    }
+    waitFor.page = page;
     assert.deepStrictEqual(errors, []);
   } finally {
     if (browser) await browser.close();

@@ -20,6 +20,10 @@
   var knob = document.getElementById('knob');
   var fullscreen = document.getElementById('fullscreen');
   var safeProbe = document.getElementById('safe');
+  var bigBar = document.getElementById('bar');
+  // The least height in CSS pixels of the status bar's texts.
+  var MIN_TEXT = 11;
+  var barWanted = false;
   var buttons = Array.prototype.slice.call(document.querySelectorAll('button[data-action]'));
 
   var running = function () { return !!(Module.calledRun && Module._fd_state); };
@@ -81,8 +85,16 @@
     touch = true;
     document.body.classList.add('touch');
     lastState = null;
+    tellTouch();
     layout();
     if (Module.fdOnState) Module.fdOnState();
+  }
+  // The panels speak of taps once the game runs on a touch device.
+  var toldTouch = false;
+  function tellTouch() {
+    if (!touch || toldTouch || !running() || !Module._fd_touch_words) return;
+    toldTouch = true;
+    Module._fd_touch_words(1);
   }
   if (navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(any-pointer: coarse)').matches))
     useTouch();
@@ -192,6 +204,21 @@
     element.style.width = px(w);
     element.style.height = px(h);
   }
+  function showBar() {
+    var text = running() && Module._fd_bar_text ? Module.UTF8ToString(Module._fd_bar_text()) : '';
+    var parts = text.split('|');
+    bigBar.hidden = !barWanted || parts.length < 6 || !Module.fdFirstFrame;
+    if (bigBar.hidden) return;
+    var spans = bigBar.children;
+    for (var i = 0; i < 4; ++i) if (spans[i].textContent !== parts[i]) spans[i].textContent = parts[i];
+    spans[4].textContent = parts[5] === '1' ? '\u{1F507}' : '';
+    spans[4].setAttribute('aria-label', parts[5] === '1' ? 'Sound off' : '');
+    var fuel = Math.max(0, Math.min(100, Number(parts[4]) || 0));
+    var fill = bigBar.querySelector('.fill');
+    fill.style.width = (fuel > 2 ? fuel : 0) + '%';
+    fill.style.background = 'rgb(' + Math.floor((100 - fuel) * 2.5) + ',200,70)';
+  }
+  Module.fdOnBar = showBar;
   function layout() {
     var vw = window.innerWidth, vh = window.innerHeight;
     var inset = getComputedStyle(safeProbe);
@@ -263,8 +290,13 @@
       under.style.width = 'auto';
     }
     if (room >= 24) under.style.bottom = 'auto';
+    // The game's bar texts are 20 pixels of its own; under 11 CSS pixels
+    // the page shows them again, larger, over the game's bar.
+    barWanted = 20 * scale < MIN_TEXT;
+    place(bigBar, x, y, cw, Math.max(40 * scale, MIN_TEXT + 8));
+    showBar();
     Module.fdLayout = { view: [vw, vh], mode: mode, x: x, y: y, width: cw, height: ch, scale: scale,
-                        filter: canvas.style.imageRendering, touch: touch };
+                        filter: canvas.style.imageRendering, touch: touch, bar: barWanted };
     drawLoading();
   }
   window.addEventListener('resize', layout);
@@ -349,8 +381,18 @@
   // ---- Notices, each shown once.
   Module.fdNotices = [];
   var noticeTimer = 0;
+  // Never over the status bar or the playfield during a run: a notice that
+  // comes in a run waits for its end (or its pause).
+  var pendingNotice = null;
   function tell(text) {
     Module.fdNotices.push(text);
+    if (gameState() === 'Playing') {
+      pendingNotice = text;
+      return;
+    }
+    showNotice(text);
+  }
+  function showNotice(text) {
     notice.textContent = text;
     notice.hidden = false;
     clearTimeout(noticeTimer);
@@ -400,6 +442,15 @@
     });
     if (state === lastState) return;
     lastState = state;
+    tellTouch();
+    showBar();
+    if (state === 'Playing') {
+      if (!notice.hidden) pendingNotice = notice.textContent;
+      notice.hidden = true;
+    } else if (pendingNotice && state !== null) {
+      showNotice(pendingNotice);
+      pendingNotice = null;
+    }
     buttons.forEach(function (button) {
       var states = button.dataset.states;
       // Restart and Menu on the pause panel too, where the game offers them.
