@@ -14,11 +14,14 @@
 #include <functional>
 #include <string>
 
+#include "CrashedDialogBox.h"
 #include "Flare.h"
 #include "GameHarness.h"
+#include "HelpDialogBox.h"
 #include "InputEvent.h"
 #include "KeysDialogBox.h"
 #include "MainDialogBox.h"
+#include "PausedDialogBox.h"
 #include "Scene.h"
 #include "Settings.h"
 #include "SettingsDialogBox.h"
@@ -28,6 +31,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A game whose settings are its own, removed after the test.
+struct OwnFolder {
+    std::string folder;
+    explicit OwnFolder(const char* name) : folder(harness::tempPath(name)) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~OwnFolder() { fs::remove_all(folder); }
+    std::string record() const { return folder + "/highscore.log"; }
+};
 
 void pushJoystick(Uint8 type, int index, int value) {
     SDL_Event e;
@@ -198,7 +212,8 @@ TEST(SettingsPanel, EachDeviceChangesEachSettingAndTheNextStartKeepsIt) {
 }
 
 TEST(SettingsPanel, SwitchesWrapAndLevelsStopAtTheirEnds) {
-    GameSession s{3};
+    OwnFolder own("panel-ends");
+    GameSession s{3, own.record()};
     s.tap(SDLK_o);
     const Device& keys = devices[0];
     select(s, keys, Setting::MusicVolume);
@@ -263,6 +278,66 @@ TEST(PadRebinding, TheKeysPanelTakesAPadButtonAndTheNextStartKeepsIt) {
         EXPECT_TRUE(inside(again.game).scene.submarine()->flare->visible);
     }
     fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of the bar's text colour in the speaker mark's box.
+int markPixels(MyProjectMain& game) {
+    int count = 0;
+    for (int y = 8; y < 34; ++y)
+        for (int x = 1100 - 252; x < 1100 - 220; ++x)
+            if ((harness::pixel(game.getScreen(), x, y) & 0xFFFFFF) == 0xEEEEEEu)
+                ++count;
+    return count;
+}
+
+TEST(SoundMark, TheBarShowsACrossedSpeakerWhileTheSoundIsOffButNotInClassic) {
+    OwnFolder own("sound-mark");
+    GameSession s{3, own.record()};
+    s.passes(2);
+    EXPECT_EQ(markPixels(s.game), 0);
+    s.tap(SDLK_s);
+    s.passes(2);
+    EXPECT_GT(markPixels(s.game), 40);
+    s.tap(SDLK_p); // in a run too, drawn only where it changed
+    s.passes(5);
+    EXPECT_GT(markPixels(s.game), 40);
+    s.tap(SDLK_s);
+    s.passes(2);
+    EXPECT_EQ(markPixels(s.game), 0);
+    s.tap(SDLK_s);
+    inside(s.game).records.settings().setOn(Setting::Classic, true);
+    inside(s.game).flow.showAdditions();
+    s.tap(SDLK_p); // the pause: a whole redraw
+    s.passes(2);
+    EXPECT_EQ(markPixels(s.game), 0);
+}
+
+TEST(TouchWords, ThePanelsSpeakOfTapsOnATouchDeviceButNotInClassic) {
+    OwnFolder own("touch-words");
+    GameSession s{3, own.record()};
+    Scene& scene = inside(s.game).scene;
+    auto menuChecksum = [&] {
+        // To the help page and back: the menu drawn whole.
+        s.tap(SDLK_h);
+        s.tap(SDLK_h);
+        s.pass();
+        return harness::checksum(s.game.getScreen());
+    };
+    const auto keysLook = menuChecksum();
+    s.game.useTouchWords(true);
+    EXPECT_TRUE(scene.mainDialog()->speaksTouch());
+    EXPECT_TRUE(scene.pausedDialog()->speaksTouch());
+    EXPECT_TRUE(scene.crashedDialog()->speaksTouch());
+    EXPECT_TRUE(scene.helpDialog()->speaksTouch());
+    EXPECT_NE(menuChecksum(), keysLook);
+    inside(s.game).records.settings().setOn(Setting::Classic, true);
+    inside(s.game).flow.showAdditions();
+    EXPECT_FALSE(scene.mainDialog()->speaksTouch());
+    EXPECT_FALSE(s.game.speaksTouch());
 }
 
 } // namespace
