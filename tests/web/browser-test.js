@@ -199,19 +199,19 @@ async function main() {
       const stateName = () => page.evaluate(() => Module.UTF8ToString(Module._fd_state_name(Module._fd_state())));
       await waitFor('the menu\'s line', async () => /^Press P to play, H for help\./.test(await line('#status')));
       assert.match(await line('#keys'),
-        /^Arrows steer, F releases a flare, P plays and pauses, H help, S sound on\/off, Escape ends the game/);
-      // Play rebound to O on the keys panel (its fifth row): both lines follow.
+        /^Arrows steer, F releases a flare, P plays and pauses, H help, S sound on\/off, O settings, Escape ends the game/);
+      // Play rebound to J on the keys panel (its fifth row): both lines follow.
       await page.focus('#canvas');
       await pressKey(page, 'KeyK');
       await waitFor('the keys panel', async () => (await stateName()) === 'Keys');
       for (let i = 0; i < 4; ++i) await pressKey(page, 'ArrowDown');
       await pressKey(page, 'Enter');
-      await pressKey(page, 'KeyO');
+      await pressKey(page, 'KeyJ');
       await pressKey(page, 'Escape');
       await waitFor('the menu', async () => (await stateName()) === 'Menu');
-      await waitFor('the rebound key in the status line', async () => /^Press O to play, H for help\./.test(await line('#status')));
-      assert.match(await line('#keys'), /, O plays and pauses,/);
-      await waitFor('the binding stored', async () => /key\.play=o/.test(await storedSetting()));
+      await waitFor('the rebound key in the status line', async () => /^Press J to play, H for help\./.test(await line('#status')));
+      assert.match(await line('#keys'), /, J plays and pauses,/);
+      await waitFor('the binding stored', async () => /key\.play=j/.test(await storedSetting()));
     });
     await step('two tabs keep each other\'s settings', async () => {
       const other = await browser.newPage();
