@@ -73,14 +73,20 @@ async function main() {
       assert.strictEqual(await page.evaluate(() => window.fdPersistCalls), 1);
     });
     await step('the settings panel by keys: the music level down two steps, the bed follows', async () => {
-      await waitFor('the menu bed playing', async () => (await heard(1)) !== null);
-      const before = await heard(1);
+      // The menu's bed (channel 1) at its own volume, 48 of 128.
+      const before = 48 / 128;
+      await waitFor('the menu bed at its volume', async () => {
+        const g = await heard(1);
+        return g !== null && Math.abs(g - before) < 0.002;
+      });
       await pressKey(page, 'KeyO');
       await waitFor('the settings panel', async () => (await call(page, 'fd_state')) === SETTINGS);
       for (let i = 0; i < MUSIC_LINE; ++i) await pressKey(page, 'ArrowDown');
       await pressKey(page, 'ArrowLeft');
       await pressKey(page, 'ArrowLeft');
       await waitFor('music.volume=80 kept', async () => /music\.volume=80/.test(await stored()));
+      fs.mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, 'settings-desktop.png') });
       await waitFor('the bed 8 dB down', async () => {
         const g = await heard(1);
         return g !== null && Math.abs(g - before * gainOf(80)) < 0.002;
@@ -113,6 +119,8 @@ async function main() {
       for (let i = 0; i < MUSIC_LINE; ++i) await tap('Next setting');
       await tap('More');
       await waitFor('music.volume=90 kept', async () => /music\.volume=90/.test(await stored()));
+      fs.mkdirSync(shots, { recursive: true });
+      await page.screenshot({ path: path.join(shots, 'settings-phone-844x390.png') });
       await tap('Back to the menu');
       await waitFor('the menu', async () => (await call(page, 'fd_state')) === Menu);
     });

@@ -358,7 +358,8 @@
     // it (the store's offer to clear what it kept).
     var first = statusLine.firstChild;
     if (!(first && first.nodeType === Node.TEXT_NODE && first.nodeValue === text)) statusLine.textContent = text;
-    under.hidden = under.classList.contains('over') && state === 'Playing' && !message;
+    // Over the canvas's foot, the line never covers the playfield in a run.
+    under.hidden = under.classList.contains('over') && state === 'Playing';
     drawLoading();
   }
   Module.fdShowStatus = showStatus;
