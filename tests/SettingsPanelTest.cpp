@@ -275,7 +275,7 @@ TEST(PadRebinding, TheKeysPanelTakesAPadButtonAndTheNextStartKeepsIt) {
         ASSERT_EQ(inside(again.game).flow.state(), GameState::Playing);
         again.passes(30);
         press(again, 5);
-        EXPECT_TRUE(inside(again.game).scene.submarine()->flare->visible);
+        EXPECT_TRUE(inside(again.game).scene.submarine()->flare()->visible);
     }
     fs::remove_all(folder);
 }
