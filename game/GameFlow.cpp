@@ -359,10 +359,10 @@ void GameFlow::changeSetting(int by, bool wrap) {
             toggleFullscreen();
         else {
             settings.setOn(setting, !settings.isOn(setting));
-            if (setting == Setting::Classic)
-                showAdditions();
-            else
-                panel.say("Kept; it takes effect at the next start");
+            // The panel's own additions follow at once; the game's rules
+            // and the other additions take it from the next start.
+            showAdditions();
+            panel.say("Kept; it takes full effect at the next start");
         }
         break;
     case SettingKind::Level: {

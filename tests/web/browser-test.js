@@ -264,19 +264,19 @@ async function main() {
       const ctrl = { ctrlKey: true }, alt = { altKey: true }, meta = { metaKey: true };
       const cases = [[82, 'KeyR', ctrl], [76, 'KeyL', ctrl], [70, 'KeyF', ctrl], [80, 'KeyP', ctrl],
         [68, 'KeyD', ctrl], [49, 'Digit1', ctrl], [37, 'ArrowLeft', alt], [73, 'KeyI', { ctrlKey: true, shiftKey: true }],
-        [79, 'KeyO', ctrl], [79, 'KeyO', meta], [79, 'KeyO', alt], [9, 'Tab', {}], [9, 'Tab', { shiftKey: true }]];
+        [74, 'KeyJ', ctrl], [74, 'KeyJ', meta], [74, 'KeyJ', alt], [9, 'Tab', {}], [9, 'Tab', { shiftKey: true }]];
       for (const [keyCode, code, mods] of cases) {
         for (const type of ['keydown', 'keyup'])
           assert.ok(await send(type, keyCode, code, mods), `${type} ${code} ${JSON.stringify(mods)} was taken`);
       }
-      // The same key alone is the game's (O, as Play is bound now): one
-      // press starts a run (had the three O with a modifier reached the
+      // The same key alone is the game's (J, as Play is bound now): one
+      // press starts a run (had the three J with a modifier reached the
       // game, it would have been four), one more pauses it.
-      assert.ok(!(await send('keydown', 79, 'KeyO')), 'O alone was not taken');
-      assert.ok(!(await send('keyup', 79, 'KeyO')), 'the release of O was not taken');
+      assert.ok(!(await send('keydown', 74, 'KeyJ')), 'J alone was not taken');
+      assert.ok(!(await send('keyup', 74, 'KeyJ')), 'the release of J was not taken');
       await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
-      assert.ok(!(await send('keydown', 79, 'KeyO')), 'O alone was not taken');
-      assert.ok(!(await send('keyup', 79, 'KeyO')), 'the release of O was not taken');
+      assert.ok(!(await send('keydown', 74, 'KeyJ')), 'J alone was not taken');
+      assert.ok(!(await send('keyup', 74, 'KeyJ')), 'the release of J was not taken');
       await waitFor('Paused', async () => (await call(page, 'fd_state')) === Paused);
       // Tab moves the focus on, off the game's canvas.
       await page.keyboard.press('Tab');
