@@ -143,6 +143,7 @@ void GameFlow::onHelpAction(Action action) {
 void GameFlow::openKeysPanel() {
     keysReturn = current;
     scene.keysDialog()->open();
+    scene.keysDialog()->showPadButtons(padButtons());
     setState(GameState::Keys);
 }
 
@@ -165,6 +166,13 @@ void GameFlow::onKeysAction(Action action) {
     host.redraw(true);
 }
 
+std::array<int, actionCount> GameFlow::padButtons() const {
+    std::array<int, actionCount> buttons{};
+    for (int i = 0; i < actionCount; ++i)
+        buttons[i] = inputMap.padButtonOf(static_cast<Action>(i));
+    return buttons;
+}
+
 bool GameFlow::onPadButton(int button) {
     KeysDialogBox& panel = *scene.keysDialog();
     if (current != GameState::Keys || !panel.isCapturing())
@@ -175,6 +183,7 @@ bool GameFlow::onPadButton(int button) {
     switch (inputMap.rebindPad(action, button, &holder)) {
     case InputMap::Rebind::Done:
         panel.keyTaken(std::string(ActionTable::row(action).title) + " is now " + name);
+        panel.showPadButtons(padButtons());
         records.settings().changeLines({{InputMap::padSettingsKey(action), std::to_string(button)}},
                                        "Pad settings");
         break;

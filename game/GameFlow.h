@@ -7,6 +7,7 @@
 #include "SettingsDialogBox.h"
 #include "SettingsTable.h"
 
+#include <array>
 #include <vector>
 
 class BaseEngine;
@@ -96,6 +97,7 @@ class GameFlow {
     // The selected setting one step along (-1 back, 1 on); wraps when asked.
     void changeSetting(int by, bool wrap);
     void onSettingsPanelKey(int key);
+    std::array<int, actionCount> padButtons() const;
     std::vector<SettingsDialogBox::Line> settingsLines() const;
     void refreshSettingsPanel();
     void toggleFullscreen();

@@ -263,6 +263,8 @@ TEST(PadRebinding, TheKeysPanelTakesAPadButtonAndTheNextStartKeepsIt) {
         EXPECT_FALSE(panel.isCapturing());
         EXPECT_EQ(panel.said(), "Flare is now pad button 5");
         EXPECT_EQ(inside(s.game).inputMap.padButtonOf(Action::Flare), 5);
+        EXPECT_EQ(panel.shownPadButton(Action::Flare), 5);
+        EXPECT_EQ(panel.shownPadButton(Action::Help), 3);
     }
     std::ifstream in(folder + "/settings.ini");
     const std::string text(std::istreambuf_iterator<char>(in), {});
