@@ -98,7 +98,7 @@ void Scene::build(BaseEngine& engine, const RunModel& run, IGameContext* game) {
     far->askRebuildsOf(game);
     near->askRebuildsOf(game);
     for (DialogBox* panel : std::initializer_list<DialogBox*>{mainPanel, crashedPanel, pausedPanel,
-                                                              helpPanel, keysPanel})
+                                                              helpPanel, keysPanel, settingsPanel})
         panel->takeTextFrom(game);
 }
 
