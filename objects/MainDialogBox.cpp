@@ -34,8 +34,7 @@ void MainDialogBox::draw() {
     drawLabel(rightX(help.c_str(), fontSize::label), y + h - 50, help.c_str(), fontSize::label);
     if (settingsLine) {
         const std::string settings =
-            touchWords ? "Settings: tap Settings"
-                       : keyLabel(Action::Settings) + " = Settings";
+            touchWords ? "Settings: tap Settings" : keyLabel(Action::Settings) + " = Settings";
         drawLabel(centredX(settings.c_str(), fontSize::label), y + h - 80, settings.c_str(),
                   fontSize::label);
     }

@@ -11,9 +11,9 @@
 #include "Harness.h"
 #include "HelpDialogBox.h"
 #include "KeysDialogBox.h"
-#include "SettingsDialogBox.h"
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
+#include "SettingsDialogBox.h"
 #include "StatusBar.h"
 
 namespace {
