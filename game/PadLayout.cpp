@@ -17,12 +17,13 @@ bool mentions(const std::string& name, const char* word) {
 } // namespace
 
 PadLayout::Kind PadLayout::of(const std::string& name, bool sdl2) {
-    if (sdl2)
-        return Kind::Controller;
+    // SDL2 reads PlayStation pads itself (HIDAPI), in its controller order;
+    // other pads come through the kernel's driver in its order, as under
+    // classic SDL 1.2.
     for (const char* word :
          {"sony", "playstation", "dualsense", "dualshock", "ps4", "ps5", "wireless controller"})
         if (mentions(name, word))
-            return Kind::PlayStation;
+            return sdl2 ? Kind::Controller : Kind::PlayStation;
     return Kind::Xpad;
 }
 

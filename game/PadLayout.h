@@ -6,9 +6,10 @@
 
 // The desktop pad's default buttons, by how the pad numbers them: classic
 // SDL 1.2 gives the kernel's order (an Xbox pad's xpad numbering, or a
-// PlayStation pad's), while sdl12-compat, the SDL 1.2 of today's systems,
-// hands over SDL2's game-controller order for every pad it knows. The pad's
-// name tells which pad it is where it can.
+// PlayStation pad's), while under sdl12-compat, the SDL 1.2 of today's
+// systems, SDL2 reads PlayStation pads itself and numbers them in its
+// game-controller order (Options 6, the d-pad 11 to 14); other pads keep
+// the kernel's order. The pad's name tells which pad it is.
 class PadLayout {
   public:
     enum class Kind {

@@ -23,7 +23,8 @@ TEST(PadLayout, ThePadsNameAndSdlsOrderChooseTheLayout) {
         {"Wireless Controller", false, Kind::PlayStation},
         {"", false, Kind::Xpad},
         {"PS5 Controller", true, Kind::Controller},
-        {"Xbox 360 Controller", true, Kind::Controller},
+        {"Xbox 360 Controller", true, Kind::Xpad},
+        {"DualSense Wireless Controller", true, Kind::Controller},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PadLayout::of(c.name, c.sdl2), c.kind) << c.name;
