@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ActionTable.h"
+#include "AdditionSettings.h"
 #include "BaseEngine.h"
 #include "CrashedDialogBox.h"
 #include "Flare.h"
@@ -249,7 +250,8 @@ void GameFlow::toggleFullscreen() {
 }
 
 bool GameFlow::classic() const {
-    return records.settings().isOn(Setting::Classic);
+    // The settings' switch, or the test command's FATHOMDRIFT_CLASSIC=1.
+    return AdditionSettings::from(records.settings()).classic;
 }
 
 void GameFlow::showAdditions() {

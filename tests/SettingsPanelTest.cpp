@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,26 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The additions on for one test, whatever the test command's
+// FATHOMDRIFT_CLASSIC says; put back after it.
+struct AdditionsOn {
+    std::string before;
+    bool had = false;
+    AdditionsOn() {
+        if (const char* v = std::getenv("FATHOMDRIFT_CLASSIC")) {
+            had = true;
+            before = v;
+        }
+        setenv("FATHOMDRIFT_CLASSIC", "0", 1);
+    }
+    ~AdditionsOn() {
+        if (had)
+            setenv("FATHOMDRIFT_CLASSIC", before.c_str(), 1);
+        else
+            unsetenv("FATHOMDRIFT_CLASSIC");
+    }
+};
 
 // A game whose settings are its own, removed after the test.
 struct OwnFolder {
@@ -132,6 +153,7 @@ std::string valueShown(GameSession& s, Setting setting) {
 }
 
 TEST(SettingsPanel, ListsEveryTitledSettingAndNoOther) {
+    AdditionsOn additions;
     const auto listed = GameFlow::panelSettings();
     for (Setting s : {Setting::MusicVolume, Setting::EffectsVolume, Setting::Sound,
                       Setting::Fullscreen, Setting::Fps, Setting::Classic})
@@ -140,6 +162,7 @@ TEST(SettingsPanel, ListsEveryTitledSettingAndNoOther) {
 }
 
 TEST(SettingsPanel, EachDeviceChangesEachSettingAndTheNextStartKeepsIt) {
+    AdditionsOn additions;
     for (const Device& d : devices) {
         SCOPED_TRACE(d.name);
         const std::string folder = harness::tempPath(std::string("panel-") + d.name);
@@ -212,6 +235,7 @@ TEST(SettingsPanel, EachDeviceChangesEachSettingAndTheNextStartKeepsIt) {
 }
 
 TEST(SettingsPanel, SwitchesWrapAndLevelsStopAtTheirEnds) {
+    AdditionsOn additions;
     OwnFolder own("panel-ends");
     GameSession s{3, own.record()};
     s.tap(SDLK_o);
@@ -238,6 +262,7 @@ TEST(SettingsPanel, SwitchesWrapAndLevelsStopAtTheirEnds) {
 namespace {
 
 TEST(PadRebinding, TheKeysPanelTakesAPadButtonAndTheNextStartKeepsIt) {
+    AdditionsOn additions;
     const std::string folder = harness::tempPath("pad-rebind");
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -297,6 +322,7 @@ int markPixels(MyProjectMain& game) {
 }
 
 TEST(SoundMark, TheBarShowsACrossedSpeakerWhileTheSoundIsOffButNotInClassic) {
+    AdditionsOn additions;
     OwnFolder own("sound-mark");
     GameSession s{3, own.record()};
     s.passes(2);
@@ -319,6 +345,7 @@ TEST(SoundMark, TheBarShowsACrossedSpeakerWhileTheSoundIsOffButNotInClassic) {
 }
 
 TEST(TouchWords, ThePanelsSpeakOfTapsOnATouchDeviceButNotInClassic) {
+    AdditionsOn additions;
     OwnFolder own("touch-words");
     GameSession s{3, own.record()};
     Scene& scene = inside(s.game).scene;
