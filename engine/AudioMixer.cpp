@@ -104,6 +104,7 @@ void AudioMixer::close() {
                 Mix_FreeChunk(chunk);
         sounds.clear();
         volumes.clear();
+        gains.clear();
         Mix_CloseAudio();
         opened = false;
     }
@@ -128,6 +129,7 @@ int AudioMixer::load(const std::string& path) {
         return -1;
     sounds.push_back(chunk);
     volumes.push_back(1.0);
+    gains.push_back(1.0);
     return static_cast<int>(sounds.size()) - 1;
 }
 
@@ -151,6 +153,24 @@ int AudioMixer::rampFrames(int ms) const {
 void AudioMixer::setVolume(int sound, int volume) {
     if (valid(sound))
         volumes[sound] = std::clamp(volume, 0, MIX_MAX_VOLUME) / double(MIX_MAX_VOLUME);
+}
+
+void AudioMixer::setGain(int sound, double gain) {
+    if (!valid(sound))
+        return;
+    AudioLock lock;
+    gains[sound] = std::clamp(gain, 0.0, 1.0);
+    for (int channel = 0; channel < static_cast<int>(channels.size()); ++channel)
+        if (channels[channel].sound == sound && Mix_Playing(channel))
+            applyPan(channels[channel]);
+}
+
+void AudioMixer::applyPan(Channel& c) const {
+    // The sound's volume, and kHeadroom times quieter, so the channels'
+    // sum does not clip before the limiter sees it; exact, where the
+    // mixer's own volumes come in steps.
+    const double volume = volumes[c.sound] * gains[c.sound] / kHeadroom;
+    c.envelope.setPan(c.left * volume, c.right * volume);
 }
 
 void AudioMixer::setPan(int channel, double left, double right) {
@@ -189,11 +209,8 @@ int AudioMixer::start(int sound, int channel, int loops, double gain) {
         return channel;
     Channel& c = channels[channel];
     c.then = Then::Nothing;
-    // The sound's volume, and kHeadroom times quieter, so the channels'
-    // sum does not clip before the limiter sees it; exact, where the
-    // mixer's own volumes come in steps.
-    const double volume = volumes[sound] / kHeadroom;
-    c.envelope.setPan(c.left * volume, c.right * volume);
+    c.sound = sound;
+    applyPan(c);
     c.envelope.set(gain);
     // The mixer drops a channel's effects when its sound ends; a restart
     // may find the last one still there.

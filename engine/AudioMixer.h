@@ -44,6 +44,9 @@ class AudioMixer {
     int load(const std::string& path);
     // Volume of one sound, 0 to 128.
     void setVolume(int sound, int volume);
+    // A gain stage (0 to 1) over a sound's volume, for the player's levels:
+    // it reaches the channels playing the sound at once.
+    void setGain(int sound, double gain);
     // Left and right gains (0 to 1) of a reserved channel, from its next sound on.
     void setPan(int channel, double left, double right);
 
@@ -76,6 +79,8 @@ class AudioMixer {
         Then then = Then::Nothing;
         double left = 1.0;
         double right = 1.0;
+        // The sound it last started, for a gain change while it plays.
+        int sound = -1;
     };
 
     bool valid(int sound) const;
@@ -84,6 +89,8 @@ class AudioMixer {
     bool known(int channel) const;
     // Starts a sound with its channel's envelope at `gain`; the channel, or -1.
     int start(int sound, int channel, int loops, double gain);
+    // The channel's left and right from its pan, its sound's volume and gain.
+    void applyPan(Channel& c) const;
     static void channelEffect(int channel, void* stream, int bytes, void* data);
     static void postMix(void* data, unsigned char* stream, int bytes);
 
@@ -97,6 +104,8 @@ class AudioMixer {
     std::vector<Mix_Chunk*> sounds;
     // Of full volume, by sound.
     std::vector<double> volumes;
+    // The player's level, by sound.
+    std::vector<double> gains;
     std::vector<Channel> channels;
     ChannelEnvelope master;
     PeakLimiter limiter;

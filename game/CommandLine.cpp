@@ -146,6 +146,7 @@ std::string CommandLine::usage() const {
            key(bound(::Action::Restart), "restart after a run") +
            key(bound(::Action::Menu), "back to the menu after a run") +
            key(bound(::Action::Sound), "sound on and off") +
+           key(bound(::Action::Settings), "settings panel, and back (from the menu)") +
            key(bound(::Action::Fullscreen), "fullscreen and back (also Alt+Enter)") +
            key(bound(::Action::Quit), "quit");
 }

@@ -35,7 +35,7 @@ std::vector<Action> Controls::handle(const InputEvent& input) {
     case Kind::PadButtonDown:
     case Kind::PadButtonUp:
         if (input.pad == 0)
-            if (auto action = ActionTable::ofPadButton(input.code, false))
+            if (auto action = map.actionOfPadButton(input.code))
                 set(byPad, static_cast<int>(*action), input.kind == Kind::PadButtonDown);
         break;
     case Kind::PadHat:

@@ -1,9 +1,12 @@
 #include "GameFlow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "ActionTable.h"
+#include "AdditionSettings.h"
 #include "BaseEngine.h"
 #include "CrashedDialogBox.h"
 #include "Flare.h"
@@ -14,11 +17,15 @@
 #include "InputMap.h"
 #include "KeyLabel.h"
 #include "KeysDialogBox.h"
+#include "MainDialogBox.h"
 #include "RecordKeeper.h"
 #include "RunRecorder.h"
 #include "RunRules.h"
 #include "Scene.h"
+#include "Settings.h"
+#include "SettingsDialogBox.h"
 #include "StateTable.h"
+#include "StatusBar.h"
 #include "Submarine.h"
 #include "Terrain.h"
 #include "Torpedo.h"
@@ -78,6 +85,11 @@ void GameFlow::onKey(int key) {
         onKeysPanelKey(key);
         return;
     }
+    // On the settings panel Return changes the line and Escape goes back.
+    if (current == GameState::Settings && (key == SDLK_ESCAPE || key == SDLK_RETURN)) {
+        onSettingsPanelKey(key);
+        return;
+    }
     if (auto action = inputMap.actionOfKey(key))
         onAction(*action);
 }
@@ -85,7 +97,7 @@ void GameFlow::onKey(int key) {
 void GameFlow::onAction(Action action) {
     if (recorder)
         recorder->action(action, current);
-    if (action == Action::Quit && current != GameState::Keys)
+    if (action == Action::Quit && current != GameState::Keys && current != GameState::Settings)
         host.quit();
     if (action == Action::Sound)
         toggleSound();
@@ -105,6 +117,8 @@ void GameFlow::onMenuAction(Action action) {
         openKeysPanel();
     else if (action == Action::Records && recordsOffered)
         openRecords();
+    else if (action == Action::Settings)
+        openSettingsPanel();
 }
 
 void GameFlow::onPlayingAction(Action action) {
@@ -157,6 +171,7 @@ void GameFlow::onRecordsAction(Action action) {
 void GameFlow::openKeysPanel() {
     keysReturn = current;
     scene.keysDialog()->open();
+    scene.keysDialog()->showPadButtons(padButtons());
     setState(GameState::Keys);
 }
 
@@ -177,6 +192,38 @@ void GameFlow::onKeysAction(Action action) {
         return;
     }
     host.redraw(true);
+}
+
+std::array<int, actionCount> GameFlow::padButtons() const {
+    std::array<int, actionCount> buttons{};
+    for (int i = 0; i < actionCount; ++i)
+        buttons[i] = inputMap.padButtonOf(static_cast<Action>(i));
+    return buttons;
+}
+
+bool GameFlow::onPadButton(int button) {
+    KeysDialogBox& panel = *scene.keysDialog();
+    if (current != GameState::Keys || !panel.isCapturing())
+        return false;
+    const Action action = panel.selectedAction();
+    const std::string name = "pad button " + std::to_string(button);
+    Action holder = action;
+    switch (inputMap.rebindPad(action, button, &holder)) {
+    case InputMap::Rebind::Done:
+        panel.keyTaken(std::string(ActionTable::row(action).title) + " is now " + name);
+        panel.showPadButtons(padButtons());
+        records.settings().changeLines({{InputMap::padSettingsKey(action), std::to_string(button)}},
+                                       "Pad settings");
+        break;
+    case InputMap::Rebind::InUse:
+        panel.refuse("Refused: " + name + " is taken by " + ActionTable::row(holder).title);
+        break;
+    default:
+        panel.refuse("Refused: " + name + " cannot be used");
+        break;
+    }
+    host.redraw(true);
+    return true;
 }
 
 void GameFlow::onKeysPanelKey(int key) {
@@ -217,11 +264,178 @@ void GameFlow::onKeysPanelKey(int key) {
 
 void GameFlow::toggleSound() {
     records.settings().setOn(Setting::Sound, sound.toggle());
+    showAdditions();
+    if (current == GameState::Settings)
+        refreshSettingsPanel();
 }
 
 void GameFlow::toggleFullscreen() {
     engine.setFullscreen(!engine.isFullscreen());
     records.settings().setOn(Setting::Fullscreen, engine.isFullscreen());
+    if (current == GameState::Settings)
+        refreshSettingsPanel();
+}
+
+bool GameFlow::classic() const {
+    // The settings' switch, or the test command's FATHOMDRIFT_CLASSIC=1.
+    return AdditionSettings::from(records.settings()).classic;
+}
+
+void GameFlow::showAdditions() {
+    const bool additions = !classic();
+    if (MainDialogBox* menu = scene.mainDialog())
+        menu->offerSettings(additions);
+    if (StatusBar* bar = scene.statusBar())
+        bar->markSoundOff(additions && !records.settings().isOn(Setting::Sound));
+    scene.speakTouch(additions && touchWords);
+}
+
+std::vector<Setting> GameFlow::panelSettings() {
+    std::vector<Setting> listed;
+    for (const SettingRow& row : SettingsTable::rows())
+        if (row.title)
+            listed.push_back(row.setting);
+    return listed;
+}
+
+namespace {
+// The frame rates the panel offers; the file takes any from 30 up.
+constexpr int panelRates[] = {30, 60, 75, 120, 144};
+
+int shownRate(const Settings& settings, BaseEngine& engine) {
+    const int rate = settings.whole(Setting::Fps);
+    return rate == SettingsTable::unsetRate ? engine.getPacer().rate() : rate;
+}
+} // namespace
+
+std::vector<SettingsDialogBox::Line> GameFlow::settingsLines() const {
+    const Settings& settings = records.settings();
+    std::vector<SettingsDialogBox::Line> lines;
+    for (Setting setting : panelSettings()) {
+        const SettingRow& row = SettingsTable::row(setting);
+        std::string value;
+        switch (row.kind) {
+        case SettingKind::Switch:
+            value = settings.isOn(setting) ? "On" : "Off";
+            break;
+        case SettingKind::Rate: {
+            const int rate = shownRate(settings, engine);
+            value = rate == LoopPacer::uncapped ? "No cap" : std::to_string(rate) + " a second";
+            break;
+        }
+        default:
+            value = settings.text(setting);
+            break;
+        }
+        lines.push_back({row.title, value});
+    }
+    return lines;
+}
+
+void GameFlow::refreshSettingsPanel() {
+    scene.settingsDialog()->refresh(settingsLines());
+}
+
+void GameFlow::openSettingsPanel() {
+    settingsReturn = current;
+    SettingsDialogBox& panel = *scene.settingsDialog();
+    panel.open(settingsLines());
+    panel.hintWith(panel.speaksTouch()
+                       ? std::string("Tap the buttons to choose and change")
+                       : inputMap.label(Action::Up) + "/" + inputMap.label(Action::Down) +
+                             " choose, " + inputMap.label(Action::Left) + "/" +
+                             inputMap.label(Action::Right) + " change, " +
+                             inputMap.label(Action::Settings) + " goes back");
+    setState(GameState::Settings);
+}
+
+void GameFlow::onSettingsAction(Action action) {
+    SettingsDialogBox& panel = *scene.settingsDialog();
+    if (action == Action::Up)
+        panel.moveSelection(-1);
+    else if (action == Action::Down)
+        panel.moveSelection(1);
+    else if (action == Action::Left)
+        changeSetting(-1, false);
+    else if (action == Action::Right)
+        changeSetting(1, false);
+    else if (action == Action::Flare)
+        changeSetting(1, true); // a pad's button or a tap changes it too
+    else if (action == Action::Settings || action == Action::Menu || action == Action::Quit) {
+        setState(settingsReturn);
+        return;
+    } else {
+        return;
+    }
+    host.redraw(true);
+}
+
+void GameFlow::onSettingsPanelKey(int key) {
+    if (key == SDLK_ESCAPE) {
+        setState(settingsReturn);
+        return;
+    }
+    changeSetting(1, true);
+    host.redraw(true);
+}
+
+void GameFlow::changeSetting(int by, bool wrap) {
+    SettingsDialogBox& panel = *scene.settingsDialog();
+    const std::vector<Setting> listed = panelSettings();
+    const int at = panel.selectedLine();
+    if (at < 0 || at >= static_cast<int>(listed.size()))
+        return;
+    const Setting setting = listed[at];
+    const SettingRow& row = SettingsTable::row(setting);
+    Settings& settings = records.settings();
+    panel.say("");
+    switch (row.kind) {
+    case SettingKind::Switch:
+        if (setting == Setting::Sound)
+            toggleSound();
+        else if (setting == Setting::Fullscreen)
+            toggleFullscreen();
+        else {
+            settings.setOn(setting, !settings.isOn(setting));
+            // The panel's own additions follow at once; the game's rules
+            // and the other additions take it from the next start.
+            showAdditions();
+            panel.say("Kept; it takes full effect at the next start");
+        }
+        break;
+    case SettingKind::Level: {
+        const int step = SettingsTable::levelStep;
+        int level = settings.whole(setting) + by * step;
+        if (wrap && level > row.most)
+            level = static_cast<int>(row.least);
+        level = std::clamp(level, static_cast<int>(row.least), static_cast<int>(row.most));
+        settings.change(setting, std::to_string(level));
+        sound.setLevels(settings.whole(Setting::MusicVolume),
+                        settings.whole(Setting::EffectsVolume));
+        break;
+    }
+    case SettingKind::Rate: {
+        const int now = shownRate(settings, engine);
+        const int count = static_cast<int>(std::size(panelRates));
+        // The offered rate at or past the present one, then one step on.
+        int index = 0;
+        while (index < count - 1 && panelRates[index] < now)
+            ++index;
+        if (by > 0 && panelRates[index] <= now)
+            ++index;
+        else if (by < 0)
+            --index;
+        if (wrap && index >= count)
+            index = 0;
+        index = std::clamp(index, 0, count - 1);
+        settings.change(setting, std::to_string(panelRates[index]));
+        engine.getPacer().setRate(panelRates[index]);
+        break;
+    }
+    default:
+        break;
+    }
+    refreshSettingsPanel();
 }
 
 void GameFlow::beginRun() {

@@ -4,6 +4,11 @@
 #include "Action.h"
 #include "GameState.h"
 #include "RunEnding.h"
+#include "SettingsDialogBox.h"
+#include "SettingsTable.h"
+
+#include <array>
+#include <vector>
 
 class BaseEngine;
 class GameClock;
@@ -59,6 +64,9 @@ class GameFlow {
 
     // A key pressed: an action by the bindings, or a key for the keys panel.
     void onKey(int key);
+    // A pad's button pressed: a new binding while the keys panel waits for
+    // one (true: taken), else nothing here (false).
+    bool onPadButton(int button);
     // An action, whatever device asked for it: the state's handler, by its
     // row in StateTable.
     void onAction(Action action);
@@ -81,11 +89,31 @@ class GameFlow {
     void onRecordsAction(Action action);
     // Asked to fill the records panel each time it opens.
     void beforeRecords(std::function<void()> fill) { fillRecords = std::move(fill); }
+    void onSettingsAction(Action action);
+
+    // The settings the panel lists (the table's rows with a title), in order.
+    static std::vector<Setting> panelSettings();
+    // The additions' marks and lines as the settings now say (none in
+    // Classic): the menu's settings line, the bar's speaker mark.
+    void showAdditions();
+    // The page on a touch device: the panels speak of taps (not in Classic).
+    void useTouchWords(bool on) {
+        touchWords = on;
+        showAdditions();
+    }
+    bool classic() const;
 
   private:
     void openKeysPanel();
     void onKeysPanelKey(int key);
     void toggleSound();
+    void openSettingsPanel();
+    // The selected setting one step along (-1 back, 1 on); wraps when asked.
+    void changeSetting(int by, bool wrap);
+    void onSettingsPanelKey(int key);
+    std::array<int, actionCount> padButtons() const;
+    std::vector<SettingsDialogBox::Line> settingsLines() const;
+    void refreshSettingsPanel();
     void toggleFullscreen();
 
     void beginRun();
@@ -120,4 +148,7 @@ class GameFlow {
     // Where the records panel goes back to.
     GameState recordsReturn = GameState::Menu;
     void openRecords();
+    // Where the settings panel goes back to.
+    GameState settingsReturn = GameState::Menu;
+    bool touchWords = false;
 };

@@ -1,6 +1,10 @@
 #include "GameSound.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "MixerSoundPlayer.h"
+#include "SettingsTable.h"
 
 void GameSound::open(bool soundOn) {
     if (!player && !muteThisRun) {
@@ -9,6 +13,8 @@ void GameSound::open(bool soundOn) {
         player = std::move(mixer);
     }
     sounds.setMuted(muteThisRun || !soundOn);
+    if (player)
+        player->setLevels(gainOf(music), gainOf(effects));
     sounds.attach(player.get());
     sounds.begin();
 }
@@ -21,4 +27,18 @@ void GameSound::close() {
 bool GameSound::toggle() {
     sounds.setMuted(!sounds.isMuted());
     return !sounds.isMuted();
+}
+
+void GameSound::setLevels(int musicLevel, int effectsLevel) {
+    music = std::clamp(musicLevel, 0, 100);
+    effects = std::clamp(effectsLevel, 0, 100);
+    if (player)
+        player->setLevels(gainOf(music), gainOf(effects));
+}
+
+double GameSound::gainOf(int level) {
+    if (level <= 0)
+        return 0.0;
+    const double steps = (100 - std::min(level, 100)) / double(SettingsTable::levelStep);
+    return std::pow(10.0, -steps * decibelsPerStep / 20.0);
 }

@@ -26,6 +26,16 @@ class GameSound {
     void close();
     // On and off; true when now on.
     bool toggle();
+    bool isOn() const { return !sounds.isMuted(); }
+
+    // The player's levels, 0 to 100 in tens, from now on (before open too).
+    void setLevels(int music, int effects);
+    int musicLevel() const { return music; }
+    int effectsLevel() const { return effects; }
+    // A level's gain: even steps of 4 dB from 100 (the mix as it always
+    // was, gain 1) down to 10 (-36 dB); 0 is silent.
+    static double gainOf(int level);
+    static constexpr double decibelsPerStep = 4.0;
 
   private:
     SoundDirector sounds;
@@ -33,4 +43,6 @@ class GameSound {
     std::unique_ptr<ISoundPlayer> player;
     std::string folder = DataFolder::file(config::files::soundFolder);
     bool muteThisRun = false;
+    int music = 100;
+    int effects = 100;
 };

@@ -7,8 +7,9 @@ enum class GameState : int {
     GameOver = 2,
     Paused = 3,
     Help = 4,
-    Keys = 5,    // the keys panel
-    Records = 6, // the records panel
+    Keys = 5,     // the keys panel
+    Records = 6,  // the records panel
+    Settings = 7, // the settings panel
 };
 // The last state's number plus one.
-inline constexpr int gameStateCount = static_cast<int>(GameState::Records) + 1;
+inline constexpr int gameStateCount = static_cast<int>(GameState::Settings) + 1;

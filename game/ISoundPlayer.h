@@ -14,6 +14,8 @@ class ISoundPlayer {
     virtual void pause(Sound sound) = 0;
     virtual void resume(Sound sound) = 0;
     virtual void setMuted(bool muted) = 0;
+    // The player's levels as gains, 0 to 1: the music's and the effects'.
+    virtual void setLevels(double /*music*/, double /*effects*/) {}
     // Once a pass: lets stops and pauses that glide to silence finish.
     virtual void service() {}
     // No glide under way and nothing waiting for one to end: passes that

@@ -8,8 +8,64 @@
 #include "KeyLabel.h"
 
 InputMap::InputMap() {
-    for (const auto& row : ActionTable::rows())
+    for (const auto& row : ActionTable::rows()) {
         keys[static_cast<int>(row.action)] = row.defaultKey;
+        pads[static_cast<int>(row.action)] = row.padButton;
+    }
+}
+
+std::optional<Action> InputMap::actionOfPadButton(int button) const {
+    for (int i = 0; i < actionCount; ++i)
+        if (button >= 0 && pads[i] == button)
+            return static_cast<Action>(i);
+    return std::nullopt;
+}
+
+std::string InputMap::padSettingsKey(Action action) {
+    return std::string("pad.") + ActionTable::row(action).name;
+}
+
+InputMap::Rebind InputMap::rebindPad(Action action, int button, Action* holder) {
+    if (!rebindable(action))
+        return Rebind::Fixed;
+    if (button < 0 || button >= mostPadButtons)
+        return Rebind::Unnamed;
+    const auto current = actionOfPadButton(button);
+    if (current && *current != action) {
+        if (holder)
+            *holder = *current;
+        return Rebind::InUse;
+    }
+    pads[static_cast<int>(action)] = button;
+    return Rebind::Done;
+}
+
+void InputMap::loadPad(const std::array<int, actionCount>& defaults, const SettingsFile& settings) {
+    pads = defaults;
+    for (const auto& row : ActionTable::rows()) {
+        const auto value = settings.get(padSettingsKey(row.action));
+        if (!value)
+            continue;
+        const std::string& text = *value;
+        const bool digits = !text.empty() && text.size() <= 2 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        const int button = digits ? std::stoi(text) : -1;
+        if (button >= 0 && button == padButtonOf(row.action))
+            continue;
+        // A button the layout gives another action moves here; that one
+        // goes without, unless its own line gives it another (a swap).
+        Action holder = row.action;
+        Rebind result = button < 0 ? Rebind::Unnamed : rebindPad(row.action, button, &holder);
+        const auto holderLine = settings.get(padSettingsKey(holder));
+        if (result == Rebind::InUse && (!holderLine || *holderLine != text)) {
+            pads[static_cast<int>(holder)] = -1;
+            result = rebindPad(row.action, button);
+        }
+        if (result != Rebind::Done)
+            std::fprintf(stderr, "Setting %s=%s not usable; %s stays on button %d\n",
+                         padSettingsKey(row.action).c_str(), text.c_str(), row.name,
+                         padButtonOf(row.action));
+    }
 }
 
 std::optional<Action> InputMap::actionOfKey(int key) const {

@@ -21,6 +21,15 @@ class InputMap {
     };
 
     int keyOf(Action action) const { return keys[static_cast<int>(action)]; }
+    // The desktop pad's button of an action (-1: none), and back.
+    int padButtonOf(Action action) const { return pads[static_cast<int>(action)]; }
+    std::optional<Action> actionOfPadButton(int button) const;
+    // A pad's layout's defaults, then its "pad.<action>=N" lines on top.
+    void loadPad(const std::array<int, actionCount>& defaults, const SettingsFile& settings);
+    // A pad button for an action (Done, InUse with holder, or Fixed).
+    Rebind rebindPad(Action action, int button, Action* holder = nullptr);
+    static std::string padSettingsKey(Action action);
+    static constexpr int mostPadButtons = 32;
     std::optional<Action> actionOfKey(int key) const;
     // The key as the player sees it ("F", "UP").
     std::string label(Action action) const;
@@ -37,4 +46,5 @@ class InputMap {
 
   private:
     std::array<int, actionCount> keys{};
+    std::array<int, actionCount> pads{};
 };

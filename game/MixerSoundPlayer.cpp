@@ -76,6 +76,11 @@ void MixerSoundPlayer::setMuted(bool muted) {
     mixer.setMuted(muted);
 }
 
+void MixerSoundPlayer::setLevels(double music, double effects) {
+    for (const SoundRow& row : kSoundTable)
+        mixer.setGain(handles[static_cast<int>(row.sound)], isMusic(row.sound) ? music : effects);
+}
+
 void MixerSoundPlayer::service() {
     mixer.service();
 }

@@ -20,6 +20,7 @@ class MixerSoundPlayer final : public ISoundPlayer {
     void pause(Sound sound) override;
     void resume(Sound sound) override;
     void setMuted(bool muted) override;
+    void setLevels(double music, double effects) override;
     void service() override;
     bool isSettled() const override;
 

@@ -14,6 +14,7 @@
 #include "ImageSurface.h"
 #include "InputEvent.h"
 #include "MainDialogBox.h"
+#include "PadLayout.h"
 #include "Random.h"
 #include "RecordsDialogBox.h"
 #include "RunFolder.h"
@@ -103,13 +104,17 @@ int MyProjectMain::setUpGame() {
     prepareBackground();
     // Sound, bindings and the pad's dead zone, from the settings read once.
     Settings& settings = records.settings();
+    sound.setLevels(settings.whole(Setting::MusicVolume), settings.whole(Setting::EffectsVolume));
     sound.open(settings.isOn(Setting::Sound));
+    flow.showAdditions();
     inputMap.load(settings.file());
     controls.setDeadZone(settings.number(Setting::PadDeadZone));
     if (Submarine* submarine = scene.submarine())
         submarine->steerBy(steeringSource());
-    if (!playback)
+    if (!playback) {
         pad.open();
+        takePadLayout();
+    }
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
     return 0;
@@ -146,8 +151,11 @@ void MyProjectMain::gameStep() {
     // without one.
     if (pad.isOpen())
         pad.watch(tick);
-    else if (flow.state() == GameState::Menu)
+    else if (flow.state() == GameState::Menu) {
         pad.lookAgain(tick);
+        if (pad.isOpen())
+            takePadLayout();
+    }
     // Time the game spent saving since the previous pass (a slow disk) is
     // neither played nor a stall; a stall (the process stopped, the
     // machine asleep) is not played either, and pauses a run.
@@ -222,6 +230,20 @@ void MyProjectMain::onKeyPressed(int key) {
     flow.onKey(key);
 }
 
+void MyProjectMain::useTouchWords(bool on) {
+    flow.useTouchWords(on);
+    requestRedraw(true);
+}
+
+bool MyProjectMain::speaksTouch() const {
+    return scene.mainDialog() && scene.mainDialog()->speaksTouch();
+}
+
+void MyProjectMain::takePadLayout() {
+    const PadLayout::Kind kind = PadLayout::of(pad.name(), PadLayout::sdl2Order());
+    inputMap.loadPad(PadLayout::buttons(kind), records.settings().file());
+}
+
 void MyProjectMain::onInput(const InputEvent& input) {
     if (playback)
         return;
@@ -229,6 +251,12 @@ void MyProjectMain::onInput(const InputEvent& input) {
         // Nothing the pad held stays held, and the run waits for the player.
         controls.releasePad();
         flow.pauseRun();
+        keySinceStep = true;
+        return;
+    }
+    // The keys panel waiting for a binding takes a pad's button for it.
+    if (input.kind == InputEvent::Kind::PadButtonDown && input.pad == 0 &&
+        flow.onPadButton(input.code)) {
         keySinceStep = true;
         return;
     }
@@ -251,6 +279,8 @@ int MyProjectMain::createObjects() {
     firstMinute.build(*this);
     if (MainDialogBox* menu = scene.mainDialog())
         menu->showExtras(runExtras);
+    // A scene set up afresh (a daily dive) shows the additions' marks again.
+    flow.showAdditions();
     return 0;
 }
 

@@ -73,6 +73,11 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // The player's settings, read once from the file beside the record;
     // after the highscore path.
     Settings& settings() { return records.settings(); }
+    // The page on a touch device: the panels speak of taps (an addition,
+    // not in Classic).
+    void useTouchWords(bool on);
+    // The menu panel speaks of taps now.
+    bool speaksTouch() const;
     // Silent for this run only; the remembered choice stays as it is.
     void muteForThisRun() { sound.muteForThisRun(); }
     // Fullscreen when forThisRun (the command line) or the settings file
@@ -120,6 +125,8 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     bool takeDailyAction(Action action, GameState state);
     // The records panel's lines, from the files beside the record.
     void fillRecords();
+    // The pad's default buttons by its layout, the settings' own on top.
+    void takePadLayout();
 
     GameClock clock;
     RecordKeeper records;

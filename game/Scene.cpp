@@ -11,6 +11,7 @@
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
 #include "RecordsDialogBox.h"
+#include "SettingsDialogBox.h"
 #include "Shark.h"
 #include "StateTable.h"
 #include "StatusBar.h"
@@ -44,6 +45,7 @@ void Scene::release() {
     helpPanel = nullptr;
     keysPanel = nullptr;
     recordsPanel = nullptr;
+    settingsPanel = nullptr;
     // The manager's items go before the ground that notifies it.
     manager.reset();
     owned.clear();
@@ -85,10 +87,13 @@ void Scene::build(BaseEngine& engine, const RunModel& run, IGameContext* game) {
         own(std::make_unique<PausedDialogBox>(&engine, panel::width, panel::height, panel::colour));
     helpPanel = own(std::make_unique<HelpDialogBox>(&engine, panel::helpWidth, panel::helpHeight,
                                                     panel::colour));
-    keysPanel = own(std::make_unique<KeysDialogBox>(&engine, panel::helpWidth, panel::helpHeight,
-                                                    panel::colour));
+    // The keys panel is as tall as the settings panel: a row an action.
+    keysPanel = own(std::make_unique<KeysDialogBox>(&engine, panel::helpWidth,
+                                                    panel::settingsHeight, panel::colour));
     recordsPanel = own(std::make_unique<RecordsDialogBox>(&engine, panel::helpWidth,
                                                           panel::helpHeight, panel::colour));
+    settingsPanel = own(std::make_unique<SettingsDialogBox>(&engine, panel::helpWidth,
+                                                            panel::settingsHeight, panel::colour));
 
     near->attach(manager.get());
     manager->wire(near, sub);
@@ -97,7 +102,7 @@ void Scene::build(BaseEngine& engine, const RunModel& run, IGameContext* game) {
     far->askRebuildsOf(game);
     near->askRebuildsOf(game);
     for (DialogBox* panel : std::initializer_list<DialogBox*>{mainPanel, crashedPanel, pausedPanel,
-                                                              helpPanel, keysPanel})
+                                                              helpPanel, keysPanel, settingsPanel})
         panel->takeTextFrom(game);
 }
 
@@ -143,6 +148,15 @@ void Scene::showState(GameState state) {
         sub->freeze();
 }
 
+void Scene::speakTouch(bool on) {
+    for (DialogBox* box :
+         {static_cast<DialogBox*>(mainPanel), static_cast<DialogBox*>(crashedPanel),
+          static_cast<DialogBox*>(pausedPanel), static_cast<DialogBox*>(helpPanel),
+          static_cast<DialogBox*>(settingsPanel)})
+        if (box)
+            box->speakTouch(on);
+}
+
 DisplayableObject* Scene::panel(Panel which) const {
     switch (which) {
     case Panel::None:
@@ -159,6 +173,8 @@ DisplayableObject* Scene::panel(Panel which) const {
         return keysPanel;
     case Panel::Records:
         return recordsPanel;
+    case Panel::Settings:
+        return settingsPanel;
     }
     return nullptr;
 }

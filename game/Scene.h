@@ -13,6 +13,7 @@ class GameObjectManager;
 class HelpDialogBox;
 class IGameContext;
 class KeysDialogBox;
+class SettingsDialogBox;
 class MainDialogBox;
 class PausedDialogBox;
 class RecordsDialogBox;
@@ -62,6 +63,9 @@ class Scene {
     HelpDialogBox* helpDialog() const { return helpPanel; }
     KeysDialogBox* keysDialog() const { return keysPanel; }
     RecordsDialogBox* recordsDialog() const { return recordsPanel; }
+    // Every panel in touch words, or in keys.
+    void speakTouch(bool on);
+    SettingsDialogBox* settingsDialog() const { return settingsPanel; }
 
   private:
     // Takes a new object into owned and hands back its view.
@@ -87,4 +91,5 @@ class Scene {
     HelpDialogBox* helpPanel = nullptr;
     KeysDialogBox* keysPanel = nullptr;
     RecordsDialogBox* recordsPanel = nullptr;
+    SettingsDialogBox* settingsPanel = nullptr;
 };

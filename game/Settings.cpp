@@ -77,6 +77,7 @@ std::optional<double> Settings::parseValue(const SettingRow& row, const std::str
         if (text == "max")
             return LoopPacer::uncapped;
         [[fallthrough]];
+    case SettingKind::Level:
     case SettingKind::Whole: {
         // Digits only, and few enough that the value cannot overflow.
         if (text.empty() || text.size() > 5 ||
@@ -86,6 +87,8 @@ std::optional<double> Settings::parseValue(const SettingRow& row, const std::str
         if (row.kind == SettingKind::Rate && value == LoopPacer::uncapped)
             return value;
         if (value < row.least || value > row.most)
+            return std::nullopt;
+        if (row.kind == SettingKind::Level && value % SettingsTable::levelStep != 0)
             return std::nullopt;
         return value;
     }
@@ -110,6 +113,7 @@ std::string Settings::format(const SettingRow& row, double value) {
         if (value == LoopPacer::uncapped)
             return "max";
         [[fallthrough]];
+    case SettingKind::Level:
     case SettingKind::Whole:
         return std::to_string(static_cast<int>(value));
     case SettingKind::Fraction: {

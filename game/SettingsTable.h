@@ -18,6 +18,8 @@ enum class Setting : int {
     Fullscreen,    // the window or the whole screen at start
     Sound,         // sound on or off, as S leaves it
     PadDeadZone,   // how far a stick leans before it steers
+    MusicVolume,   // the beds' level, 0 to 100 in tens
+    EffectsVolume, // every other sound's level, 0 to 100 in tens
     Classic,       // every addition off at once: the game as it always was
     Prompts,       // the prompts of a new player's first runs
     PromptsAlways, // the prompts on every run, as for a new player
@@ -36,6 +38,7 @@ enum class SettingKind {
     Rate,     // passes a second, least to most, or "0" or "max" for no cap
     Whole,    // a whole number, least to most
     Fraction, // a decimal number, least to most
+    Level,    // a whole number, least to most, in steps of levelStep
 };
 
 struct SettingRow {
@@ -51,6 +54,8 @@ struct SettingRow {
     const char* fallback;
     // Names the setting in the lines a failed save writes.
     const char* what;
+    // Its line on the settings panel; none: not listed there.
+    const char* title = nullptr;
 };
 
 class SettingsTable {
@@ -58,31 +63,39 @@ class SettingsTable {
     // A Rate with no usable line: the loop keeps its default.
     static constexpr int unsetRate = -1;
     static constexpr int fastestRate = 1000;
+    // A Level moves in tens: ten steps from silent to full.
+    static constexpr int levelStep = 10;
 
     static constexpr SettingRow table[] = {
         {Setting::Fps, "fps", SettingKind::Rate, unsetRate, LoopPacer::slowestRate, fastestRate,
-         nullptr, "Loop setting"},
+         nullptr, "Loop setting", "Frame rate"},
         {Setting::Fullscreen, "fullscreen", SettingKind::Switch, 0, 0, 1,
-         "the game opens in a window", "Screen setting"},
-        {Setting::Sound, "sound", SettingKind::Switch, 1, 0, 1, "sound stays on", "Sound setting"},
+         "the game opens in a window", "Screen setting", "Fullscreen"},
+        {Setting::Sound, "sound", SettingKind::Switch, 1, 0, 1, "sound stays on", "Sound setting",
+         "Sound"},
         {Setting::PadDeadZone, "pad.deadzone", SettingKind::Fraction, config::pad::deadZone, 0.0,
          0.9, "the dead zone stays {}", "Pad setting"},
+        // 100 is the mix as it always was; each step down is 4 dB, 0 silent.
+        {Setting::MusicVolume, "music.volume", SettingKind::Level, 100, 0, 100,
+         "the music stays at {}", "Volume setting", "Music volume"},
+        {Setting::EffectsVolume, "effects.volume", SettingKind::Level, 100, 0, 100,
+         "the effects stay at {}", "Volume setting", "Effects volume"},
         {Setting::Classic, "classic", SettingKind::Switch, 0, 0, 1, "the additions stay on",
-         "Classic setting"},
+         "Classic setting", "Classic"},
         {Setting::Prompts, "prompts", SettingKind::Switch, 1, 0, 1, "the prompts stay on",
-         "Prompt setting"},
+         "Prompt setting", "Prompts"},
         {Setting::PromptsAlways, "prompts.always", SettingKind::Switch, 0, 0, 1,
-         "the prompts stay to the first runs", "Prompt setting"},
+         "the prompts stay to the first runs", "Prompt setting", "Prompts on every run"},
         {Setting::PromptRuns, "prompts.runs", SettingKind::Whole, 0, 0, 1000000, nullptr,
          "Prompt count"},
         {Setting::PromptsLearnt, "prompts.learnt", SettingKind::Whole, 0, 0, 15, nullptr,
          "Prompts learnt"},
         {Setting::EdgeWarning, "edge.warning", SettingKind::Switch, 1, 0, 1,
-         "the torpedo's warning stays on", "Warning setting"},
+         "the torpedo's warning stays on", "Warning setting", "Torpedo edge warning"},
         {Setting::ReducedMotion, "reduced.motion", SettingKind::Switch, 0, 0, 1,
-         "motion stays as it is", "Motion setting"},
+         "motion stays as it is", "Motion setting", "Reduced motion"},
         {Setting::Ghost, "ghost", SettingKind::Switch, 1, 0, 1, "the ghost stays on",
-         "Ghost setting"},
+         "Ghost setting", "Ghost of the day's best"},
     };
     static constexpr std::size_t count = std::size(table);
 

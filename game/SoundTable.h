@@ -60,6 +60,12 @@ constexpr bool complete() {
 
 static_assert(soundTable::complete(), "one row a sound, in the order of Sound, on own channels");
 
+// The music, which the music level sets: the two beds and the game-over
+// phrase in the menu's key. Every other sound is an effect.
+inline constexpr bool isMusic(Sound sound) {
+    return sound == Sound::RunBed || sound == Sound::MenuBed || sound == Sound::GameOverPhrase;
+}
+
 inline constexpr const SoundRow& rowOf(Sound sound) {
     return kSoundTable[static_cast<int>(sound)];
 }

@@ -22,8 +22,10 @@ constexpr StateRow table[] = {
      &GameFlow::onHelpAction},
     {GameState::Keys, "Keys", L::Nothing, P::Keys, true, false, S::Blip, false, E::None,
      &GameFlow::onKeysAction},
-    {GameState::Records, "Records", L::Nothing, P::Records, true, false, S::Blip, false,
-     E::None, &GameFlow::onRecordsAction},
+    {GameState::Records, "Records", L::Nothing, P::Records, true, false, S::Blip, false, E::None,
+     &GameFlow::onRecordsAction},
+    {GameState::Settings, "Settings", L::Nothing, P::Settings, true, false, S::Blip, false, E::None,
+     &GameFlow::onSettingsAction},
 };
 
 constexpr bool inOrder() {

@@ -11,7 +11,7 @@ class GameFlow;
 // state's panel.
 enum class Listed { Nothing, Submarine, SubmarineAndFlare };
 // The panel on top.
-enum class Panel { None, Main, Crashed, Paused, Help, Keys, Records };
+enum class Panel { None, Main, Crashed, Paused, Help, Keys, Records, Settings };
 // What the additions (none in Classic) add after the state's panel.
 enum class Extras {
     None,

@@ -25,8 +25,9 @@
     X(Keys, "keys", "Keys panel", SDLK_k, -1, -1)                                                  \
     /* Alt+Enter toggles fullscreen too, whatever this is bound to. */                             \
     X(Fullscreen, "fullscreen", "Fullscreen", SDLK_F11, -1, -1)                                    \
-    X(Daily, "daily", "Daily dive", SDLK_d, -1, -1)  /* the day's dive, from the menu */           \
-    X(Records, "records", "Records", SDLK_b, -1, -1) /* the records panel, and back */
+    X(Daily, "daily", "Daily dive", SDLK_d, -1, -1)         /* the day's dive, from the menu */    \
+    X(Records, "records", "Records", SDLK_b, -1, -1)        /* the records panel, and back */      \
+    X(Settings, "settings", "Settings panel", SDLK_o, 4, 4) /* the settings panel, and back */
 
 enum class Action : int {
 #define FATHOMDRIFT_ACTION_ENUMERATOR(id, name, title, key, padButton, webButton) id,

@@ -31,8 +31,9 @@ void CrashedDialogBox::draw() {
         drawLabel(x + 300, y + 160, StatusBar::formatTime(run->playTime).c_str(), fontSize::label);
     }
 
-    const std::string restart = keyLabel(Action::Restart) + " = Restart";
-    const std::string menu = keyLabel(Action::Menu) + " = Menu";
+    const std::string restart =
+        touchWords ? "Tap Restart" : keyLabel(Action::Restart) + " = Restart";
+    const std::string menu = touchWords ? "Tap Menu" : keyLabel(Action::Menu) + " = Menu";
     drawLabel(x + 30, y + h - 50, restart.c_str(), fontSize::label);
     drawLabel(rightX(menu.c_str(), fontSize::label), y + h - 50, menu.c_str(), fontSize::label);
 }

@@ -24,7 +24,14 @@ class DialogBox : public DisplayableObject {
     // engine): no width, the default keys.
     void takeTextFrom(IPanelText* source) { text = source; }
 
+    // Words for a touch screen ("Tap to play") in place of keys (an
+    // addition of the page's, on a touch device only).
+    void speakTouch(bool on) { touchWords = on; }
+    bool speaksTouch() const { return touchWords; }
+
   protected:
+    bool touchWords = false;
+
     // Text helpers for the panels: white, game font, at the given size.
     void drawLabel(int x, int y, const char* text, int pointSize);
     int textWidth(const char* text, int pointSize);

@@ -269,6 +269,8 @@ inline constexpr int width = 550;
 inline constexpr int height = 300;
 inline constexpr int helpWidth = 650;
 inline constexpr int helpHeight = 420;
+// The keys and settings panels: room for a line an action or setting.
+inline constexpr int settingsHeight = 480;
 inline constexpr Uint32 colour = 0x21323C;
 inline constexpr Uint32 crashedColour = 0xBC0D0D;
 inline constexpr Uint32 textColour = 0xFFFFFF;

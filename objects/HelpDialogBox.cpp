@@ -45,6 +45,8 @@ void HelpDialogBox::draw() {
     drawLabel(centredX("HELP", fontSize::title), y + 20, "HELP", fontSize::title);
     for (const Line& line : lines)
         drawLabel(x + line.dx, y + line.dy, line.text, fontSize::body);
-    const std::string back = "Press '" + label(Action::Help) + "' to return to the menu";
+    const std::string back = touchWords
+                                 ? std::string("Tap Back to return to the menu")
+                                 : "Press '" + label(Action::Help) + "' to return to the menu";
     drawLabel(centredX(back.c_str(), fontSize::label), y + h - 50, back.c_str(), fontSize::label);
 }

@@ -28,11 +28,16 @@ void KeysDialogBox::draw() {
         drawLabel(x + 70, rowY, ActionTable::row(action).title, fontSize::body);
         const std::string key = chosen && capturing ? "?" : KeyLabel::spelled(keyLabel(action));
         drawLabel(x + 360, rowY, key.c_str(), fontSize::body);
+        const int button = padButtons[static_cast<int>(action)];
+        if (padShown && button >= 0) {
+            const std::string pad = "pad " + std::to_string(button);
+            drawLabel(x + 500, rowY, pad.c_str(), fontSize::body);
+        }
     }
     if (!message.empty())
         drawLabel(centredX(message.c_str(), fontSize::label), y + h - 80, message.c_str(),
                   fontSize::label);
-    const std::string hint = capturing ? "Press the new key; Escape cancels"
+    const std::string hint = capturing ? "Press the new key or pad button; Escape cancels"
                                        : keyLabel(Action::Up) + "/" + keyLabel(Action::Down) +
                                              " choose, Return changes, Escape goes back";
     drawLabel(centredX(hint.c_str(), fontSize::label), y + h - 50, hint.c_str(), fontSize::label);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <utility>
 
@@ -38,12 +39,18 @@ class KeysDialogBox : public DialogBox {
         capturing = false;
         message = std::move(word);
     }
+    // The desktop pad's button of each action (-1: none), shown beside its key.
+    void showPadButtons(const std::array<int, actionCount>& buttons) {
+        padButtons = buttons;
+        padShown = true;
+    }
     // Still waiting, with a word on why the key was refused.
     void refuse(std::string word) { message = std::move(word); }
 
     int selectedRow() const { return selected; }
     Action selectedAction() const { return actionAt(selected); }
     bool isCapturing() const { return capturing; }
+    int shownPadButton(Action action) const { return padButtons[static_cast<int>(action)]; }
     const std::string& said() const { return message; }
 
   private:
@@ -52,4 +59,6 @@ class KeysDialogBox : public DialogBox {
     bool capturing = false;
     // A word on the last key tried, shown until the next one.
     std::string message;
+    std::array<int, actionCount> padButtons{};
+    bool padShown = false;
 };

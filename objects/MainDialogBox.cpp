@@ -24,12 +24,20 @@ void MainDialogBox::draw() {
     for (int i = 0; i < 4; ++i)
         drawLabel(centredX(lines[i], fontSize::body), y + lineY[i], lines[i], fontSize::body);
     // Appended, not added: GCC 12 warns falsely (-Wrestrict) on the sum.
-    std::string play = keyLabel(Action::Play);
-    play += " = Play";
-    std::string help = keyLabel(Action::Help);
-    help += " = Help";
+    std::string play = touchWords ? "Tap to play" : keyLabel(Action::Play);
+    if (!touchWords)
+        play += " = Play";
+    std::string help = touchWords ? "Help: tap Help" : keyLabel(Action::Help);
+    if (!touchWords)
+        help += " = Help";
     drawLabel(x + 30, y + h - 50, play.c_str(), fontSize::label);
     drawLabel(rightX(help.c_str(), fontSize::label), y + h - 50, help.c_str(), fontSize::label);
+    if (settingsLine) {
+        const std::string settings =
+            touchWords ? "Settings: tap Settings" : keyLabel(Action::Settings) + " = Settings";
+        drawLabel(centredX(settings.c_str(), fontSize::label), y + h - 80, settings.c_str(),
+                  fontSize::label);
+    }
     if (!extras)
         return;
     std::string daily = keyLabel(Action::Daily);

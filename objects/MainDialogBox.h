@@ -8,6 +8,11 @@ class MainDialogBox : public DialogBox {
     // The line of the daily dive's and the records' keys (off in Classic).
     void showExtras(bool on) { extras = on; }
 
+    // The settings panel's line (an addition: off in Classic).
+    void offerSettings(bool on) { settingsLine = on; }
+    bool offersSettings() const { return settingsLine; }
+
   private:
     bool extras = true;
+    bool settingsLine = false;
 };

@@ -87,6 +87,7 @@ StatusBar::Look StatusBar::lookNow() const {
     std::snprintf(text, sizeof text, "Highscore: %d", run->highscore);
     look.texts[2] = text;
     look.texts[3] = formatTime(run->playTime);
+    look.soundOff = soundOffMark;
     if (fuel > 2) {
         // The gauge empties leftward and reddens as the tank drains.
         const double used = config::submarine::fullTank - fuel;
@@ -98,10 +99,20 @@ StatusBar::Look StatusBar::lookNow() const {
     return look;
 }
 
+std::array<std::string, 4> StatusBar::texts() const {
+    const Look look = lookNow();
+    return {look.texts[0], look.texts[1], look.texts[2], look.texts[3]};
+}
+
 namespace {
 // Where each text is drawn, over a freshly restored piece of background.
 constexpr int textX[4] = {10, 200, 350, 526};
 constexpr int textW[4] = {170, 200, 200, 150};
+// The speaker mark's box, left of the gauge's label, clear of the time.
+constexpr int markFromRight = 252;
+constexpr int markY = 8;
+constexpr int markW = 32;
+constexpr int markH = 26;
 } // namespace
 
 bool StatusBar::reportChanges(ChangedRegion& region) {
@@ -119,6 +130,8 @@ bool StatusBar::reportChanges(ChangedRegion& region) {
         shownNow.gaugeRight != drawnLook.gaugeRight ||
         shownNow.gaugeColour != drawnLook.gaugeColour)
         region.add(engine->getWidth() - 147, 10, 138, 20);
+    if (shownNow.soundOff != drawnLook.soundOff)
+        region.add(engine->getWidth() - markFromRight, markY, markW, markH);
     return true;
 }
 
@@ -130,12 +143,27 @@ void StatusBar::draw() {
     // The band everything below is drawn in.
     const SDL_Rect band{0, 0, static_cast<Uint16>(w), 40};
     const bool clipped = !engine->changedRegion().whole();
+    // The mark's box is drawn and refreshed only while it shows or goes.
+    const bool markArea = look.soundOff || (drawnKnown && drawnLook.soundOff);
 
     engine->drawInChangedParts(band, [&] {
         // Each text goes over a freshly restored piece of background.
         for (int i = 0; i < 4; ++i) {
             engine->copyBackgroundRect(textX[i], 5, textW[i], 35);
             engine->drawText(textX[i], 5, look.texts[i].c_str(), textColour);
+        }
+        const int mx = w - markFromRight;
+        if (markArea)
+            engine->copyBackgroundRect(mx, markY, markW, markH);
+        if (look.soundOff) {
+            // A speaker, its cone, and a cross where its sound would be.
+            engine->fillRectangle(mx + 3, markY + 9, mx + 7, markY + 16, textColour, screen);
+            engine->fillTriangle(mx + 7, markY + 9, mx + 14, markY + 3, mx + 14, markY + 22,
+                                 textColour, screen);
+            engine->fillTriangle(mx + 7, markY + 9, mx + 14, markY + 22, mx + 7, markY + 16,
+                                 textColour, screen);
+            engine->drawLine(mx + 18, markY + 7, mx + 27, markY + 18, textColour, screen);
+            engine->drawLine(mx + 27, markY + 7, mx + 18, markY + 18, textColour, screen);
         }
         engine->copyBackgroundRect(w - 147, 10, 138, 20);
         if (look.gaugeFilled) {
@@ -165,6 +193,13 @@ void StatusBar::draw() {
         r->y = 5;
         r->w = static_cast<Uint16>(textW[i]);
         r->h = 35;
+    }
+    if (markArea) {
+        SDL_Rect* mark = engine->nextUpdateRect();
+        mark->x = static_cast<Sint16>(w - markFromRight);
+        mark->y = markY;
+        mark->w = markW;
+        mark->h = markH;
     }
     SDL_Rect* r = engine->nextUpdateRect();
     r->x = static_cast<Sint16>(w - 147);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "DisplayableObject.h"
@@ -26,6 +27,10 @@ class StatusBar : public DisplayableObject, public IObserver {
     void observeSubmarine(IFuelGauge* submarine);
     void paintBackground();
 
+    // The four texts as the bar shows them now (distance, points,
+    // highscore, time), for a page that shows them larger.
+    std::array<std::string, 4> texts() const;
+
     // "mm:ss" of a time in seconds (minutes floored, not wrapped into hours).
     static std::string formatTime(double seconds);
 
@@ -34,6 +39,10 @@ class StatusBar : public DisplayableObject, public IObserver {
     void showFuel(double level) { fuel = level; }
     const RunModel* shownRun() const { return run; }
     const IFuelGauge* watchedGauge() const { return gauge; }
+    // A small crossed speaker when the sound is off (an addition: the game
+    // leaves it off in Classic).
+    void markSoundOff(bool off) { soundOffMark = off; }
+    bool marksSoundOff() const { return soundOffMark; }
 
   private:
     // What a draw shows: the four texts and the gauge's fill.
@@ -42,6 +51,7 @@ class StatusBar : public DisplayableObject, public IObserver {
         bool gaugeFilled = false;
         int gaugeRight = 0;
         Uint32 gaugeColour = 0;
+        bool soundOff = false;
         bool operator==(const Look&) const = default;
     };
     Look lookNow() const;
@@ -56,4 +66,5 @@ class StatusBar : public DisplayableObject, public IObserver {
     int backgroundAlpha = config::panel::statusBarAlpha;
     int barHeight = config::panel::statusBarHeight;
     double fuel = config::submarine::fullTank;
+    bool soundOffMark = false;
 };

@@ -167,6 +167,7 @@ TEST(CommandLine, HelpListsTheBoundKeysInItsFixedLayout) {
                              "  R           restart after a run\n"
                              "  M           back to the menu after a run\n"
                              "  S           sound on and off\n"
+                             "  O           settings panel, and back (from the menu)\n"
                              "  F11         fullscreen and back (also Alt+Enter)\n"
                              "  Escape      quit\n";
     ASSERT_GE(usage.size(), keys.size());

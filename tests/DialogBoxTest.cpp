@@ -10,8 +10,10 @@
 #include "GameHarness.h"
 #include "Harness.h"
 #include "HelpDialogBox.h"
+#include "KeysDialogBox.h"
 #include "MainDialogBox.h"
 #include "PausedDialogBox.h"
+#include "SettingsDialogBox.h"
 #include "StatusBar.h"
 
 namespace {
@@ -162,7 +164,11 @@ TEST_F(DialogBoxInGame, PanelTextsAreLaidOutInsideThePanel) {
         {inside(game()).scene.helpDialog(), CentredLine},
         {inside(game()).scene.pausedDialog(), Nothing},
         {inside(game()).scene.crashedDialog(), KeyHints},
+        {inside(game()).scene.keysDialog(), CentredLine},
+        {inside(game()).scene.settingsDialog(), CentredLine},
     };
+    inside(game()).scene.settingsDialog()->open({{"Music volume", "80"}});
+    inside(game()).scene.settingsDialog()->hintWith("UP/DOWN choose, LEFT/RIGHT change");
     for (auto& c : cases) {
         DialogBox* b = c.box;
         const int x = b->currentScreenX, y = b->currentScreenY;

@@ -42,6 +42,7 @@ constexpr int kP = config::keys::play;
 constexpr int kR = config::keys::restart;
 constexpr int kK = config::keys::keysPanel;
 constexpr int kB = SDLK_b; // the records panel
+constexpr int kO = SDLK_o; // the settings panel
 
 std::vector<DisplayableObject*> listed(MyProjectMain& g) {
     return g.getObjects();
@@ -73,6 +74,9 @@ void enter(GameSession& s, GameState state) {
     case GameState::Records:
         s.tap(kB, 0);
         break;
+    case GameState::Settings:
+        s.tap(kO, 0);
+        break;
     }
     ASSERT_EQ(inside(s.game).flow.state(), state);
 }
@@ -82,7 +86,7 @@ void enter(GameSession& s, GameState state) {
 void expectStateShape(MyProjectMain& g, GameState state) {
     bool moving = state == GameState::Menu || state == GameState::Playing ||
                   state == GameState::Help || state == GameState::Keys ||
-                  state == GameState::Records;
+                  state == GameState::Records || state == GameState::Settings;
     EXPECT_EQ(inside(*inside(g).scene.nearTerrain()).speed, moving ? 70.0 : 0.0);
     EXPECT_EQ(inside(*inside(g).scene.farTerrain()).speed, moving ? 20.0 : 0.0);
     EXPECT_EQ(inside(g).scene.waves()->speed, moving ? 80.0 : 0.0);
@@ -112,6 +116,9 @@ void expectStateShape(MyProjectMain& g, GameState state) {
         break;
     case GameState::Records:
         tail = {inside(g).scene.recordsDialog()};
+        break;
+    case GameState::Settings:
+        tail = {inside(g).scene.settingsDialog()};
         break;
     }
     auto list = listed(g);
@@ -199,16 +206,19 @@ TEST(GameStartUp, PaintsSkySunAndSea) {
 // Every key in every state: the named transitions happen and each leaves
 // the state's speeds, freeze, clock and list; every other key changes nothing.
 TEST(GameStates, KeyTableInEveryState) {
-    // Classic: the records panel (an addition) is not offered, B does nothing.
-    const GameState states[] = {GameState::Menu,   GameState::Playing, GameState::GameOver,
-                                GameState::Paused, GameState::Help,    GameState::Keys};
-    const int keys[] = {kF, kH, kM, kP, kR, kK, kB, 'x', SDLK_RIGHT};
+    // Classic: the records panel (an addition) is not offered, B does nothing;
+    // the settings panel is, so that Classic can be switched off.
+    const GameState states[] = {GameState::Menu,    GameState::Playing, GameState::GameOver,
+                                GameState::Paused,  GameState::Help,    GameState::Keys,
+                                GameState::Settings};
+    const int keys[] = {kF, kH, kM, kP, kR, kK, kB, kO, 'x', SDLK_RIGHT};
     auto expectedAfter = [](GameState from, int key) {
         switch (from) {
         case GameState::Menu:
             return key == kP   ? GameState::Playing
                    : key == kH ? GameState::Help
                    : key == kK ? GameState::Keys
+                   : key == kO ? GameState::Settings
                                : from;
         case GameState::Playing:
             return key == kP ? GameState::Paused : from;
@@ -222,6 +232,8 @@ TEST(GameStates, KeyTableInEveryState) {
             return key == kH || key == kM || key == kK ? GameState::Menu : from;
         case GameState::Records: // entered from the menu, left back to it
             return key == kB || key == kH || key == kM ? GameState::Menu : from;
+        case GameState::Settings: // entered from the menu, left back to it
+            return key == kO || key == kM ? GameState::Menu : from;
         }
         return from;
     };

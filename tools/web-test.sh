@@ -41,6 +41,8 @@ echo "== the additions in the page: a prompt, the pause's exits, Classic from th
 node tests/web/additions-test.js build-web || status=1
 echo "== the page's store, restarts and missing files"
 node tests/web/store-test.js build-web || status=1
+echo "== the page's settings: the panel, the levels, the sound control, lasting storage"
+node tests/web/settings-test.js build-web || status=1
 
 echo "== the replay under node against the desktop's"
 trace=$(mktemp -d /tmp/fathomdrift-web-XXXXXX)

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "DataFolder.h"
 #include "MyProjectMain.h"
+#include "Settings.h"
 #include "StartUp.h"
 #include "WebAudio.h"
 #include "WebBench.h"
@@ -16,6 +18,8 @@
 #include "WebFramePacer.h"
 #include "WebTestExports.h"
 #include "WebWords.h"
+
+extern "C" const char* fd_bar_text();
 
 namespace {
 
@@ -32,11 +36,27 @@ int toldState = -2;
 // input, or a timer for the next thing due, wakes it.
 bool resting = false;
 constexpr int audibleLook = 250;
+std::string toldBar;
 
-// The page follows the game's state (its controls, its status line) when
-// told, and asks for no frames of its own.
+// The page follows the game's state and its sound switch (its controls,
+// its status line) when told, and asks for no frames of its own.
+// The status bar's texts, for the page's larger bar on small screens,
+// told only when they change (not at all while the game rests).
+void tellBar() {
+    const std::string now = fd_bar_text();
+    if (now == toldBar)
+        return;
+    toldBar = now;
+    EM_ASM({
+        if (Module['fdOnBar'])
+            Module['fdOnBar']();
+    });
+}
+
 void tellState() {
-    const int state = game ? static_cast<int>(game->getState()) : -1;
+    tellBar();
+    const int state =
+        game ? static_cast<int>(game->getState()) * 2 + game->settings().isOn(Setting::Sound) : -1;
     if (state == toldState)
         return;
     toldState = state;

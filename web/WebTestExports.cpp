@@ -33,6 +33,11 @@ EMSCRIPTEN_KEEPALIVE int fd_passes() {
     return passes;
 }
 
+// 1 while the panels speak of taps (a touch device), 0 of keys.
+EMSCRIPTEN_KEEPALIVE int fd_touch_spoken() {
+    return game && game->speaksTouch() ? 1 : 0;
+}
+
 // For the browser test: what the game holds, read without changing it.
 EMSCRIPTEN_KEEPALIVE int fd_state() {
     return game ? static_cast<int>(game->getState()) : -1;

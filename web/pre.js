@@ -226,6 +226,30 @@ var FathomdriftStore = {
     };
     status.appendChild(button);
   },
+  // Once something is kept, the browser is asked once to keep the store
+  // for good, so that clearing the data of sites unvisited for a while
+  // does not take the record; a refusal is said once, as a notice.
+  persistAsked: false,
+  refusal: 'This browser may clear your best score and settings if the page goes unvisited: it did not agree to keep them for good.',
+  askToLast: function () {
+    var self = FathomdriftStore;
+    if (self.persistAsked) return;
+    self.persistAsked = true;
+    var storage = typeof navigator !== 'undefined' && navigator.storage;
+    if (!storage || typeof storage.persist !== 'function') return;
+    var already = typeof storage.persisted === 'function' ? storage.persisted() : Promise.resolve(false);
+    Promise.resolve(already).then(function (kept) {
+      return kept ? true : storage.persist();
+    }).then(function (granted) {
+      Module['fdPersisted'] = !!granted;
+      if (granted || self.told) return;
+      // Said once, as the page's notice, which waits out a run in play (the
+      // status line's own words stay the game's).
+      if (Module['fdTell']) Module['fdTell'](self.refusal);
+    }, function (error) {
+      self.warn('asking to keep the store failed (' + error + ')');
+    });
+  },
   save: function (name, bytes) {
     var self = FathomdriftStore;
     self.open(function (db) {
@@ -261,7 +285,10 @@ var FathomdriftStore = {
           self.base[name] = kept;
           store.put(kept, name);
         };
-        transaction.oncomplete = function () { Module['fdSaved'] = (Module['fdSaved'] || 0) + 1; };
+        transaction.oncomplete = function () {
+          Module['fdSaved'] = (Module['fdSaved'] || 0) + 1;
+          self.askToLast();
+        };
         transaction.onerror = function (event) {
           if (event && event.preventDefault) event.preventDefault();
         };

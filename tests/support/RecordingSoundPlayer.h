@@ -21,6 +21,10 @@ class RecordingSoundPlayer final : public ISoundPlayer {
     void resume(Sound s) override { log.push_back({Request::Resume, s}); }
     void setMuted(bool m) override { muted = m; }
     bool isSettled() const override { return settled; }
+    void setLevels(double musicGain, double effectsGain) override {
+        music = musicGain;
+        effects = effectsGain;
+    }
 
     int count(Request request, Sound sound) const {
         return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Entry& e) {
@@ -34,4 +38,7 @@ class RecordingSoundPlayer final : public ISoundPlayer {
     bool muted = false;
     // What isSettled answers: false stands for a glide under way.
     bool settled = true;
+    // The gains last asked for.
+    double music = 1.0;
+    double effects = 1.0;
 };

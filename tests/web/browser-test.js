@@ -199,19 +199,19 @@ async function main() {
       const stateName = () => page.evaluate(() => Module.UTF8ToString(Module._fd_state_name(Module._fd_state())));
       await waitFor('the menu\'s line', async () => /^Press P to play, H for help\./.test(await line('#status')));
       assert.match(await line('#keys'),
-        /^Arrows steer, F releases a flare, P plays and pauses, H help, S sound on\/off, Escape ends the game/);
-      // Play rebound to O on the keys panel (its fifth row): both lines follow.
+        /^Arrows steer, F releases a flare, P plays and pauses, H help, S sound on\/off, O settings, Escape ends the game/);
+      // Play rebound to J on the keys panel (its fifth row): both lines follow.
       await page.focus('#canvas');
       await pressKey(page, 'KeyK');
       await waitFor('the keys panel', async () => (await stateName()) === 'Keys');
       for (let i = 0; i < 4; ++i) await pressKey(page, 'ArrowDown');
       await pressKey(page, 'Enter');
-      await pressKey(page, 'KeyO');
+      await pressKey(page, 'KeyJ');
       await pressKey(page, 'Escape');
       await waitFor('the menu', async () => (await stateName()) === 'Menu');
-      await waitFor('the rebound key in the status line', async () => /^Press O to play, H for help\./.test(await line('#status')));
-      assert.match(await line('#keys'), /, O plays and pauses,/);
-      await waitFor('the binding stored', async () => /key\.play=o/.test(await storedSetting()));
+      await waitFor('the rebound key in the status line', async () => /^Press J to play, H for help\./.test(await line('#status')));
+      assert.match(await line('#keys'), /, J plays and pauses,/);
+      await waitFor('the binding stored', async () => /key\.play=j/.test(await storedSetting()));
     });
     await step('two tabs keep each other\'s settings', async () => {
       const other = await browser.newPage();
@@ -264,19 +264,19 @@ async function main() {
       const ctrl = { ctrlKey: true }, alt = { altKey: true }, meta = { metaKey: true };
       const cases = [[82, 'KeyR', ctrl], [76, 'KeyL', ctrl], [70, 'KeyF', ctrl], [80, 'KeyP', ctrl],
         [68, 'KeyD', ctrl], [49, 'Digit1', ctrl], [37, 'ArrowLeft', alt], [73, 'KeyI', { ctrlKey: true, shiftKey: true }],
-        [79, 'KeyO', ctrl], [79, 'KeyO', meta], [79, 'KeyO', alt], [9, 'Tab', {}], [9, 'Tab', { shiftKey: true }]];
+        [74, 'KeyJ', ctrl], [74, 'KeyJ', meta], [74, 'KeyJ', alt], [9, 'Tab', {}], [9, 'Tab', { shiftKey: true }]];
       for (const [keyCode, code, mods] of cases) {
         for (const type of ['keydown', 'keyup'])
           assert.ok(await send(type, keyCode, code, mods), `${type} ${code} ${JSON.stringify(mods)} was taken`);
       }
-      // The same key alone is the game's (O, as Play is bound now): one
-      // press starts a run (had the three O with a modifier reached the
+      // The same key alone is the game's (J, as Play is bound now): one
+      // press starts a run (had the three J with a modifier reached the
       // game, it would have been four), one more pauses it.
-      assert.ok(!(await send('keydown', 79, 'KeyO')), 'O alone was not taken');
-      assert.ok(!(await send('keyup', 79, 'KeyO')), 'the release of O was not taken');
+      assert.ok(!(await send('keydown', 74, 'KeyJ')), 'J alone was not taken');
+      assert.ok(!(await send('keyup', 74, 'KeyJ')), 'the release of J was not taken');
       await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
-      assert.ok(!(await send('keydown', 79, 'KeyO')), 'O alone was not taken');
-      assert.ok(!(await send('keyup', 79, 'KeyO')), 'the release of O was not taken');
+      assert.ok(!(await send('keydown', 74, 'KeyJ')), 'J alone was not taken');
+      assert.ok(!(await send('keyup', 74, 'KeyJ')), 'the release of J was not taken');
       await waitFor('Paused', async () => (await call(page, 'fd_state')) === Paused);
       // Tab moves the focus on, off the game's canvas.
       await page.keyboard.press('Tab');

@@ -174,11 +174,16 @@ async function main() {
         await shareOfACore('the page paused', browser.process().pid, 15);
         assert.deepStrictEqual(await shown(page), before);
       }
-      // The sound key changes no state; its pass is drawn, and the picture,
-      // the same, puts nothing either.
+      // The sound key changes no state; its pass is drawn, and the picture
+      // puts only the speaker mark's box (the bar shows the sound off), then
+      // nothing again.
       await pressKey(page, 'KeyS');
       await frames(page, 5);
-      assert.deepStrictEqual(await shown(page), before);
+      const marked = await shown(page);
+      assert.ok(marked[0] - before[0] <= 1 && marked[1] - before[1] <= 32 * 26,
+        `more than the mark was put: ${JSON.stringify([before, marked])}`);
+      await frames(page, 30);
+      assert.deepStrictEqual(await shown(page), marked);
       assert.ok((await panelShare(page)) > 0.2, 'the paused panel stays');
       await pressKey(page, 'KeyP');
       await waitFor('the run again', async () => (await call(page, 'fd_state')) === Playing);

@@ -21,6 +21,10 @@
   var fullscreen = document.getElementById('fullscreen');
   var safeProbe = document.getElementById('safe');
   var exportLink = document.getElementById('export');
+  var bigBar = document.getElementById('bar');
+  // The least height in CSS pixels of the status bar's texts.
+  var MIN_TEXT = 11;
+  var barWanted = false;
   var buttons = Array.prototype.slice.call(document.querySelectorAll('button[data-action]'));
 
   var running = function () { return !!(Module.calledRun && Module._fd_state); };
@@ -82,8 +86,16 @@
     touch = true;
     document.body.classList.add('touch');
     lastState = null;
+    tellTouch();
     layout();
     if (Module.fdOnState) Module.fdOnState();
+  }
+  // The panels speak of taps once the game runs on a touch device.
+  var toldTouch = false;
+  function tellTouch() {
+    if (!touch || toldTouch || !running() || !Module._fd_touch_words) return;
+    toldTouch = true;
+    Module._fd_touch_words(1);
   }
   if (navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(any-pointer: coarse)').matches))
     useTouch();
@@ -193,6 +205,21 @@
     element.style.width = px(w);
     element.style.height = px(h);
   }
+  function showBar() {
+    var text = running() && Module._fd_bar_text ? Module.UTF8ToString(Module._fd_bar_text()) : '';
+    var parts = text.split('|');
+    bigBar.hidden = !barWanted || parts.length < 6 || !Module.fdFirstFrame;
+    if (bigBar.hidden) return;
+    var spans = bigBar.children;
+    for (var i = 0; i < 4; ++i) if (spans[i].textContent !== parts[i]) spans[i].textContent = parts[i];
+    spans[4].textContent = parts[5] === '1' ? '\u{1F507}' : '';
+    spans[4].setAttribute('aria-label', parts[5] === '1' ? 'Sound off' : '');
+    var fuel = Math.max(0, Math.min(100, Number(parts[4]) || 0));
+    var fill = bigBar.querySelector('.fill');
+    fill.style.width = (fuel > 2 ? fuel : 0) + '%';
+    fill.style.background = 'rgb(' + Math.floor((100 - fuel) * 2.5) + ',200,70)';
+  }
+  Module.fdOnBar = showBar;
   function layout() {
     var vw = window.innerWidth, vh = window.innerHeight;
     var inset = getComputedStyle(safeProbe);
@@ -264,8 +291,13 @@
       under.style.width = 'auto';
     }
     if (room >= 24) under.style.bottom = 'auto';
+    // The game's bar texts are 20 pixels of its own; under 11 CSS pixels
+    // the page shows them again, larger, over the game's bar.
+    barWanted = 20 * scale < MIN_TEXT;
+    place(bigBar, x, y, cw, Math.max(40 * scale, MIN_TEXT + 8));
+    showBar();
     Module.fdLayout = { view: [vw, vh], mode: mode, x: x, y: y, width: cw, height: ch, scale: scale,
-                        filter: canvas.style.imageRendering, touch: touch };
+                        filter: canvas.style.imageRendering, touch: touch, bar: barWanted };
     drawLoading();
   }
   window.addEventListener('resize', layout);
@@ -283,10 +315,15 @@
       GameOver: function () { return 'Run over: ' + keyOf('restart') + ' plays again, ' + keyOf('menu') + ' returns to the menu.'; },
       Paused: function () { return 'Paused: ' + keyOf('play') + ' goes on.'; },
       Help: function () { return 'Help: ' + keyOf('help') + ' returns to the menu.'; },
+      Settings: function () {
+        return 'Settings: ' + keyOf('up') + '/' + keyOf('down') + ' choose, ' + keyOf('left') + '/' +
+          keyOf('right') + ' change, ' + keyOf('settings') + ' returns to the menu.';
+      },
     },
     touch: {
       Menu: 'Tap to play. Your best score is kept in this browser.', Playing: 'Playing: a finger anywhere steers.',
       GameOver: 'Run over: Restart or Menu.', Paused: 'Paused: tap to go on.', Help: 'Help: Back returns to the menu.',
+      Settings: 'Settings: ▲ ▼ choose, − + or Change change, Back returns to the menu.',
     },
   };
   // The keys under the canvas, as the player has them bound.
@@ -294,7 +331,7 @@
     var arrows = ['up', 'down', 'left', 'right'].map(keyOf);
     var steer = arrows.join(' ') === 'UP DOWN LEFT RIGHT' ? 'Arrows' : arrows.join(', ');
     return steer + ' steer, ' + keyOf('flare') + ' releases a flare, ' + keyOf('play') + ' plays and pauses, ' +
-      keyOf('help') + ' help, ' + keyOf('sound') + ' sound on/off, ' + keyOf('quit') +
+      keyOf('help') + ' help, ' + keyOf('sound') + ' sound on/off, ' + keyOf('settings') + ' settings, ' + keyOf('quit') +
       ' ends the game and starts it again. Sound begins with your first key.';
   }
   var lastState = null;
@@ -322,7 +359,8 @@
     // it (the store's offer to clear what it kept).
     var first = statusLine.firstChild;
     if (!(first && first.nodeType === Node.TEXT_NODE && first.nodeValue === text)) statusLine.textContent = text;
-    under.hidden = under.classList.contains('over') && state === 'Playing' && !message;
+    // Over the canvas's foot, the line never covers the playfield in a run.
+    under.hidden = under.classList.contains('over') && state === 'Playing';
     drawLoading();
   }
   Module.fdShowStatus = showStatus;
@@ -345,8 +383,20 @@
   // ---- Notices, each shown once.
   Module.fdNotices = [];
   var noticeTimer = 0;
+  // Never over the status bar or the playfield during a run: a notice that
+  // comes in a run waits for its end (or its pause).
+  var pendingNotice = null;
   function tell(text) {
     Module.fdNotices.push(text);
+    if (gameState() === 'Playing') {
+      pendingNotice = text;
+      return;
+    }
+    showNotice(text);
+  }
+  // The program's own notices (a store the browser will not keep for good).
+  Module.fdTell = tell;
+  function showNotice(text) {
     notice.textContent = text;
     notice.hidden = false;
     clearTimeout(noticeTimer);
@@ -388,14 +438,29 @@
   // each change of its state after its pass, so the page asks for no frames.
   function follow() {
     var state = gameState();
+    // The sound control shows whether the sound is on, however it changed.
+    var soundOn = running() && Module._fd_sound_on ? Module._fd_sound_on() : -1;
+    buttons.forEach(function (button) {
+      if (button.dataset.action === 'sound' && soundOn >= 0)
+        button.setAttribute('aria-pressed', soundOn ? 'true' : 'false');
+    });
     if (state === lastState) return;
     lastState = state;
+    tellTouch();
+    showBar();
+    if (state === 'Playing') {
+      if (!notice.hidden) pendingNotice = notice.textContent;
+      notice.hidden = true;
+    } else if (pendingNotice && state !== null) {
+      showNotice(pendingNotice);
+      pendingNotice = null;
+    }
     buttons.forEach(function (button) {
       var states = button.dataset.states;
       // Restart and Menu on the pause panel too, where the game offers them.
       var paused = state === 'Paused' && button.dataset.paused === 'exits' && pauseExits();
       button.hidden = !touch || state === null || (!paused && states !== 'all' && states.split(' ').indexOf(state) < 0);
-      if (button.hasAttribute('aria-pressed')) button.setAttribute('aria-pressed', state === 'Paused' ? 'true' : 'false');
+      if (button.dataset.action === 'play') button.setAttribute('aria-pressed', state === 'Paused' ? 'true' : 'false');
     });
     // A key rebound on the keys panel shows on the way back.
     if (state !== null) keysLine.textContent = keysText();

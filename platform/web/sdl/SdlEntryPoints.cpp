@@ -58,6 +58,12 @@ void SDL_ClearError(void) {
     lastError[0] = 0;
 }
 
+// The page's SDL is SDL 1.2's interface; it has no joystick of its own.
+const SDL_version* SDL_Linked_Version(void) {
+    static const SDL_version version = {1, 2, 15};
+    return &version;
+}
+
 int SDL_Init(Uint32 flags) {
     if (!startedAt)
         startedAt = emscripten_get_now();
