@@ -16,7 +16,7 @@ const shots = process.argv[3] || '/tmp/page-shots';
 // The panel's lines: the frame rate, fullscreen, sound, the music and the
 // effects levels, Classic (the settings table's titled rows, in order).
 const MUSIC_LINE = 3;
-const SETTINGS = 6;
+const SETTINGS = 7; // after the records panel (6)
 // 4 dB a step below 100.
 const gainOf = (level) => (level <= 0 ? 0 : Math.pow(10, (-(100 - level) / 10) * 4 / 20));
 
