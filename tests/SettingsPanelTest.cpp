@@ -53,6 +53,12 @@ struct AdditionsOn {
     }
 };
 
+// A file's whole text, closed again at once (Windows removes no open file).
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A game whose settings are its own, removed after the test.
 struct OwnFolder {
     std::string folder;
@@ -215,21 +221,23 @@ TEST(SettingsPanel, EachDeviceChangesEachSettingAndTheNextStartKeepsIt) {
             EXPECT_EQ(inside(s.game).flow.state(), GameState::Settings);
             d.press(s, Action::Settings);
         }
-        std::ifstream in(folder + "/settings.ini");
-        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::string text = readAll(folder + "/settings.ini");
         for (const char* line : {"music.volume=80\n", "effects.volume=90\n", "sound=off\n",
                                  "fps=75\n", "classic=on\n"})
             EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
 
-        GameSession again{3, log};
-        EXPECT_TRUE(again.sounds->muted);
-        EXPECT_DOUBLE_EQ(again.sounds->music, GameSound::gainOf(80));
-        EXPECT_DOUBLE_EQ(again.sounds->effects, GameSound::gainOf(90));
-        EXPECT_FALSE(inside(again.game).scene.mainDialog()->offersSettings());
-        EXPECT_FALSE(inside(again.game).scene.statusBar()->marksSoundOff());
-        Settings& kept = inside(again.game).records.settings();
-        EXPECT_EQ(kept.whole(Setting::Fps), 75);
-        EXPECT_TRUE(kept.isOn(Setting::Classic));
+        {
+            GameSession again{3, log};
+            EXPECT_TRUE(again.sounds->muted);
+            EXPECT_DOUBLE_EQ(again.sounds->music, GameSound::gainOf(80));
+            EXPECT_DOUBLE_EQ(again.sounds->effects, GameSound::gainOf(90));
+            EXPECT_FALSE(inside(again.game).scene.mainDialog()->offersSettings());
+            EXPECT_FALSE(inside(again.game).scene.statusBar()->marksSoundOff());
+            Settings& kept = inside(again.game).records.settings();
+            EXPECT_EQ(kept.whole(Setting::Fps), 75);
+            EXPECT_TRUE(kept.isOn(Setting::Classic));
+        }
+        // After the session and the reading: Windows removes no open file.
         fs::remove_all(folder);
     }
 }
@@ -291,8 +299,7 @@ TEST(PadRebinding, TheKeysPanelTakesAPadButtonAndTheNextStartKeepsIt) {
         EXPECT_EQ(panel.shownPadButton(Action::Flare), 5);
         EXPECT_EQ(panel.shownPadButton(Action::Help), 3);
     }
-    std::ifstream in(folder + "/settings.ini");
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const std::string text = readAll(folder + "/settings.ini");
     EXPECT_NE(text.find("pad.flare=5\n"), std::string::npos) << text;
     {
         GameSession again{3, log};
