@@ -77,12 +77,13 @@ start_game
 e2e_log "ok: menu panel under wine"
 grep -q "Unable\|Font loading failed" "$E2E_TMP/game.err" && e2e_fail "start-up said: $(cat "$E2E_TMP/game.err")"
 
-# --- P plays: five seconds to the right pass 100 m, then P pauses, which
-# keeps the record. A mine or the torpedo in the way ends the run early;
-# then it is restarted and tried again.
+# --- P plays: seven seconds to the right pass 100 m with room to spare on
+# a loaded machine (five fell short once), then P pauses, which keeps the
+# record. A mine or the torpedo in the way ends the run early; then it is
+# restarted and tried again.
 start_key=p
 for attempt in 1 2 3 4 5; do
-    xdotool key "$start_key" keydown Right sleep 5 keyup Right key p
+    xdotool key "$start_key" keydown Right sleep 7 keyup Right key p
     shot=$(wait_panel paused_or_crashed paused) || exit 1
     crashed_panel "$shot" || break
     e2e_log "run $attempt ended before the pause; restarting"
