@@ -243,6 +243,11 @@ fi
 # by side would otherwise race to start it, and a loser fails at once.
 wineserver -p
 status=0
-(cd "$build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|e2e)$') || status=$?
+(cd "$build" && ctest --output-on-failure -j"$jobs" -L '^(unit|game|e2e)$') || {
+  # Wine now and then fails to start a program when many start at once (the
+  # test ends at once, with no output): the failed ones run once more, alone.
+  echo "windows: the failed tests once more, one at a time"
+  (cd "$build" && ctest --output-on-failure --rerun-failed -j1) || status=$?
+}
 wineserver -k 2>/dev/null || true
 exit $status
