@@ -1,17 +1,14 @@
 #pragma once
-#include <cstddef>
 #include <vector>
+
+#include "IconPixels.h"
 
 // How the window presents itself to docks and task bars: its WM_CLASS, which
 // a desktop entry's StartupWMClass names so the window is grouped with its
 // launcher, and its icon (_NET_WM_ICON), so it is not shown with a generic one.
 class WindowIdentity {
   public:
-    // A picture in PNG form, held in memory.
-    struct Png {
-        const unsigned char* data;
-        std::size_t size;
-    };
+    using Png = IconPixels::Png;
 
     // Before SDL starts: the class X windows get, and the application id
     // of Wayland's windows and of SDL3's (which reads it when it loads, for
@@ -22,7 +19,4 @@ class WindowIdentity {
     // of the window's icon. False where there is no X window (the dummy
     // driver) or no picture decodes.
     static bool setIcon(const std::vector<Png>& pictures);
-    // The _NET_WM_ICON data for the pictures: width, height, then one
-    // 0xAARRGGBB value a pixel, row by row, for each picture that decodes.
-    static std::vector<unsigned long> iconData(const std::vector<Png>& pictures);
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "WindowIdentity.h"
+#include "IconPixels.h"
 
 namespace {
 
@@ -24,14 +24,14 @@ std::string icon(int size) {
 
 } // namespace
 
-TEST(WindowIdentity, IconDataHoldsEverySizeThatDecodesAsArgbRows) {
+TEST(IconPixels, HoldEverySizeThatDecodesAsArgbRows) {
     std::vector<unsigned char> small = readFile(icon(16));
     std::vector<unsigned char> large = readFile(icon(32));
     ASSERT_FALSE(small.empty()) << "run from the build folder";
     ASSERT_FALSE(large.empty());
     const unsigned char notPng[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
 
-    std::vector<unsigned long> data = WindowIdentity::iconData(
+    std::vector<unsigned long> data = IconPixels::of(
         {{small.data(), small.size()}, {notPng, sizeof notPng}, {large.data(), large.size()}});
     ASSERT_EQ(data.size(), 2u + 16 * 16 + 2u + 32 * 32);
     EXPECT_EQ(data[0], 16u);
@@ -66,5 +66,5 @@ TEST(WindowIdentity, IconDataHoldsEverySizeThatDecodesAsArgbRows) {
         EXPECT_EQ(data[start + 2 + (size / 2) * size + size / 2] >> 24, 0xFFu) << size;
         start += 2 + size * size;
     }
-    EXPECT_TRUE(WindowIdentity::iconData({{notPng, sizeof notPng}}).empty());
+    EXPECT_TRUE(IconPixels::of({{notPng, sizeof notPng}}).empty());
 }
