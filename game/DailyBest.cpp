@@ -5,27 +5,14 @@
 
 #include "RecordFile.h"
 #include "RunFile.h"
-#include "RunFolder.h"
+#include "SideLog.h"
 
 namespace {
 constexpr const char* header = "[DAILY]";
 
 std::map<std::string, int> parse(const std::string& content) {
     std::map<std::string, int> best;
-    bool seen = false;
-    std::size_t at = 0;
-    while (at < content.size()) {
-        std::size_t end = content.find('\n', at);
-        if (end == std::string::npos)
-            end = content.size();
-        std::string line = content.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!seen) {
-            seen = line == header;
-            continue;
-        }
+    for (const std::string& line : SideLog::linesAfter(content, header)) {
         const std::size_t eq = line.find('=');
         if (eq != 10 || !RunFile::validDate(line.substr(0, 10)))
             continue;
@@ -48,11 +35,7 @@ std::string compose(const std::map<std::string, int>& best) {
 } // namespace
 
 std::string DailyBest::pathBeside(const std::string& recordPath) {
-    if (recordPath.empty())
-        return std::string();
-    const std::size_t slash = RunFolder::lastSeparator(recordPath);
-    return (slash == std::string::npos ? std::string() : recordPath.substr(0, slash + 1)) +
-           fileName;
+    return SideLog::pathBeside(recordPath, fileName);
 }
 
 int DailyBest::of(const std::string& path, const std::string& date) {

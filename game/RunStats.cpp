@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "RecordFile.h"
-#include "RunFolder.h"
+#include "SideLog.h"
 
 namespace {
 constexpr const char* header = "[STATS]";
@@ -17,20 +17,7 @@ long long number(const std::string& v) {
 
 RunStats parse(const std::string& content) {
     RunStats stats;
-    bool seen = false;
-    std::size_t at = 0;
-    while (at < content.size()) {
-        std::size_t end = content.find('\n', at);
-        if (end == std::string::npos)
-            end = content.size();
-        std::string line = content.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!seen) {
-            seen = line == header;
-            continue;
-        }
+    for (const std::string& line : SideLog::linesAfter(content, header)) {
         if (line.rfind("runs=", 0) == 0)
             stats.runs = static_cast<int>(std::min(number(line.substr(5)), 999999999LL));
         else if (line.rfind("coins=", 0) == 0)
@@ -41,11 +28,7 @@ RunStats parse(const std::string& content) {
 } // namespace
 
 std::string RunStats::pathBeside(const std::string& recordPath) {
-    if (recordPath.empty())
-        return std::string();
-    const std::size_t slash = RunFolder::lastSeparator(recordPath);
-    return (slash == std::string::npos ? std::string() : recordPath.substr(0, slash + 1)) +
-           fileName;
+    return SideLog::pathBeside(recordPath, fileName);
 }
 
 RunStats RunStats::read(const std::string& path) {
