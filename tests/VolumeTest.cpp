@@ -27,6 +27,32 @@ long ms(int m) {
     return static_cast<long>(m) * kRate / 1000;
 }
 
+// SDL's disk driver: what the device plays goes into path, 16-bit stereo.
+void playToFile(const std::string& path) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+}
+
+// The frames played into path so far.
+long framesIn(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0L : static_cast<long>(size / 4);
+}
+
+// Every sample played into path; the file is removed.
+std::vector<int16_t> samplesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    in.close(); // Windows removes no open file.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return s;
+}
+
 // The music (the menu's bed) and then an effect (a coin), each alone, at
 // the levels of a settings file's text; the loudness of each.
 struct Heard {
@@ -38,9 +64,7 @@ Heard listen(const std::string& settingsText) {
     Settings settings;
     settings.parse(settingsText);
     const std::string path = harness::tempPath("volume.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    playToFile(path);
     auto owned = std::make_unique<MixerSoundPlayer>();
     MixerSoundPlayer* player = owned.get();
     EXPECT_TRUE(player->open("../resources/sounds/"));
@@ -48,11 +72,7 @@ Heard listen(const std::string& settingsText) {
     GameSound sound;
     sound.usePlayer(std::move(owned));
     sound.setLevels(settings.whole(Setting::MusicVolume), settings.whole(Setting::EffectsVolume));
-    auto frames = [&] {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(path, error);
-        return error ? 0L : static_cast<long>(size / 4);
-    };
+    auto frames = [&] { return framesIn(path); };
     auto flow = [&](int milliseconds) {
         const long target = frames() + ms(milliseconds);
         const Uint32 deadline = SDL_GetTicks() + 120000;
@@ -76,12 +96,7 @@ Heard listen(const std::string& settingsText) {
     const long effectTo = frames();
     sound.close();
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    const std::vector<int16_t> s = samplesOf(path);
     auto rms = [&](long from, long to) {
         double sum = 0.0;
         long n = 0;
@@ -154,30 +169,18 @@ TEST(VolumeStream, TheLevelsScaleTheMixAndBothAtZeroAreSilent) {
 
 TEST(VolumeStream, ALevelChangedWhileTheMusicPlaysReachesItAtOnce) {
     const std::string path = harness::tempPath("volume-change.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    playToFile(path);
     MixerSoundPlayer player;
     ASSERT_TRUE(player.open("../resources/sounds/"));
     player.loop(Sound::MenuBed);
     SDL_Delay(200);
     player.setLevels(0.0, 1.0);
-    const auto sizeNow = [&] {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(path, error);
-        return error ? 0L : static_cast<long>(size / 4);
-    };
-    const long from = sizeNow() + ms(50);
+    const long from = framesIn(path) + ms(50);
     const Uint32 deadline = SDL_GetTicks() + 120000;
-    while (sizeNow() < from + ms(200) && SDL_GetTicks() < deadline)
+    while (framesIn(path) < from + ms(200) && SDL_GetTicks() < deadline)
         SDL_Delay(1);
     player.close();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    const std::vector<int16_t> s = samplesOf(path);
     int peak = 0;
     for (long i = 2 * from; i < std::min<long>(s.size(), 2 * (from + ms(200))); ++i)
         peak = std::max(peak, std::abs(int(s[i])));
