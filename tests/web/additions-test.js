@@ -5,8 +5,7 @@
 // Usage: node additions-test.js <build-web folder>
 'use strict';
 const path = require('path');
-const { serve } = require('./serve');
-const { Menu, Playing, Paused, waitFor, call, load, pressKey, launch, stepper } = require('./page-lib');
+const { Menu, Playing, Paused, waitFor, call, load, pressKey, openPage, stepper } = require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 // The prompt band's lower line, drawn across the middle of its rows.
@@ -41,17 +40,11 @@ async function menu(page, url) {
 }
 
 async function main() {
-  let server, browser;
+  let session;
   const step = stepper();
   try {
-    server = await serve(folder, 0);
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launch();
-    const page = await browser.newPage();
-    waitFor.page = page;
-    await page.setViewport({ width: 1160, height: 860 });
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+    session = await openPage(folder);
+    const { url, page, errors } = session;
 
     await step('a new player\'s first run shows a prompt on the canvas', async () => {
       await menu(page, url);
@@ -92,8 +85,7 @@ async function main() {
       if (errors.length) throw new Error(errors.join('; '));
     });
   } finally {
-    if (browser) await browser.close();
-    if (server) server.close();
+    if (session) await session.close();
   }
 }
 

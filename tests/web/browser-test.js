@@ -7,26 +7,19 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { serve } = require('./serve');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const figures = process.argv.includes('--figures');
 const { Menu, Playing, GameOver, Paused, waitFor, call, panelShare, load, pressKey,
-  launch, stepper } = require('./page-lib');
+  openPage, stepper } = require('./page-lib');
 
 async function main() {
-  let server, browser;
+  let session;
   const results = [];
   const step = stepper(results);
   try {
-    server = await serve(folder, 0);
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launch();
-    const page = await browser.newPage();
-    waitFor.page = page;
-    await page.setViewport({ width: 1160, height: 860 });
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+    session = await openPage(folder);
+    const { url, browser, page, errors } = session;
 
     let firstFrame = 0;
     await step('the page loads and draws', async () => {
@@ -317,8 +310,7 @@ async function main() {
       console.log(`FIGURE Playing passes ${f[0]}: median ${ms(f[1])}, 99th percentile ${ms(f[2])}, slowest ${ms(f[3])}`);
     }
   } finally {
-    if (browser) await browser.close();
-    if (server) server.close();
+    if (session) await session.close();
   }
   return results;
 }

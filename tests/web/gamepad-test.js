@@ -9,8 +9,7 @@
 'use strict';
 const assert = require('assert');
 const path = require('path');
-const { serve } = require('./serve');
-const { Menu, Playing, GameOver, Paused, waitFor, call, load, pressKey, launch, stepper } =
+const { Menu, Playing, GameOver, Paused, waitFor, call, load, pressKey, openPage, stepper } =
   require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
@@ -19,17 +18,11 @@ const Keys = 5;
 const buttonB = 1, buttonStart = 9;
 
 async function main() {
-  let server, browser;
+  let session;
   const step = stepper();
   try {
-    server = await serve(folder, 0);
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launch();
-    const page = await browser.newPage();
-    waitFor.page = page;
-    await page.setViewport({ width: 1160, height: 860 });
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+    session = await openPage(folder);
+    const { url, browser, page, errors } = session;
     // The scripted pad: none until a test plugs one in.
     await page.evaluateOnNewDocument(() => {
       window.fdPads = [null, null, null, null];
@@ -156,8 +149,7 @@ async function main() {
     console.log(`FAIL gamepad: ${error.message}`);
     process.exitCode = 1;
   } finally {
-    if (browser) await browser.close();
-    if (server) server.close();
+    if (session) await session.close();
   }
 }
 

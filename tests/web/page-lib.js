@@ -6,6 +6,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve');
 
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 // Generous: a loaded machine may take many seconds per step.
@@ -77,6 +78,36 @@ async function launch() {
   return browser;
 }
 
+// The page's files in folder served, Chromium launched and one page opened
+// (the one waitFor reads; 1160 x 860 unless viewport says, none: left as
+// opened), its script errors collected; close() ends the browser and the
+// server.
+async function openPage(folder, viewport = { width: 1160, height: 860 }) {
+  const server = await serve(folder, 0);
+  let browser;
+  try {
+    browser = await launch();
+    const page = await browser.newPage();
+    waitFor.page = page;
+    if (viewport) await page.setViewport(viewport);
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const close = async () => {
+      try {
+        await browser.close();
+      } finally {
+        server.close();
+      }
+    };
+    return { server, url, browser, page, errors, close };
+  } catch (error) {
+    if (browser) await browser.close();
+    server.close();
+    throw error;
+  }
+}
+
 // Named steps: each prints PASS or FAIL, and a failure ends the test.
 function stepper(results = []) {
   return async (name, body) => {
@@ -93,4 +124,4 @@ function stepper(results = []) {
 }
 
 module.exports = { chromium, deadlineMs, Menu, Playing, GameOver, Paused, panel, panelOverWater,
-  waitFor, call, panelShare, load, pressKey, launch, stepper };
+  waitFor, call, panelShare, load, pressKey, launch, openPage, stepper };

@@ -9,8 +9,7 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const { serve } = require('./serve');
-const { Menu, Playing, GameOver, Paused, waitFor, call, panelShare, load, pressKey, launch, stepper } =
+const { Menu, Playing, GameOver, Paused, waitFor, call, panelShare, load, pressKey, openPage, stepper } =
   require('./page-lib');
 
 const folder = process.argv[2] || 'build-web';
@@ -103,15 +102,10 @@ async function passesPerFrame(page, count) {
 
 async function main() {
   const step = stepper();
-  let server, browser;
+  let session;
   try {
-    server = await serve(folder, 0);
-    browser = await launch();
-    const page = await browser.newPage();
-    waitFor.page = page;
-    await page.setViewport({ width: 1160, height: 860 });
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+    session = await openPage(folder);
+    const { server, browser, page, errors } = session;
 
     await step('the menu puts its changes on the canvas, less than a whole screen a frame', async () => {
       await load(page, `http://127.0.0.1:${server.address().port}/`);
@@ -310,8 +304,7 @@ async function main() {
       assert.deepStrictEqual(errors, []);
     });
   } finally {
-    if (browser) await browser.close();
-    if (server) server.close();
+    if (session) await session.close();
   }
 }
 

@@ -8,8 +8,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { serve } = require('./serve');
-const { Menu, waitFor, call, load, pressKey, launch, stepper } = require('./page-lib');
+const { Menu, waitFor, call, load, pressKey, openPage, stepper } = require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const shots = process.argv[3] || '/tmp/page-shots';
@@ -21,14 +20,11 @@ const SETTINGS = 7; // after the records panel (6)
 const gainOf = (level) => (level <= 0 ? 0 : Math.pow(10, (-(100 - level) / 10) * 4 / 20));
 
 async function main() {
-  let server, browser;
+  let session;
   const step = stepper();
   try {
-    server = await serve(folder, 0);
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launch();
-    const page = await browser.newPage();
-    waitFor.page = page;
+    session = await openPage(folder);
+    const { url, browser, page, errors } = session;
     // The browser's storage as a script: never kept yet, and refusing.
     await page.evaluateOnNewDocument(() => {
       window.fdPersistCalls = 0;
@@ -39,9 +35,6 @@ async function main() {
       };
       Object.defineProperty(navigator, 'storage', { get: () => storage, configurable: true });
     });
-    await page.setViewport({ width: 1160, height: 860 });
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
 
     const heard = (channel) => page.evaluate((n) => {
       const audio = Module.fdAudio, c = audio && audio.channels[n];
@@ -188,8 +181,7 @@ async function main() {
     waitFor.page = page;
     assert.deepStrictEqual(errors, []);
   } finally {
-    if (browser) await browser.close();
-    if (server) server.close();
+    if (session) await session.close();
   }
 }
 

@@ -9,8 +9,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { serve } = require('./serve');
-const { Menu, Playing, Paused, GameOver, waitFor, call, panelShare, load, pressKey, launch,
-  stepper } = require('./page-lib');
+const { Menu, Playing, Paused, GameOver, waitFor, call, panelShare, load, pressKey,
+  openPage, stepper } = require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const record = (points) => `[HIGHSCORE]\ndistance=1\npoints=${points}\ntime=00:01\n`;
@@ -77,7 +77,7 @@ function rendererMb(browser) {
 }
 
 async function main() {
-  let server, browser, failed = false;
+  let session, failed = false;
   const strict = stepper();
   // Each step starts from a fresh load, so a failure does not hide the next.
   const only = process.env.STORE_ONLY ? new RegExp(process.env.STORE_ONLY) : null;
@@ -90,14 +90,9 @@ async function main() {
     }
   };
   try {
-    server = await serve(folder, 0);
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launch();
-    const page = await browser.newPage();
-    waitFor.page = page;
-    await page.setViewport({ width: 1160, height: 860 });
-    const errors = [], warnings = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+    session = await openPage(folder);
+    const { url, browser, page, errors } = session;
+    const warnings = [];
     page.on('console', (message) => {
       if (/^Fathomdrift store:/.test(message.text())) warnings.push(message.text());
     });
@@ -331,8 +326,7 @@ async function main() {
       });
     }
   } finally {
-    if (browser) await browser.close();
-    if (server) server.close();
+    if (session) await session.close();
   }
   if (failed) throw new Error('a step failed');
 }

@@ -9,8 +9,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { serve } = require('./serve');
-const { Menu, Playing, GameOver, Paused, waitFor, call, panelShare, launch, stepper } = require('./page-lib');
+const { Menu, Playing, GameOver, Paused, waitFor, call, panelShare, openPage, stepper } = require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const shots = process.argv[3] || '/tmp/page-shots';
@@ -71,16 +70,11 @@ const state = (page) => call(page, 'fd_state');
 const waitState = (page, want, what) => waitFor(what, async () => (await state(page)) === want);
 
 async function main() {
-  let server, browser;
+  let session;
   const step = stepper();
   try {
-    server = await serve(folder, 0);
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    browser = await launch();
-    const page = await browser.newPage();
-    waitFor.page = page;
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+    session = await openPage(folder, null);
+    const { url, page, errors } = session;
     fs.mkdirSync(shots, { recursive: true });
 
     await page.setViewport(viewport(screens[0]));
@@ -294,8 +288,7 @@ async function main() {
       assert.deepStrictEqual(errors, []);
     });
   } finally {
-    if (browser) await browser.close();
-    if (server) server.close();
+    if (session) await session.close();
   }
 }
 
