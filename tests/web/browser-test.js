@@ -11,7 +11,7 @@ const path = require('path');
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const figures = process.argv.includes('--figures');
 const { Menu, Playing, GameOver, Paused, waitFor, call, panelShare, load, pressKey,
-  openPage, stepper } = require('./page-lib');
+  pauseWithAPoint, openPage, stepper } = require('./page-lib');
 
 async function main() {
   let session;
@@ -93,26 +93,7 @@ async function main() {
       assert.strictEqual(await call(page, 'fd_state'), Playing, 'the run ended too soon');
     });
     await step('P shows the Paused panel and the record is kept', async () => {
-      // A point comes every 100 metres; an unsteered run crashes first about
-      // four times in five, so runs are made again (a few seconds each) until
-      // one gets there.
-      for (let attempt = 0; ; ++attempt) {
-        assert.ok(attempt < 40, 'no run lasted 100 metres');
-        if (attempt > 0) {
-          await pressKey(page, 'KeyR');
-          await waitFor('a new run', async () => (await call(page, 'fd_state')) === Playing);
-        }
-        await waitFor('a point or the end of the run', async () =>
-          (await call(page, 'fd_highscore')) >= 1 || (await call(page, 'fd_state')) !== Playing);
-        if ((await call(page, 'fd_state')) !== Playing) continue;
-        await pressKey(page, 'KeyP');
-        // The run may end by itself in the same moment.
-        const state = await waitFor('Paused or the end of the run', async () => {
-          const s = await call(page, 'fd_state');
-          return s === Paused || s === GameOver ? s : 0;
-        });
-        if (state === Paused) break;
-      }
+      await pauseWithAPoint(page);
       await waitFor('the Paused panel', async () => (await panelShare(page)) > 0.2);
       // The run's bed (channel 0) glides to silence, then its channel pauses:
       // the game's glides move on in the page as on the desktop.

@@ -57,6 +57,30 @@ async function pressKey(page, key) {
   await page.keyboard.up(key);
 }
 
+// From a run under way: runs played (R starts the next) until one reaches
+// a point, which is then paused. A point comes every 100 metres; an
+// unsteered run crashes first about four times in five, so runs are made
+// again (a few seconds each) until one gets there.
+async function pauseWithAPoint(page) {
+  for (let attempt = 0; ; ++attempt) {
+    if (attempt >= 40) throw new Error('no run lasted 100 metres');
+    if (attempt > 0) {
+      await pressKey(page, 'KeyR');
+      await waitFor('a new run', async () => (await call(page, 'fd_state')) === Playing);
+    }
+    await waitFor('a point or the end of the run', async () =>
+      (await call(page, 'fd_highscore')) >= 1 || (await call(page, 'fd_state')) !== Playing);
+    if ((await call(page, 'fd_state')) !== Playing) continue;
+    await pressKey(page, 'KeyP');
+    // The run may end by itself in the same moment.
+    const state = await waitFor('Paused or the end of the run', async () => {
+      const s = await call(page, 'fd_state');
+      return s === Paused || s === GameOver ? s : 0;
+    });
+    if (state === Paused) return;
+  }
+}
+
 // Debian's Chromium, headless, in a fresh profile (removed by close()).
 async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fathomdrift-web-'));
@@ -124,4 +148,4 @@ function stepper(results = []) {
 }
 
 module.exports = { chromium, deadlineMs, Menu, Playing, GameOver, Paused, panel, panelOverWater,
-  waitFor, call, panelShare, load, pressKey, launch, openPage, stepper };
+  waitFor, call, panelShare, load, pressKey, pauseWithAPoint, launch, openPage, stepper };

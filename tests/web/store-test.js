@@ -10,7 +10,7 @@ const os = require('os');
 const path = require('path');
 const { serve } = require('./serve');
 const { Menu, Playing, Paused, GameOver, waitFor, call, panelShare, load, pressKey,
-  openPage, stepper } = require('./page-lib');
+  pauseWithAPoint, openPage, stepper } = require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const record = (points) => `[HIGHSCORE]\ndistance=1\npoints=${points}\ntime=00:01\n`;
@@ -155,22 +155,7 @@ async function main() {
       await page.focus('#canvas');
       await pressKey(page, 'KeyP');
       await waitFor('a run', async () => (await call(page, 'fd_state')) === Playing);
-      for (let attempt = 0; ; ++attempt) {
-        assert.ok(attempt < 40, 'no run lasted 100 metres');
-        if (attempt > 0) {
-          await pressKey(page, 'KeyR');
-          await waitFor('a new run', async () => (await call(page, 'fd_state')) === Playing);
-        }
-        await waitFor('a point or the end of the run', async () =>
-          (await call(page, 'fd_highscore')) >= 1 || (await call(page, 'fd_state')) !== Playing);
-        if ((await call(page, 'fd_state')) !== Playing) continue;
-        await pressKey(page, 'KeyP');
-        const state = await waitFor('Paused or the end of the run', async () => {
-          const s = await call(page, 'fd_state');
-          return s === Paused || s === GameOver ? s : 0;
-        });
-        if (state === Paused) break;
-      }
+      await pauseWithAPoint(page);
       const points = await call(page, 'fd_highscore');
       assert.ok(points >= 1);
       await waitFor('the record stored', () => page.evaluate((n) => new Promise((resolve) =>
