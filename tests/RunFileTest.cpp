@@ -105,11 +105,23 @@ void menuThenPlay(GameSession& s) {
     s.tap(SDLK_p);
 }
 
+// Pauses a run under way and leaves the pause by key (m or r).
+void leavePause(GameSession& s, int key) {
+    s.tap(SDLK_p);
+    s.passes(10, 17);
+    ASSERT_EQ(s.game.getState(), GameState::Paused);
+    s.tap(key);
+}
+
 struct Case {
     const char* name;
     Script script;
     const char* cause;
     bool daily;
+    // Every file's cause, oldest first, when the session leaves more than one.
+    const char* causes = nullptr;
+    // The run's passes hold a pause left by R or M (the file says exits=1).
+    bool exits = false;
 };
 
 } // namespace
@@ -128,8 +140,22 @@ TEST_P(RecordedRun, IsKeptAndVerifiesAsPlayed) {
     const RunFile file = loaded(runs.back());
     EXPECT_EQ(file.cause, c.cause);
     EXPECT_EQ(file.daily, c.daily);
-    EXPECT_EQ(file.points, live.points);
-    EXPECT_EQ(file.distance, static_cast<int>(live.distance));
+    if (c.causes) {
+        std::string causes;
+        for (const std::string& path : runs)
+            causes += (causes.empty() ? "" : " ") + loaded(path).cause;
+        EXPECT_EQ(causes, c.causes);
+    }
+    // Version 2 only for a file that needs the exits: builds before it
+    // refuse it ("made by a later build") rather than replay it without.
+    EXPECT_EQ(file.exits, c.exits);
+    EXPECT_NE(files::readFile(runs.back()).find(c.exits ? "\nversion=2\n" : "\nversion=1\n"),
+              std::string::npos);
+    // Back in the menu the figures are a fresh run's.
+    if (std::string(c.cause) != "menu") {
+        EXPECT_EQ(file.points, live.points);
+        EXPECT_EQ(file.distance, static_cast<int>(live.distance));
+    }
     std::string out, err;
     EXPECT_EQ(verify(runs.back(), &out, &err), RunVerify::same) << err;
     EXPECT_EQ(out, "distance=" + std::to_string(file.distance) +
@@ -248,7 +274,75 @@ INSTANTIATE_TEST_SUITE_P(Endings, RecordedRun,
                                                   s.passes(77, 17);
                                                   s.tap(SDLK_ESCAPE);
                                               },
-                                              "quit", false}),
+                                              "quit", false},
+                                         // The pause panel's exits (an addition): M and R
+                                         // keep the run left, as it was when left.
+                                         Case{"pause_menu_with_exits",
+                                              [](GameSession& s) {
+                                                  withRunExtras(s);
+                                                  menuThenPlay(s);
+                                                  s.hold(SDLK_RIGHT);
+                                                  s.passes(60, 17);
+                                                  s.release(SDLK_RIGHT);
+                                                  leavePause(s, SDLK_m);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Menu);
+                                                  s.passes(40);
+                                              },
+                                              "menu", false, "menu", true},
+                                         Case{"pause_restart_with_exits",
+                                              [](GameSession& s) {
+                                                  withRunExtras(s);
+                                                  menuThenPlay(s);
+                                                  s.hold(SDLK_UP);
+                                                  s.passes(50, 17);
+                                                  s.release(SDLK_UP);
+                                                  leavePause(s, SDLK_r);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Playing);
+                                                  s.hold(SDLK_RIGHT);
+                                                  s.passes(40);
+                                                  s.release(SDLK_RIGHT);
+                                                  diveIntoFloor(s);
+                                              },
+                                              "crashed", false, "restart crashed", true},
+                                         Case{"pause_menu_then_a_run",
+                                              [](GameSession& s) {
+                                                  withRunExtras(s);
+                                                  menuThenPlay(s);
+                                                  s.passes(30, 17);
+                                                  leavePause(s, SDLK_m);
+                                                  s.passes(100, 16);
+                                                  menuThenPlay(s);
+                                                  s.passes(20, 17);
+                                                  s.tap(SDLK_ESCAPE);
+                                              },
+                                              "quit", false, "menu quit", true},
+                                         Case{"daily_pause_exits",
+                                              [](GameSession& s) {
+                                                  withRunExtras(s);
+                                                  s.game.startDaily("2027-01-04");
+                                                  s.passes(40, 17);
+                                                  // R dives again, afresh, as after its end.
+                                                  leavePause(s, SDLK_r);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Playing);
+                                                  ASSERT_EQ(s.game.getDailyDate(), "2027-01-04");
+                                                  s.passes(30, 17);
+                                                  leavePause(s, SDLK_m);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Menu);
+                                                  ASSERT_EQ(s.game.getDailyDate(), "");
+                                              },
+                                              "menu", true, "restart menu", true},
+                                         Case{"classic_pause_ignores_m",
+                                              [](GameSession& s) {
+                                                  // Without the exits M does nothing in a
+                                                  // pause, and is not kept.
+                                                  menuThenPlay(s);
+                                                  s.passes(30, 17);
+                                                  leavePause(s, SDLK_m);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Paused);
+                                                  s.tap(SDLK_p);
+                                                  diveIntoFloor(s);
+                                              },
+                                              "crashed", false, "crashed", false}),
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
@@ -420,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& t) { return t.substr(0, t.find("---") + 40); }, 65,
                 "passes where the header says"},
         Hostile{"later_version",
-                [](const std::string& t) { return replaced(t, "version=1", "version=2"); }, 65,
+                [](const std::string& t) { return replaced(t, "version=1", "version=3"); }, 65,
                 "later build"},
         Hostile{"other_rules",
                 [](const std::string& t) { return replaced(t, "rules=1", "rules=7"); }, 65,
@@ -456,6 +550,48 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 65, "daily"}),
     [](const testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+// A run left from the pause by M: its file says exits=1 in format version 2,
+// which builds before it refuse; a reader takes exits= only from a version 2
+// file, so a version 1 file means the same to every build.
+TEST(RunFiles, TheExitsAreTakenOnlyAsTheFilesVersionSays) {
+    const std::string home = freshHome();
+    const auto runs = play(home, 606, [](GameSession& s) {
+        withRunExtras(s);
+        menuThenPlay(s);
+        s.passes(45, 17);
+        leavePause(s, SDLK_m);
+    });
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string text = files::readFile(runs[0]);
+    ASSERT_NE(text.find("\nexits=1\n"), std::string::npos) << text;
+    const struct {
+        const char* name;
+        std::string content;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"as written", text, RunVerify::same, ""},
+        // Replayed without the exits, the M does nothing: the run is quit.
+        {"version 1 naming exits", replaced(text, "version=2", "version=1"), RunVerify::differs,
+         "cause menu on file, quit replayed"},
+        {"version 2 without exits", replaced(text, "exits=1\n", ""), RunVerify::differs,
+         "cause menu on file, quit replayed"},
+        {"exits neither 0 nor 1", replaced(text, "exits=1", "exits=yes"), RunVerify::unreadable,
+         "neither 0 nor 1"},
+        {"a later version", replaced(text, "version=2", "version=3"), RunVerify::unreadable,
+         "later build"},
+        {"an unknown cause", replaced(text, "cause=menu", "cause=left"), RunVerify::unreadable,
+         "not a way a run ends"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = harness::tempPath("exits.fdrun");
+        files::writeFile(path, c.content);
+        std::string err;
+        EXPECT_EQ(verify(path, nullptr, &err), c.code) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ": " << err;
+    }
+}
 
 TEST(RunFiles, AFolderOrAFifoIsRefusedWithoutWaiting) {
     const std::string dir = harness::tempPath("a-folder.fdrun");
