@@ -526,7 +526,7 @@ void MyProjectMain::fillRecords() {
     for (auto it = names.rbegin(); it != names.rend() && listed < 7; ++it) {
         RunFile run;
         std::string why;
-        if (!RunFile::load(folder.path() + *it, run, why))
+        if (!folder.load(*it, run, why))
             continue;
         // YYYYMMDD-HHMMSS: the run's end, in UTC.
         const std::string& n = *it;

@@ -462,12 +462,19 @@ bool RunFile::load(const std::string& path, RunFile& out, std::string& why) {
         why = std::strerror(errno);
         return false;
     }
+    const bool read = loadOpen(fd, out, why);
+    close(fd);
+    return read;
+#endif
+}
+
+#ifndef _WIN32
+bool RunFile::loadOpen(int fd, RunFile& out, std::string& why) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > static_cast<off_t>(maxBytes)) {
         why = !S_ISREG(info.st_mode) ? "not a regular file"
                                      : "larger than " + std::to_string(maxBytes) + " bytes";
-        close(fd);
         return false;
     }
     std::string content(maxBytes + 1, '\0');
@@ -478,18 +485,16 @@ bool RunFile::load(const std::string& path, RunFile& out, std::string& why) {
             continue;
         if (n < 0) {
             why = std::strerror(errno);
-            close(fd);
             return false;
         }
         if (n == 0)
             break;
         total += static_cast<std::size_t>(n);
     }
-    close(fd);
     content.resize(total);
     return parse(content, out, why);
-#endif
 }
+#endif
 
 RunTapeReader::RunTapeReader(const std::string& body) : text(body) {}
 

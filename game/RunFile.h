@@ -50,6 +50,10 @@ struct RunFile {
     static bool parse(const std::string& content, RunFile& out, std::string& why);
     // Reads path within maxBytes, never blocking on a FIFO or a device.
     static bool load(const std::string& path, RunFile& out, std::string& why);
+#ifndef _WIN32
+    // The same on a descriptor open for reading (left open).
+    static bool loadOpen(int fd, RunFile& out, std::string& why);
+#endif
 
     static bool validDate(const std::string& date);
     // A place of the track in four digits, and back (false: not a place).

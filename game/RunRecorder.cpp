@@ -29,8 +29,8 @@ bool RunRecorder::action(Action action, GameState state, bool pauseExits) {
         return false;
     // Without the exits R and M do nothing in a pause: not kept, so an R
     // or M in a pause on the tape is always one that left it.
-    const bool leaves = state == GameState::Paused &&
-                        (action == Action::Restart || action == Action::Menu);
+    const bool leaves =
+        state == GameState::Paused && (action == Action::Restart || action == Action::Menu);
     if (leaves && !pauseExits)
         return false;
     exitsTaken = exitsTaken || leaves;

@@ -19,12 +19,14 @@
 #include "DailyDive.h"
 #include "Files.h"
 #include "GameHarness.h"
+#include "RecordFile.h"
 #include "RecordsDialogBox.h"
 #include "RunFile.h"
 #include "RunFolder.h"
 #include "RunRecorder.h"
 #include "RunVerify.h"
 #include "Submarine.h"
+#include "UserDataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -164,6 +166,10 @@ TEST_P(RecordedRun, IsKeptAndVerifiesAsPlayed) {
     // Every file the session left verifies, earlier runs too.
     for (const std::string& path : runs)
         EXPECT_EQ(verify(path), RunVerify::same) << path;
+    // The fixture of the pause's exits the desktop and the page verify alike.
+    const char* to = std::getenv("FATHOMDRIFT_WRITE_EXITS_FIXTURE");
+    if (to && std::string(c.name) == "pause_exits_session")
+        fs::copy_file(runs.back(), to, fs::copy_options::overwrite_existing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, RecordedRun,
@@ -316,6 +322,28 @@ INSTANTIATE_TEST_SUITE_P(Endings, RecordedRun,
                                                   s.tap(SDLK_ESCAPE);
                                               },
                                               "quit", false, "menu quit", true},
+                                         Case{"pause_exits_session",
+                                              [](GameSession& s) {
+                                                  // Both exits, then a run to its end: its
+                                                  // file holds them all.
+                                                  withRunExtras(s);
+                                                  menuThenPlay(s);
+                                                  s.hold(SDLK_RIGHT);
+                                                  s.passes(70, 17);
+                                                  s.release(SDLK_RIGHT);
+                                                  leavePause(s, SDLK_r);
+                                                  s.hold(SDLK_UP);
+                                                  s.passes(40, 16);
+                                                  s.release(SDLK_UP);
+                                                  s.tap(SDLK_f);
+                                                  leavePause(s, SDLK_m);
+                                                  menuThenPlay(s);
+                                                  s.hold(SDLK_RIGHT);
+                                                  s.passes(50, 17);
+                                                  s.release(SDLK_RIGHT);
+                                                  diveIntoFloor(s);
+                                              },
+                                              "crashed", false, "restart menu crashed", true},
                                          Case{"daily_pause_exits",
                                               [](GameSession& s) {
                                                   withRunExtras(s);
@@ -415,13 +443,16 @@ TEST(RunFiles, AMinuteOfASessionVerifiesInTime) {
         fs::copy_file(runs.back(), to, fs::copy_options::overwrite_existing);
 }
 
-// The fixture the page's build verifies under node too: both give the
-// answer kept beside it.
-TEST(RunFiles, TheSharedFixtureGivesItsKeptAnswer) {
+// The fixtures the page's build verifies under node too (tools/web-test.sh):
+// both give the answer kept beside each. minute is format version 1, made
+// before the exits were kept; pause-exits holds both exits (version 2).
+TEST(RunFiles, TheSharedFixturesGiveTheirKeptAnswers) {
     const std::string dir = "../tests/web/runs/";
-    std::string out, err;
-    EXPECT_EQ(verify(dir + "minute.fdrun", &out, &err), RunVerify::same) << err;
-    EXPECT_EQ(out, files::readFile(dir + "minute.verify"));
+    for (const char* name : {"minute", "pause-exits"}) {
+        std::string out, err;
+        EXPECT_EQ(verify(dir + name + ".fdrun", &out, &err), RunVerify::same) << name << err;
+        EXPECT_EQ(out, files::readFile(dir + name + ".verify")) << name;
+    }
 }
 
 TEST(RunFiles, ADailyDiveIsTheSameSeaInEveryHome) {
@@ -640,6 +671,75 @@ TEST(RunFiles, TheFolderKeepsTheBestAndTheLastHundred) {
     folder.keep(run, 1900000100, why);
     EXPECT_TRUE(fs::exists(home + "runs/notes.txt"));
 }
+
+// A long session's tape (its tenth run carries the runs before it) is far
+// over a record's bound: kept and read back all the same, to the run files'.
+TEST(RunFiles, TheFolderKeepsALongSessionsRun) {
+    const std::string home = freshHome();
+    RunFolder folder(home + "highscore.log");
+    RunTapeWriter tape;
+    for (int i = 0; i < 60000; ++i)
+        tape.pass(16 + i % 2, i % 3 - 1.0, (i / 3) % 3 - 1.0);
+    RunFile run;
+    run.passes = tape.passes();
+    run.body = tape.body();
+    run.cause = "quit";
+    run.check = "0000000000000000";
+    ASSERT_GT(run.text().size(), 2 * RecordFile::maxSize);
+    std::string why;
+    const std::string name = folder.keep(run, 1800000000, why);
+    ASSERT_FALSE(name.empty()) << why;
+    RunFile read;
+    EXPECT_TRUE(folder.load(name, read, why)) << why;
+    EXPECT_EQ(read.body, run.body);
+}
+
+#ifndef _WIN32
+// runs/ is reached as the record is: through the record's folder held open
+// since start-up, so a folder swapped in under its path later gets nothing;
+// and runs/ itself is never a link.
+TEST(RunFiles, TheRunsFolderIsReachedThroughTheHeldRecordFolder) {
+    const fs::path root = harness::tempPath("held");
+    fs::create_directories(root / "home");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
+    std::string reason;
+    const std::string record = UserDataFolder::prepare("game", reason) + "highscore.log";
+    old ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(record, (root / "home" / "game" / "highscore.log").string()) << reason;
+    fs::rename(root / "home" / "game", root / "home" / "kept");
+    fs::create_directories(root / "home" / "game");
+
+    RunFolder folder(record);
+    RunFile run;
+    run.passes = 1;
+    run.body = "0";
+    run.cause = "quit";
+    run.check = "0000000000000000";
+    std::string why;
+    const std::string name = folder.keep(run, 1800000000, why);
+    ASSERT_FALSE(name.empty()) << why;
+    EXPECT_TRUE(fs::is_regular_file(root / "home" / "kept" / "runs" / name));
+    EXPECT_FALSE(fs::exists(root / "home" / "game" / "runs"));
+    EXPECT_EQ(fs::status(root / "home" / "kept" / "runs").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+    RunFile read;
+    EXPECT_TRUE(folder.load(name, read, why)) << why;
+
+    // runs/ made a link elsewhere: nothing written there, nothing read.
+    fs::rename(root / "home" / "kept" / "runs", root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", root / "home" / "kept" / "runs");
+    EXPECT_EQ(folder.keep(run, 1800000100, why), "");
+    EXPECT_EQ(why, "runs is not a folder");
+    EXPECT_TRUE(folder.names().empty());
+    EXPECT_FALSE(folder.load(name, read, why));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "elsewhere"), fs::directory_iterator()),
+              1);
+    fs::remove_all(root);
+}
+#endif
 
 TEST(RunFiles, RecordingStopsAfterAnHourAndSaysSoOnce) {
     RunRecorder recorder;
