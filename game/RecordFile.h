@@ -41,18 +41,12 @@ class RecordFile {
     // would be Refused is never replaced. Failed and Busy leave the reason
     // in why(). waitMs 0 tries the lock once.
     Outcome replace(const Decision& decide, int waitMs = lockWaitMs);
-#ifndef _WIN32
     // The same in a folder the caller holds open (folderFd), the file by the
-    // last part of its path there, never through a link.
+    // last part of its path there, never through a link (not on Windows).
     Outcome replaceInFolder(int folderFd, const Decision& decide, int waitMs = lockWaitMs);
-#endif
 
-    const std::string& why() const {
-        return reason;
-    }
-    const std::string& path() const {
-        return filePath;
-    }
+    const std::string& why() const { return reason; }
+    const std::string& path() const { return filePath; }
 
   private:
     Status readOpen(int fd, std::string& content, int* mode);
