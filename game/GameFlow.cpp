@@ -96,7 +96,7 @@ void GameFlow::onKey(int key) {
 
 void GameFlow::onAction(Action action) {
     if (recorder)
-        recorder->action(action, current);
+        recorder->action(action, current, pauseExits);
     if (action == Action::Quit && current != GameState::Keys && current != GameState::Settings)
         host.quit();
     if (action == Action::Sound)
@@ -142,8 +142,15 @@ void GameFlow::onPausedAction(Action action) {
     } else if (pauseExits && (action == Action::Restart || action == Action::Menu)) {
         // The pause saved a beaten record already, as a run's end does.
         if (runWatch.left)
-            runWatch.left();
-        action == Action::Restart ? restart() : backToMenu();
+            runWatch.left(action);
+        if (action == Action::Menu) {
+            backToMenu();
+            return;
+        }
+        // The run left is taken; the tape's next run begins here.
+        if (recorder)
+            recorder->beginRun();
+        restart();
     }
 }
 

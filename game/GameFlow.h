@@ -40,7 +40,8 @@ class GameFlow {
     struct RunWatch {
         std::function<void()> begun;
         std::function<void(RunEnding)> ended;
-        std::function<void()> left;
+        // How: Restart or Menu; before the run is reset, so it can be kept.
+        std::function<void(Action how)> left;
         std::function<void()> flare;
     };
 

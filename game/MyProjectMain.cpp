@@ -55,7 +55,8 @@ MyProjectMain::MyProjectMain()
                         firstMinute.runEnded(ending, rules.crashCause(), rules.run(),
                                              rules.run().best, getCurrentTime());
                     },
-                    [this] { firstMinute.runLeft(); }, [this] { firstMinute.flareReleased(); }});
+                    [this](Action how) { leaveRun(how); },
+                    [this] { firstMinute.flareReleased(); }});
 }
 
 void MyProjectMain::useAdditions(const AdditionSettings& settings) {
@@ -66,7 +67,8 @@ void MyProjectMain::useAdditions(const AdditionSettings& settings) {
 
 void MyProjectMain::applyAdditions(const AdditionSettings& settings) {
     firstMinute.configure(settings);
-    flow.offerPauseExits(settings.feedbackOn());
+    // A replay takes R and M in a pause as its run did: its file says.
+    flow.offerPauseExits(playback ? playback->file().exits : settings.feedbackOn());
     // The daily dive's key, the records panel, their menu line and the
     // ghost are additions too: none of them in Classic.
     runExtras = settings.feedbackOn();
@@ -162,7 +164,6 @@ void MyProjectMain::gameStep() {
     const GameClock::Pass pass =
         clock.pass(getCurrentTime(), records.takeSpentBy(tick), StallBound::fromEnvironment());
     int elapsed = pass.elapsed;
-    const GameState before = flow.state();
     if (playback)
         playTapePass(elapsed);
     else if (pass.stalled)
@@ -185,11 +186,9 @@ void MyProjectMain::gameStep() {
         if (const Submarine* sub = scene.submarine())
             recorder.place(rules.run().playTime, static_cast<int>(sub->x + 1.0),
                            static_cast<int>(sub->y + 1.0));
+    // A run left from the pause is kept as it is left (leaveRun).
     if (endedThisPass)
         keepRun(*endedThisPass == RunEnding::OutOfFuel ? "out-of-fuel" : "crashed");
-    else if ((before == GameState::Playing || before == GameState::Paused) &&
-             flow.state() == GameState::Menu)
-        keepRun("menu");
     endedThisPass.reset();
     // A stopped clock (a pause, a run's end) moves nothing: the screen stays
     // as drawn and the pass costs next to nothing, unless a key came.
@@ -393,6 +392,10 @@ void MyProjectMain::playTapePass(int& elapsed) {
 void MyProjectMain::finishPlayback() {
     if (!playback)
         return;
+    // A run that ended with the file's last pass is the file's, whatever
+    // that pass began after it (R from the pause).
+    if (replayed && replayed->passes == playback->file().passes)
+        return;
     if (recorder.runUnderWay())
         keepRun(flow.state() == GameState::Playing || flow.state() == GameState::Paused ? "quit"
                                                                                         : "menu");
@@ -435,9 +438,13 @@ bool MyProjectMain::takeDailyAction(Action action, GameState state) {
         startDaily(DailyDive::dateAt(std::time(nullptr)));
         return true;
     }
-    if (dailyDate.empty() || state != GameState::GameOver)
+    // The pause's exits leave a dive as its end's R and M do.
+    const bool fromPause = state == GameState::Paused && flow.offersPauseExits();
+    if (dailyDate.empty() || (state != GameState::GameOver && !fromPause))
         return false;
     if (action == Action::Restart) {
+        if (fromPause)
+            leaveRun(action);
         startDaily(std::string(dailyDate));
         return true;
     }
@@ -448,6 +455,11 @@ bool MyProjectMain::takeDailyAction(Action action, GameState state) {
         ghostShown = false;
     }
     return false;
+}
+
+void MyProjectMain::leaveRun(Action how) {
+    firstMinute.runLeft();
+    keepRun(how == Action::Restart ? "restart" : "menu");
 }
 
 void MyProjectMain::keepRun(const char* cause) {
@@ -514,7 +526,7 @@ void MyProjectMain::fillRecords() {
     for (auto it = names.rbegin(); it != names.rend() && listed < 7; ++it) {
         RunFile run;
         std::string why;
-        if (!RunFile::load(folder.path() + *it, run, why))
+        if (!folder.load(*it, run, why))
             continue;
         // YYYYMMDD-HHMMSS: the run's end, in UTC.
         const std::string& n = *it;

@@ -117,6 +117,9 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // The run that just ended, kept as a file (or, in a playback, as the
     // replayed run).
     void keepRun(const char* cause);
+    // A run left from the pause by R or M (how): the prompts end and the
+    // run is kept, before it is reset.
+    void leaveRun(Action how);
     // What the submarine steers by: the player, or a playback.
     const ISteering* steeringSource() const;
     void playTapePass(int& elapsed);

@@ -71,7 +71,8 @@ bool writeAll(int fd, const std::string& content) {
 
 } // namespace
 
-RecordFile::RecordFile(std::string path) : filePath(std::move(path)) {}
+RecordFile::RecordFile(std::string path, std::size_t bound)
+    : filePath(std::move(path)), limit(bound) {}
 
 RecordFile::Status RecordFile::read(std::string& content) {
     content.clear();
@@ -167,7 +168,7 @@ RecordFile::Status RecordFile::openFailed(int error) {
 
 RecordFile::Status RecordFile::readOpen(int fd, std::string& content, int* mode) {
     // The same bounded read as the data files', at the record's bound.
-    const bool read = DataFile::readOpen(fd, maxSize, content, reason, mode);
+    const bool read = DataFile::readOpen(fd, limit, content, reason, mode);
     close(fd);
     return read ? Status::Read : Status::Refused;
 }
@@ -317,6 +318,15 @@ RecordFile::Outcome RecordFile::replace(const Decision& decide, int waitMs) {
     return outcome;
 }
 
+RecordFile::Outcome RecordFile::replaceInFolder(int folderFd, const Decision& decide, int waitMs) {
+    reason.clear();
+    const std::size_t slash = filePath.rfind('/');
+    const std::string name = slash == std::string::npos ? filePath : filePath.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return fail(errorText(EISDIR));
+    return replaceIn(folderFd, name, decide, waitMs);
+}
+
 RecordFile::Outcome RecordFile::replaceIn(int directoryFd, const std::string& name,
                                           const Decision& decide, int waitMs) {
     if (!lockDirectory(directoryFd, waitMs))
@@ -340,8 +350,8 @@ RecordFile::Outcome RecordFile::replaceIn(int directoryFd, const std::string& na
         return Outcome::Kept;
     // The reader's bound is the writer's: a file written past it would be
     // refused from then on, and every later save with it.
-    if (replacement.size() > maxSize) {
-        reason = "would be larger than " + std::to_string(maxSize) + " bytes";
+    if (replacement.size() > limit) {
+        reason = "would be larger than " + std::to_string(limit) + " bytes";
         return Outcome::Failed;
     }
 

@@ -28,7 +28,9 @@ class RecordFile {
     using Decision =
         std::function<bool(Status status, const std::string& current, std::string& replacement)>;
 
-    explicit RecordFile(std::string path);
+    // bound: the largest file read or written (another kind of file than
+    // a record may be larger).
+    explicit RecordFile(std::string path, std::size_t bound = maxSize);
 
     // Reads the whole file into content (emptied first). Refused leaves the
     // reason in why().
@@ -39,6 +41,9 @@ class RecordFile {
     // would be Refused is never replaced. Failed and Busy leave the reason
     // in why(). waitMs 0 tries the lock once.
     Outcome replace(const Decision& decide, int waitMs = lockWaitMs);
+    // The same in a folder the caller holds open (folderFd), the file by the
+    // last part of its path there, never through a link (not on Windows).
+    Outcome replaceInFolder(int folderFd, const Decision& decide, int waitMs = lockWaitMs);
 
     const std::string& why() const { return reason; }
     const std::string& path() const { return filePath; }
@@ -60,5 +65,6 @@ class RecordFile {
     Outcome fail(const std::string& why);
 
     std::string filePath;
+    std::size_t limit;
     std::string reason;
 };

@@ -69,8 +69,8 @@ bool missing(DWORD error) {
 
 // The whole content of an open file that is a plain disk file within the
 // bound; closes the handle. Empty reason: read.
-std::string readHandle(HANDLE file, std::string& content) {
-    const std::string tooLong = "larger than " + std::to_string(RecordFile::maxSize) + " bytes";
+std::string readHandle(HANDLE file, std::string& content, std::size_t limit) {
+    const std::string tooLong = "larger than " + std::to_string(limit) + " bytes";
     std::string reason;
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(file) != FILE_TYPE_DISK)
@@ -79,11 +79,11 @@ std::string readHandle(HANDLE file, std::string& content) {
         reason = lastError();
     else if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
         reason = "not a regular file";
-    else if (info.nFileSizeHigh || info.nFileSizeLow > RecordFile::maxSize)
+    else if (info.nFileSizeHigh || info.nFileSizeLow > limit)
         reason = tooLong;
     if (reason.empty()) {
         // One byte more than allowed tells a file that grew past the bound.
-        content.resize(RecordFile::maxSize + 1);
+        content.resize(limit + 1);
         std::size_t total = 0;
         while (total < content.size()) {
             DWORD got = 0;
@@ -96,7 +96,7 @@ std::string readHandle(HANDLE file, std::string& content) {
                 break;
             total += got;
         }
-        if (reason.empty() && total > RecordFile::maxSize)
+        if (reason.empty() && total > limit)
             reason = tooLong;
         content.resize(reason.empty() ? total : 0);
     }
@@ -204,7 +204,8 @@ bool writeAll(HANDLE file, const std::string& content) {
 
 } // namespace
 
-RecordFile::RecordFile(std::string path) : filePath(std::move(path)) {}
+RecordFile::RecordFile(std::string path, std::size_t bound)
+    : filePath(std::move(path)), limit(bound) {}
 
 RecordFile::Status RecordFile::read(std::string& content) {
     content.clear();
@@ -216,7 +217,7 @@ RecordFile::Status RecordFile::read(std::string& content) {
         reason = lastError();
         return Status::Refused;
     }
-    reason = readHandle(file, content);
+    reason = readHandle(file, content, limit);
     return reason.empty() ? Status::Read : Status::Refused;
 }
 
@@ -254,7 +255,7 @@ RecordFile::Outcome RecordFile::replace(const Decision& decide, int waitMs) {
             return fail(lastError());
         status = Status::Missing;
     } else {
-        const std::string why = readHandle(file, current);
+        const std::string why = readHandle(file, current, limit);
         if (!why.empty())
             return fail(why);
     }
@@ -264,8 +265,8 @@ RecordFile::Outcome RecordFile::replace(const Decision& decide, int waitMs) {
         return Outcome::Kept;
     // The reader's bound is the writer's: a file written past it would be
     // refused from then on, and every later save with it.
-    if (replacement.size() > maxSize)
-        return fail("would be larger than " + std::to_string(maxSize) + " bytes");
+    if (replacement.size() > limit)
+        return fail("would be larger than " + std::to_string(limit) + " bytes");
 
     removeLeftoverFiles(directory, name);
     std::wstring temporary;

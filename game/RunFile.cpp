@@ -190,7 +190,9 @@ std::string RunFile::text() const {
         out += '\n';
     };
     line("format", formatName);
-    line("version", std::to_string(formatVersion));
+    // Version 1 unless the file needs exits=: builds before it would take
+    // it, ignoring the key, and replay the run wrongly.
+    line("version", exits ? "2" : "1");
     line("rules", std::to_string(rulesVersion));
     if (!program.empty())
         line("program", program);
@@ -205,6 +207,8 @@ std::string RunFile::text() const {
     line("time", time);
     line("cause", cause);
     line("check", check);
+    if (exits)
+        line("exits", "1");
     if (!track.empty())
         line("track", track);
     out += separator;
@@ -289,6 +293,7 @@ bool RunFile::parse(const std::string& content, RunFile& out, std::string& why) 
               std::to_string(formatVersion) + ")";
         return false;
     }
+    const long long version = n;
     if (!need("rules", v))
         return false;
     if (!decimal(v, 1000000, n) || n != rulesVersion) {
@@ -351,7 +356,7 @@ bool RunFile::parse(const std::string& content, RunFile& out, std::string& why) 
     if (!need("cause", out.cause))
         return false;
     if (out.cause != "crashed" && out.cause != "out-of-fuel" && out.cause != "quit" &&
-        out.cause != "menu") {
+        out.cause != "menu" && out.cause != "restart") {
         why = "cause=" + out.cause.substr(0, 20) + " is not a way a run ends";
         return false;
     }
@@ -364,6 +369,14 @@ bool RunFile::parse(const std::string& content, RunFile& out, std::string& why) 
     }
     if (auto it = keys.find("program"); it != keys.end())
         out.program = it->second;
+    // A version 1 file means the same to every build: exits= is not its key.
+    if (auto it = keys.find("exits"); it != keys.end() && version >= 2) {
+        if (it->second != "0" && it->second != "1") {
+            why = "exits=" + it->second.substr(0, 20) + " is neither 0 nor 1";
+            return false;
+        }
+        out.exits = it->second == "1";
+    }
     if (auto it = keys.find("track"); it != keys.end()) {
         out.track = it->second;
         int x = 0, y = 0;
@@ -449,12 +462,19 @@ bool RunFile::load(const std::string& path, RunFile& out, std::string& why) {
         why = std::strerror(errno);
         return false;
     }
+    const bool read = loadOpen(fd, out, why);
+    close(fd);
+    return read;
+#endif
+}
+
+#ifndef _WIN32
+bool RunFile::loadOpen(int fd, RunFile& out, std::string& why) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > static_cast<off_t>(maxBytes)) {
         why = !S_ISREG(info.st_mode) ? "not a regular file"
                                      : "larger than " + std::to_string(maxBytes) + " bytes";
-        close(fd);
         return false;
     }
     std::string content(maxBytes + 1, '\0');
@@ -465,18 +485,16 @@ bool RunFile::load(const std::string& path, RunFile& out, std::string& why) {
             continue;
         if (n < 0) {
             why = std::strerror(errno);
-            close(fd);
             return false;
         }
         if (n == 0)
             break;
         total += static_cast<std::size_t>(n);
     }
-    close(fd);
     content.resize(total);
     return parse(content, out, why);
-#endif
 }
+#endif
 
 RunTapeReader::RunTapeReader(const std::string& body) : text(body) {}
 
@@ -589,6 +607,7 @@ void RunTapeWriter::action(char code) {
     flushRepeats();
     text += code;
     eventsSinceLast = true;
+    actionsPending = true;
 }
 
 void RunTapeWriter::pass(int elapsed, double steerX, double steerY) {
@@ -609,6 +628,7 @@ void RunTapeWriter::pass(int elapsed, double steerX, double steerY) {
     }
     ++count;
     totalMs += elapsed;
+    actionsPending = false;
     if (!eventsSinceLast && elapsed == lastElapsed) {
         ++repeats;
         return;

@@ -9,8 +9,9 @@
 // its elapsed milliseconds (docs/RUNFILES.md). The run itself began at pass
 // `start` and ended with the last pass.
 struct RunFile {
-    // What this build writes and reads.
-    static constexpr int formatVersion = 1;
+    // The newest format this build reads; it writes version 1 unless a
+    // file needs what version 2 adds (exits=).
+    static constexpr int formatVersion = 2;
     // Versions what a run's result depends on (the game's rules, its
     // generator, its figures): a build that changes none of it keeps it.
     static constexpr int rulesVersion = 1;
@@ -29,7 +30,10 @@ struct RunFile {
     int distance = 0;
     int points = 0;
     std::string time = "0.000";
-    std::string cause; // crashed, out-of-fuel, quit, menu
+    std::string cause; // crashed, out-of-fuel, quit, menu, restart
+    // The pause panel's restart and menu (an addition) were on and taken in
+    // the passes: a replay takes R and M in a pause as they were taken.
+    bool exits = false;
     std::string check; // 16 hex digits over the run's exact end state
     std::string program;
     // A daily dive's track for its ghost: where the submarine was drawn
@@ -46,6 +50,10 @@ struct RunFile {
     static bool parse(const std::string& content, RunFile& out, std::string& why);
     // Reads path within maxBytes, never blocking on a FIFO or a device.
     static bool load(const std::string& path, RunFile& out, std::string& why);
+#ifndef _WIN32
+    // The same on a descriptor open for reading (left open).
+    static bool loadOpen(int fd, RunFile& out, std::string& why);
+#endif
 
     static bool validDate(const std::string& date);
     // A place of the track in four digits, and back (false: not a place).
@@ -100,6 +108,8 @@ class RunTapeWriter {
     long long passes() const { return count; }
     long long ms() const { return totalMs; }
     std::size_t bytes() const { return text.size(); }
+    // Actions written that no pass has ended yet.
+    bool passOpen() const { return actionsPending; }
 
   private:
     void flushRepeats();
@@ -109,6 +119,7 @@ class RunTapeWriter {
     int lastElapsed = -1;
     long long repeats = 0;
     bool eventsSinceLast = true;
+    bool actionsPending = false;
     double lastX = 0.0, lastY = 0.0;
     long long count = 0;
     long long totalMs = 0;

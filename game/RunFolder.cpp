@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -15,6 +16,9 @@
 #endif
 
 #include "RecordFile.h"
+#ifndef _WIN32
+#include "UserDataFolder.h"
+#endif
 
 namespace {
 constexpr const char* suffix = ".fdrun";
@@ -27,9 +31,41 @@ RunFolder::RunFolder(const std::string& recordPath) {
     if (recordPath.empty())
         return;
     const std::size_t slash = lastSeparator(recordPath);
-    folder =
-        (slash == std::string::npos ? std::string() : recordPath.substr(0, slash + 1)) + "runs/";
+    recordFolder = slash == std::string::npos ? std::string() : recordPath.substr(0, slash + 1);
+    folder = recordFolder + "runs/";
 }
+
+#ifndef _WIN32
+int RunFolder::openRuns(bool make, std::string& why) const {
+    if (folder.empty()) {
+        why = "no record folder";
+        return -1;
+    }
+    // Reached as the record is: through the folder held open, else the
+    // record's folder opened once; runs/ by its name there, never by a path
+    // someone could swap.
+    int parent = UserDataFolder::reopen(recordFolder);
+    if (parent < 0)
+        parent = open(recordFolder.empty() ? "." : recordFolder.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) {
+        why = errno == ENOENT ? "no record folder" : std::strerror(errno);
+        return -1;
+    }
+    // Made private to the player.
+    if (make && mkdirat(parent, "runs", 0700) != 0 && errno != EEXIST) {
+        why = std::strerror(errno);
+        close(parent);
+        return -1;
+    }
+    const int runs = openat(parent, "runs", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    close(parent);
+    if (runs < 0)
+        why = error == ENOTDIR || error == ELOOP ? "runs is not a folder" : std::strerror(error);
+    return runs;
+}
+#endif
 
 bool RunFolder::isRunName(const std::string& n) {
     // YYYYMMDD-HHMMSS-NNN-free-PPPPPP.fdrun or ...-daily-...: NNN orders
@@ -60,6 +96,7 @@ int RunFolder::pointsOfName(const std::string& n) {
 }
 
 std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string& why) {
+    why.clear();
     if (folder.empty()) {
         why = "no record folder";
         return std::string();
@@ -81,16 +118,9 @@ std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string
     std::tm utc{};
     gmtime_s(&utc, &endedAt);
 #else
-    // Made private to the player, never through a link someone planted.
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = errno == ENOENT ? "no record folder" : std::strerror(errno);
+    const int runsFd = openRuns(true, why);
+    if (runsFd < 0)
         return std::string();
-    }
-    struct stat info {};
-    if (lstat(folder.substr(0, folder.size() - 1).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        why = "runs is not a folder";
-        return std::string();
-    }
     std::tm utc{};
     gmtime_r(&endedAt, &utc);
 #endif
@@ -100,7 +130,12 @@ std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string
     char pointsText[16];
     std::snprintf(pointsText, sizeof pointsText, "%06d", std::clamp(run.points, 0, 999999));
     const std::string content = run.text();
+#ifdef _WIN32
     const std::vector<std::string> held = names();
+#else
+    const std::vector<std::string> held = namesIn(runsFd);
+#endif
+    std::string name;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         char order[48];
         std::snprintf(order, sizeof order, "%s-%03d-", stamp, attempt);
@@ -109,29 +144,63 @@ std::string RunFolder::keep(const RunFile& run, std::time_t endedAt, std::string
                 return h.compare(0, orderLength, order) == 0;
             }))
             continue;
-        const std::string name =
-            std::string(order) + (run.daily ? "daily-" : "free-") + pointsText + suffix;
-        RecordFile file(folder + name);
+        name = std::string(order) + (run.daily ? "daily-" : "free-") + pointsText + suffix;
+        // A run file's own bound, not a record's.
+        RecordFile file(folder + name, RunFile::maxBytes);
         bool taken = false;
-        const RecordFile::Outcome outcome = file.replace(
-            [&](RecordFile::Status status, const std::string&, std::string& replacement) {
-                // Never over another run (two ended in the same second).
-                taken = status != RecordFile::Status::Missing;
-                replacement = content;
-                return !taken;
-            },
-            lockWaitMs);
-        if (outcome == RecordFile::Outcome::Written) {
-            prune();
-            return name;
-        }
+        const auto decide = [&](RecordFile::Status status, const std::string&,
+                                std::string& replacement) {
+            // Never over another run (two ended in the same second).
+            taken = status != RecordFile::Status::Missing;
+            replacement = content;
+            return !taken;
+        };
+#ifdef _WIN32
+        const RecordFile::Outcome outcome = file.replace(decide, lockWaitMs);
+#else
+        const RecordFile::Outcome outcome = file.replaceInFolder(runsFd, decide, lockWaitMs);
+#endif
+        if (outcome == RecordFile::Outcome::Written)
+            break;
+        name.clear();
         if (!taken) {
             why = file.why();
-            return std::string();
+            break;
         }
     }
-    why = "a thousand runs ended in the same second";
-    return std::string();
+    if (name.empty() && why.empty())
+        why = "a thousand runs ended in the same second";
+#ifdef _WIN32
+    if (!name.empty())
+        prune();
+#else
+    if (!name.empty())
+        prune(runsFd);
+    close(runsFd);
+#endif
+    return name;
+}
+
+bool RunFolder::load(const std::string& name, RunFile& run, std::string& why) const {
+#ifdef _WIN32
+    return RunFile::load(folder + name, run, why);
+#else
+    const int runsFd = openRuns(false, why);
+    if (runsFd < 0)
+        return false;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd =
+        openat(runsFd, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int error = errno;
+    close(runsFd);
+    if (fd < 0) {
+        why = std::strerror(error);
+        return false;
+    }
+    const bool read = RunFile::loadOpen(fd, run, why);
+    close(fd);
+    return read;
+#endif
 }
 
 std::string RunFolder::bestTrack(const std::string& date) const {
@@ -142,8 +211,8 @@ std::string RunFolder::bestTrack(const std::string& date) const {
             continue;
         RunFile run;
         std::string why;
-        if (RunFile::load(folder + name, run, why) && run.daily && run.date == date &&
-            !run.track.empty() && run.points > bestPoints) {
+        if (load(name, run, why) && run.daily && run.date == date && !run.track.empty() &&
+            run.points > bestPoints) {
             bestPoints = run.points;
             best = run.track;
         }
@@ -167,9 +236,29 @@ std::vector<std::string> RunFolder::names() const {
             break;
     }
 #else
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    std::string why;
+    const int runsFd = openRuns(false, why);
+    if (runsFd < 0)
         return found;
+    found = namesIn(runsFd);
+    close(runsFd);
+#endif
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+#ifndef _WIN32
+std::vector<std::string> RunFolder::namesIn(int runsFd) const {
+    std::vector<std::string> found;
+    const int listFd = dup(runsFd);
+    DIR* dir = listFd < 0 ? nullptr : fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            close(listFd);
+        return found;
+    }
+    // The copy shares the folder's place in its listing: from the start.
+    rewinddir(dir);
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (isRunName(name))
@@ -179,13 +268,18 @@ std::vector<std::string> RunFolder::names() const {
             break;
     }
     closedir(dir);
-#endif
     std::sort(found.begin(), found.end());
     return found;
 }
+#endif
 
+#ifdef _WIN32
 void RunFolder::prune() {
     std::vector<std::string> all = names();
+#else
+void RunFolder::prune(int runsFd) {
+    std::vector<std::string> all = namesIn(runsFd);
+#endif
     if (static_cast<int>(all.size()) <= keepLast)
         return;
     std::vector<std::string> kept(all.end() - keepLast, all.end());
@@ -200,16 +294,15 @@ void RunFolder::prune() {
     for (const std::string& name : all) {
         if (std::find(kept.begin(), kept.end(), name) != kept.end())
             continue;
-        const std::string path = folder + name;
 #ifdef _WIN32
         std::error_code error;
-        const std::filesystem::path file = std::filesystem::u8path(path);
+        const std::filesystem::path file = std::filesystem::u8path(folder + name);
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
             std::filesystem::remove(file, error);
 #else
         struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            unlink(path.c_str());
+        if (fstatat(runsFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(runsFd, name.c_str(), 0);
 #endif
     }
 }

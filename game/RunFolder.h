@@ -26,6 +26,8 @@ class RunFolder {
     std::string bestTrack(const std::string& date) const;
     // The run files held, oldest first (names only).
     std::vector<std::string> names() const;
+    // The run file name held here, read as keep wrote it.
+    bool load(const std::string& name, RunFile& run, std::string& why) const;
     // Whether name is one this folder writes: YYYYMMDD-HHMMSS-NNN-free|daily-PPPPPP.fdrun
     static bool isRunName(const std::string& name);
     static int pointsOfName(const std::string& name);
@@ -40,6 +42,16 @@ class RunFolder {
     }
 
   private:
+#ifndef _WIN32
+    // runs/ opened through the record's folder (the one held open since
+    // start-up when the record is there), made first (0700) when make, never
+    // a link; -1 (why says) when there is none.
+    int openRuns(bool make, std::string& why) const;
+    std::vector<std::string> namesIn(int runsFd) const;
+    void prune(int runsFd);
+#else
     void prune();
+#endif
+    std::string recordFolder;
     std::string folder;
 };

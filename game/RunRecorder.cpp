@@ -10,6 +10,7 @@ void RunRecorder::origin(std::uint32_t newSeed, const std::string& date) {
     stopped = false;
     runStart = -1;
     runDaily = false;
+    exitsTaken = false;
     track.clear();
     if (dailyOrigin) {
         tape.action('D');
@@ -18,7 +19,7 @@ void RunRecorder::origin(std::uint32_t newSeed, const std::string& date) {
     }
 }
 
-bool RunRecorder::action(Action action, GameState state) {
+bool RunRecorder::action(Action action, GameState state, bool pauseExits) {
     // A replay is only ever in these states: the panels of keys and of
     // records change nothing of a run, and what is pressed there is theirs.
     const bool replayed = state == GameState::Menu || state == GameState::Help ||
@@ -26,6 +27,13 @@ bool RunRecorder::action(Action action, GameState state) {
                           state == GameState::GameOver;
     if (stopped || !replayed)
         return false;
+    // Without the exits R and M do nothing in a pause: not kept, so an R
+    // or M in a pause on the tape is always one that left it.
+    const bool leaves =
+        state == GameState::Paused && (action == Action::Restart || action == Action::Menu);
+    if (leaves && !pauseExits)
+        return false;
+    exitsTaken = exitsTaken || leaves;
     char code = 0;
     bool begins = false;
     switch (action) {
@@ -50,12 +58,17 @@ bool RunRecorder::action(Action action, GameState state) {
         return false;
     }
     tape.action(code);
-    if (begins) {
-        runStart = tape.passes();
-        runDaily = false;
-        track.clear();
-    }
+    if (begins)
+        beginRun();
     return begins;
+}
+
+void RunRecorder::beginRun() {
+    if (stopped)
+        return;
+    runStart = tape.passes();
+    runDaily = false;
+    track.clear();
 }
 
 void RunRecorder::place(double playTime, int x, int y) {
@@ -101,6 +114,13 @@ std::optional<RunFile> RunRecorder::takeRun() {
     file.start = runStart;
     file.passes = tape.passes();
     file.body = tape.body();
+    file.exits = exitsTaken;
+    // Taken between passes (a pause left by R or M): the actions end a
+    // pass of their own, of no time, as the replay takes them.
+    if (tape.passOpen()) {
+        file.body += '0';
+        ++file.passes;
+    }
     file.track = runDaily ? track : std::string();
     runStart = -1;
     return file;

@@ -17,9 +17,14 @@ class RunRecorder {
     // The scene set up afresh, the generator seeded with seed; daily: for
     // that day's dive, which begins at this first pass.
     void origin(std::uint32_t seed, const std::string& dailyDate = "");
-    // An action reaching the game in state; only those that change what a
-    // replay does are kept. True when it begins a run.
-    bool action(Action action, GameState state);
+    // An action reaching the game in state, pauseExits: the pause panel's
+    // restart and menu on; only those that change what a replay does are
+    // kept (R and M in a pause only when they leave it). True when it begins
+    // a run.
+    bool action(Action action, GameState state, bool pauseExits = false);
+    // A run begins at the pass under way (a restart from the pause, once
+    // the run it leaves is taken).
+    void beginRun();
     // A run under way paused by the game itself (a stall, lost focus or pad).
     void pause();
     // A pass's inputs are complete: its steering and elapsed milliseconds.
@@ -45,6 +50,9 @@ class RunRecorder {
     std::string dailyDate;
     long long runStart = -1;
     bool runDaily = false;
+    // A pause was left by R or M since the origin: a replay needs the
+    // pause's exits on.
+    bool exitsTaken = false;
     std::string track;
     bool stopped = false;
     bool told = false;

@@ -19,12 +19,14 @@
 #include "DailyDive.h"
 #include "Files.h"
 #include "GameHarness.h"
+#include "RecordFile.h"
 #include "RecordsDialogBox.h"
 #include "RunFile.h"
 #include "RunFolder.h"
 #include "RunRecorder.h"
 #include "RunVerify.h"
 #include "Submarine.h"
+#include "UserDataFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -105,11 +107,23 @@ void menuThenPlay(GameSession& s) {
     s.tap(SDLK_p);
 }
 
+// Pauses a run under way and leaves the pause by key (m or r).
+void leavePause(GameSession& s, int key) {
+    s.tap(SDLK_p);
+    s.passes(10, 17);
+    ASSERT_EQ(s.game.getState(), GameState::Paused);
+    s.tap(key);
+}
+
 struct Case {
     const char* name;
     Script script;
     const char* cause;
     bool daily;
+    // Every file's cause, oldest first, when the session leaves more than one.
+    const char* causes = nullptr;
+    // The run's passes hold a pause left by R or M (the file says exits=1).
+    bool exits = false;
 };
 
 } // namespace
@@ -128,8 +142,22 @@ TEST_P(RecordedRun, IsKeptAndVerifiesAsPlayed) {
     const RunFile file = loaded(runs.back());
     EXPECT_EQ(file.cause, c.cause);
     EXPECT_EQ(file.daily, c.daily);
-    EXPECT_EQ(file.points, live.points);
-    EXPECT_EQ(file.distance, static_cast<int>(live.distance));
+    if (c.causes) {
+        std::string causes;
+        for (const std::string& path : runs)
+            causes += (causes.empty() ? "" : " ") + loaded(path).cause;
+        EXPECT_EQ(causes, c.causes);
+    }
+    // Version 2 only for a file that needs the exits: builds before it
+    // refuse it ("made by a later build") rather than replay it without.
+    EXPECT_EQ(file.exits, c.exits);
+    EXPECT_NE(files::readFile(runs.back()).find(c.exits ? "\nversion=2\n" : "\nversion=1\n"),
+              std::string::npos);
+    // Back in the menu the figures are a fresh run's.
+    if (std::string(c.cause) != "menu") {
+        EXPECT_EQ(file.points, live.points);
+        EXPECT_EQ(file.distance, static_cast<int>(live.distance));
+    }
     std::string out, err;
     EXPECT_EQ(verify(runs.back(), &out, &err), RunVerify::same) << err;
     EXPECT_EQ(out, "distance=" + std::to_string(file.distance) +
@@ -138,6 +166,10 @@ TEST_P(RecordedRun, IsKeptAndVerifiesAsPlayed) {
     // Every file the session left verifies, earlier runs too.
     for (const std::string& path : runs)
         EXPECT_EQ(verify(path), RunVerify::same) << path;
+    // The fixture of the pause's exits the desktop and the page verify alike.
+    const char* to = std::getenv("FATHOMDRIFT_WRITE_EXITS_FIXTURE");
+    if (to && std::string(c.name) == "pause_exits_session")
+        fs::copy_file(runs.back(), to, fs::copy_options::overwrite_existing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, RecordedRun,
@@ -248,7 +280,97 @@ INSTANTIATE_TEST_SUITE_P(Endings, RecordedRun,
                                                   s.passes(77, 17);
                                                   s.tap(SDLK_ESCAPE);
                                               },
-                                              "quit", false}),
+                                              "quit", false},
+                                         // The pause panel's exits (an addition): M and R
+                                         // keep the run left, as it was when left.
+                                         Case{"pause_menu_with_exits",
+                                              [](GameSession& s) {
+                                                  withRunExtras(s);
+                                                  menuThenPlay(s);
+                                                  s.hold(SDLK_RIGHT);
+                                                  s.passes(60, 17);
+                                                  s.release(SDLK_RIGHT);
+                                                  leavePause(s, SDLK_m);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Menu);
+                                                  s.passes(40);
+                                              },
+                                              "menu", false, "menu", true},
+                                         Case{"pause_restart_with_exits",
+                                              [](GameSession& s) {
+                                                  withRunExtras(s);
+                                                  menuThenPlay(s);
+                                                  s.hold(SDLK_UP);
+                                                  s.passes(50, 17);
+                                                  s.release(SDLK_UP);
+                                                  leavePause(s, SDLK_r);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Playing);
+                                                  s.hold(SDLK_RIGHT);
+                                                  s.passes(40);
+                                                  s.release(SDLK_RIGHT);
+                                                  diveIntoFloor(s);
+                                              },
+                                              "crashed", false, "restart crashed", true},
+                                         Case{"pause_menu_then_a_run",
+                                              [](GameSession& s) {
+                                                  withRunExtras(s);
+                                                  menuThenPlay(s);
+                                                  s.passes(30, 17);
+                                                  leavePause(s, SDLK_m);
+                                                  s.passes(100, 16);
+                                                  menuThenPlay(s);
+                                                  s.passes(20, 17);
+                                                  s.tap(SDLK_ESCAPE);
+                                              },
+                                              "quit", false, "menu quit", true},
+                                         Case{"pause_exits_session",
+                                              [](GameSession& s) {
+                                                  // Both exits, then a run to its end: its
+                                                  // file holds them all.
+                                                  withRunExtras(s);
+                                                  menuThenPlay(s);
+                                                  s.hold(SDLK_RIGHT);
+                                                  s.passes(70, 17);
+                                                  s.release(SDLK_RIGHT);
+                                                  leavePause(s, SDLK_r);
+                                                  s.hold(SDLK_UP);
+                                                  s.passes(40, 16);
+                                                  s.release(SDLK_UP);
+                                                  s.tap(SDLK_f);
+                                                  leavePause(s, SDLK_m);
+                                                  menuThenPlay(s);
+                                                  s.hold(SDLK_RIGHT);
+                                                  s.passes(50, 17);
+                                                  s.release(SDLK_RIGHT);
+                                                  diveIntoFloor(s);
+                                              },
+                                              "crashed", false, "restart menu crashed", true},
+                                         Case{"daily_pause_exits",
+                                              [](GameSession& s) {
+                                                  withRunExtras(s);
+                                                  s.game.startDaily("2027-01-04");
+                                                  s.passes(40, 17);
+                                                  // R dives again, afresh, as after its end.
+                                                  leavePause(s, SDLK_r);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Playing);
+                                                  ASSERT_EQ(s.game.getDailyDate(), "2027-01-04");
+                                                  s.passes(30, 17);
+                                                  leavePause(s, SDLK_m);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Menu);
+                                                  ASSERT_EQ(s.game.getDailyDate(), "");
+                                              },
+                                              "menu", true, "restart menu", true},
+                                         Case{"classic_pause_ignores_m",
+                                              [](GameSession& s) {
+                                                  // Without the exits M does nothing in a
+                                                  // pause, and is not kept.
+                                                  menuThenPlay(s);
+                                                  s.passes(30, 17);
+                                                  leavePause(s, SDLK_m);
+                                                  ASSERT_EQ(s.game.getState(), GameState::Paused);
+                                                  s.tap(SDLK_p);
+                                                  diveIntoFloor(s);
+                                              },
+                                              "crashed", false, "crashed", false}),
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
@@ -321,13 +443,16 @@ TEST(RunFiles, AMinuteOfASessionVerifiesInTime) {
         fs::copy_file(runs.back(), to, fs::copy_options::overwrite_existing);
 }
 
-// The fixture the page's build verifies under node too: both give the
-// answer kept beside it.
-TEST(RunFiles, TheSharedFixtureGivesItsKeptAnswer) {
+// The fixtures the page's build verifies under node too (tools/web-test.sh):
+// both give the answer kept beside each. minute is format version 1, made
+// before the exits were kept; pause-exits holds both exits (version 2).
+TEST(RunFiles, TheSharedFixturesGiveTheirKeptAnswers) {
     const std::string dir = "../tests/web/runs/";
-    std::string out, err;
-    EXPECT_EQ(verify(dir + "minute.fdrun", &out, &err), RunVerify::same) << err;
-    EXPECT_EQ(out, files::readFile(dir + "minute.verify"));
+    for (const char* name : {"minute", "pause-exits"}) {
+        std::string out, err;
+        EXPECT_EQ(verify(dir + name + ".fdrun", &out, &err), RunVerify::same) << name << err;
+        EXPECT_EQ(out, files::readFile(dir + name + ".verify")) << name;
+    }
 }
 
 TEST(RunFiles, ADailyDiveIsTheSameSeaInEveryHome) {
@@ -420,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& t) { return t.substr(0, t.find("---") + 40); }, 65,
                 "passes where the header says"},
         Hostile{"later_version",
-                [](const std::string& t) { return replaced(t, "version=1", "version=2"); }, 65,
+                [](const std::string& t) { return replaced(t, "version=1", "version=3"); }, 65,
                 "later build"},
         Hostile{"other_rules",
                 [](const std::string& t) { return replaced(t, "rules=1", "rules=7"); }, 65,
@@ -456,6 +581,48 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 65, "daily"}),
     [](const testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+// A run left from the pause by M: its file says exits=1 in format version 2,
+// which builds before it refuse; a reader takes exits= only from a version 2
+// file, so a version 1 file means the same to every build.
+TEST(RunFiles, TheExitsAreTakenOnlyAsTheFilesVersionSays) {
+    const std::string home = freshHome();
+    const auto runs = play(home, 606, [](GameSession& s) {
+        withRunExtras(s);
+        menuThenPlay(s);
+        s.passes(45, 17);
+        leavePause(s, SDLK_m);
+    });
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string text = files::readFile(runs[0]);
+    ASSERT_NE(text.find("\nexits=1\n"), std::string::npos) << text;
+    const struct {
+        const char* name;
+        std::string content;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"as written", text, RunVerify::same, ""},
+        // Replayed without the exits, the M does nothing: the run is quit.
+        {"version 1 naming exits", replaced(text, "version=2", "version=1"), RunVerify::differs,
+         "cause menu on file, quit replayed"},
+        {"version 2 without exits", replaced(text, "exits=1\n", ""), RunVerify::differs,
+         "cause menu on file, quit replayed"},
+        {"exits neither 0 nor 1", replaced(text, "exits=1", "exits=yes"), RunVerify::unreadable,
+         "neither 0 nor 1"},
+        {"a later version", replaced(text, "version=2", "version=3"), RunVerify::unreadable,
+         "later build"},
+        {"an unknown cause", replaced(text, "cause=menu", "cause=left"), RunVerify::unreadable,
+         "not a way a run ends"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = harness::tempPath("exits.fdrun");
+        files::writeFile(path, c.content);
+        std::string err;
+        EXPECT_EQ(verify(path, nullptr, &err), c.code) << c.name << ": " << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.name << ": " << err;
+    }
+}
 
 TEST(RunFiles, AFolderOrAFifoIsRefusedWithoutWaiting) {
     const std::string dir = harness::tempPath("a-folder.fdrun");
@@ -504,6 +671,75 @@ TEST(RunFiles, TheFolderKeepsTheBestAndTheLastHundred) {
     folder.keep(run, 1900000100, why);
     EXPECT_TRUE(fs::exists(home + "runs/notes.txt"));
 }
+
+// A long session's tape (its tenth run carries the runs before it) is far
+// over a record's bound: kept and read back all the same, to the run files'.
+TEST(RunFiles, TheFolderKeepsALongSessionsRun) {
+    const std::string home = freshHome();
+    RunFolder folder(home + "highscore.log");
+    RunTapeWriter tape;
+    for (int i = 0; i < 60000; ++i)
+        tape.pass(16 + i % 2, i % 3 - 1.0, (i / 3) % 3 - 1.0);
+    RunFile run;
+    run.passes = tape.passes();
+    run.body = tape.body();
+    run.cause = "quit";
+    run.check = "0000000000000000";
+    ASSERT_GT(run.text().size(), 2 * RecordFile::maxSize);
+    std::string why;
+    const std::string name = folder.keep(run, 1800000000, why);
+    ASSERT_FALSE(name.empty()) << why;
+    RunFile read;
+    EXPECT_TRUE(folder.load(name, read, why)) << why;
+    EXPECT_EQ(read.body, run.body);
+}
+
+#ifndef _WIN32
+// runs/ is reached as the record is: through the record's folder held open
+// since start-up, so a folder swapped in under its path later gets nothing;
+// and runs/ itself is never a link.
+TEST(RunFiles, TheRunsFolderIsReachedThroughTheHeldRecordFolder) {
+    const fs::path root = harness::tempPath("held");
+    fs::create_directories(root / "home");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
+    std::string reason;
+    const std::string record = UserDataFolder::prepare("game", reason) + "highscore.log";
+    old ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(record, (root / "home" / "game" / "highscore.log").string()) << reason;
+    fs::rename(root / "home" / "game", root / "home" / "kept");
+    fs::create_directories(root / "home" / "game");
+
+    RunFolder folder(record);
+    RunFile run;
+    run.passes = 1;
+    run.body = "0";
+    run.cause = "quit";
+    run.check = "0000000000000000";
+    std::string why;
+    const std::string name = folder.keep(run, 1800000000, why);
+    ASSERT_FALSE(name.empty()) << why;
+    EXPECT_TRUE(fs::is_regular_file(root / "home" / "kept" / "runs" / name));
+    EXPECT_FALSE(fs::exists(root / "home" / "game" / "runs"));
+    EXPECT_EQ(fs::status(root / "home" / "kept" / "runs").permissions() & fs::perms::all,
+              fs::perms::owner_all);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+    RunFile read;
+    EXPECT_TRUE(folder.load(name, read, why)) << why;
+
+    // runs/ made a link elsewhere: nothing written there, nothing read.
+    fs::rename(root / "home" / "kept" / "runs", root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", root / "home" / "kept" / "runs");
+    EXPECT_EQ(folder.keep(run, 1800000100, why), "");
+    EXPECT_EQ(why, "runs is not a folder");
+    EXPECT_TRUE(folder.names().empty());
+    EXPECT_FALSE(folder.load(name, read, why));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "elsewhere"), fs::directory_iterator()),
+              1);
+    fs::remove_all(root);
+}
+#endif
 
 TEST(RunFiles, RecordingStopsAfterAnHourAndSaysSoOnce) {
     RunRecorder recorder;

@@ -61,15 +61,18 @@ fi
 echo "== run files verified under node as on the desktop"
 runs=tests/web/runs
 verify_node() { (cd build-web && node fathomdrift_verify.js "$1") 2>"$trace/verify-err"; }
-verify_node "../$runs/minute.fdrun" >"$trace/verify"
-code=$?
-if [ "$code" -eq 0 ] && diff -u "$runs/minute.verify" "$trace/verify"; then
-  echo "PASS a minute's run file verifies under node with the desktop's answer"
-else
-  echo "FAIL the run file under node (exit $code) differs from the desktop's answer"
-  cat "$trace/verify-err"
-  status=1
-fi
+# minute: format version 1; pause-exits: version 2, the pause's R and M taken.
+for fixture in minute pause-exits; do
+  verify_node "../$runs/$fixture.fdrun" >"$trace/verify"
+  code=$?
+  if [ "$code" -eq 0 ] && diff -u "$runs/$fixture.verify" "$trace/verify"; then
+    echo "PASS the run file $fixture verifies under node with the desktop's answer"
+  else
+    echo "FAIL the run file $fixture under node (exit $code) differs from the desktop's answer"
+    cat "$trace/verify-err"
+    status=1
+  fi
+done
 sed 's/^points=.*/points=99/' "$runs/minute.fdrun" >"$trace/altered.fdrun"
 head -c 300 "$runs/minute.fdrun" >"$trace/cut.fdrun"
 for expected in "altered 1" "cut 65"; do

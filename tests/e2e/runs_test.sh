@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Run files on the real binary: a run into the sea floor leaves a run file
 # in runs/ beside the record, and so does a daily dive started by D;
-# `--verify` (headless, no display) confirms each with the run's figures;
+# so does a run left from the pause by M; `--verify` (headless, no display)
+# confirms each with the run's figures;
 # the same file altered is found to differ, and a file that is no run is
 # refused; the records panel shows from the menu.
 set -uo pipefail
@@ -54,12 +55,36 @@ e2e_key b
 wait_panel main_panel menu-after-records >/dev/null || exit 1
 grep -qx 'runs=2' "$layout/resources/stats.log" || e2e_fail "stats.log does not count the two runs"
 e2e_log "ok: the records panel shows; stats.log counts the two runs"
+
+# A run left from the pause by M (the pause's exits, an addition): kept as
+# cause=menu with exits=1, confirmed by --verify below. A run that ends
+# before its pause is restarted.
+e2e_key p
+for try in 1 2 3; do
+    e2e_key f p
+    shot=$(wait_panel paused_or_crashed "paused") || exit 1
+    paused_panel "$shot" && break
+    e2e_key r
+done
+paused_panel "$shot" || e2e_fail "every run ended before its pause"
+e2e_key m
+wait_panel main_panel "M from the pause" >/dev/null || exit 1
+left_file() { grep -lx 'cause=menu' "$runs"/*.fdrun 2>/dev/null | tail -n 1; }
+e2e_wait_until "$E2E_DEADLINE" sh -c "grep -qlx 'cause=menu' '$runs'/*.fdrun 2>/dev/null" ||
+    e2e_fail "no run file with cause=menu after M from the pause"
+left=$(left_file)
+grep -qx 'exits=1' "$left" || e2e_fail "the run left by M does not say exits=1: $(head -n 15 "$left")"
+e2e_log "ok: M from the pause left $(basename "$left")"
 quit_game "after the runs"
 
 # Headless: no display at all.
 verify() { (cd "$layout/build" && DISPLAY= "$bin" --verify "$1" >"$E2E_TMP/verify.out" 2>"$E2E_TMP/verify.err"); }
 verify "$daily"
 e2e_expect_equal "--verify of the daily run file: exit code" 0 $?
+verify "$left"
+e2e_expect_equal "--verify of the run left by M: exit code" 0 $?
+grep -qx 'cause=menu' "$E2E_TMP/verify.out" ||
+    e2e_fail "--verify of the run left by M: $(cat "$E2E_TMP/verify.out" "$E2E_TMP/verify.err")"
 verify "$file"
 code=$?
 e2e_expect_equal "--verify of the run file: exit code" 0 "$code"
