@@ -142,7 +142,19 @@ bool BaseEngine::runPass() {
         return false;
     gameStep();
     render();
+    if (!firstFrameTasks.empty() && window.hasShownFrame()) {
+        // A task may queue another; that one waits for the next pass.
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(firstFrameTasks);
+        for (std::function<void()>& task : tasks)
+            task();
+    }
     return true;
+}
+
+void BaseEngine::afterFirstFrame(std::function<void()> task) {
+    if (task)
+        firstFrameTasks.push_back(std::move(task));
 }
 
 void BaseEngine::shutDown() {

@@ -88,6 +88,10 @@ class BaseEngine {
 
     // One pass of the main loop; false when the window was closed (run returns).
     bool runPass();
+    // Start-up work the first frame does not need: run once, in order,
+    // right after the pass that first updates the window (before the loop
+    // waits for the next pass, so in time it would spend idle).
+    void afterFirstFrame(std::function<void()> task);
 
     // Object list walks and screen-update bookkeeping.
     void eraseObjects();
@@ -175,6 +179,7 @@ class BaseEngine {
     ObjectList objects;
     ScreenUpdates updates;
     EngineDrawing drawing;
+    std::vector<std::function<void()>> firstFrameTasks;
 };
 
 template <class F> void BaseEngine::drawInChangedParts(const SDL_Rect& area, F&& draw) {

@@ -145,6 +145,7 @@ void EngineWindow::update(int count, SDL_Rect* rects) {
         presenter->present(kept, clippedRects.data());
     else
         SDL_UpdateRects(screen, kept, clippedRects.data());
+    shownFrame = shownFrame || kept > 0;
     if (updateObserver)
         updateObserver(kept, clippedRects.data());
 }
@@ -154,6 +155,7 @@ void EngineWindow::updateWhole() {
         presenter->presentWhole();
     else
         SDL_UpdateRect(screen, 0, 0, width, height);
+    shownFrame = true;
     if (updateObserver) {
         SDL_Rect whole = {0, 0, static_cast<Uint16>(width), static_cast<Uint16>(height)};
         updateObserver(1, &whole);

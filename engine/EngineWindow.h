@@ -40,6 +40,8 @@ class EngineWindow {
     void update(int count, SDL_Rect* rects);
     void updateWhole();
     void setUpdateObserver(std::function<void(int count, const SDL_Rect* rects)> observer);
+    // Whether any update has reached the window yet.
+    bool hasShownFrame() const { return shownFrame; }
 
     // The screen is held locked while render draws, where it has to be.
     void lock();
@@ -66,6 +68,7 @@ class EngineWindow {
     SDL_Surface* screen = nullptr;
     SDL_Surface* background = nullptr;
     bool screenLocked = false;
+    bool shownFrame = false;
     std::function<void(int count, const SDL_Rect* rects)> updateObserver;
     std::vector<SDL_Rect> clippedRects;
     std::unique_ptr<Presenter> presenter;

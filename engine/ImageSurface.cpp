@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "DataFile.h"
 #include "FastBlit.h"
@@ -103,6 +104,17 @@ int ImageSurface::blitTo(SDL_Surface* target, int srcX, int srcY, int dstX, int 
     SDL_Rect destination = {static_cast<Sint16>(dstX), static_cast<Sint16>(dstY),
                             static_cast<Uint16>(width), static_cast<Uint16>(height)};
     return fastBlit(surface, &source, target, &destination);
+}
+
+bool ImageSurface::checkPng(const char* path) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    DataFile file;
+    if (!path || !file.read(path))
+        return false;
+    const std::vector<unsigned char>& bytes = file.bytes();
+    return bytes.size() > sizeof signature &&
+           std::memcmp(bytes.data(), signature, sizeof signature) == 0 &&
+           PictureBound::allows(bytes.data(), bytes.size());
 }
 
 bool ImageSurface::require(const char* path) {

@@ -12,6 +12,10 @@ class ImageSurface {
     // Loads the picture if it is not loaded yet; on failure prints one line naming
     // the file on stderr. Used to check every class picture before the scene exists.
     bool require(const char* path);
+    // A regular PNG file within the size bound whose chunks lie whole up to
+    // its end: what is left to go wrong is its compressed data, which only
+    // decoding finds. Reads the file, decodes nothing.
+    static bool checkPng(const char* path);
     int width() const { return surface ? surface->w : 0; }
     int height() const { return surface ? surface->h : 0; }
 

@@ -86,12 +86,22 @@ MyProjectMain::~MyProjectMain() {
 }
 
 int MyProjectMain::setUpGame() {
-    // Every class picture up front, so no object is ever sized from a
-    // missing one.
-    if (!ClassPictures::loadAll()) {
+    // Every class picture up front (or checked, where it may wait), so no
+    // object is ever sized from a missing one.
+    if (!(picturesAfterFirstFrame ? ClassPictures::loadForFirstFrame()
+                                  : ClassPictures::loadAll())) {
         setupFailed = true;
         return 1;
     }
+    if (picturesAfterFirstFrame)
+        // In the menu's first idle moment; a mine made before then loads
+        // its pictures itself.
+        afterFirstFrame([this] {
+            if (!ClassPictures::loadRest()) {
+                setupFailed = true;
+                setExitCode(0);
+            }
+        });
     if (!additionsChosen)
         applyAdditions(AdditionSettings::from(records.settings()));
     // What the scene is built from: a run's file starts here (a playback's

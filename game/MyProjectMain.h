@@ -62,8 +62,14 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // the sound (0: the next pass may, -1: only input or a state change
     // will). Only while the game clock stands still.
     int quietFor() const;
-    // Start-up could not build the scene (a class picture is missing).
+    // Start-up could not build the scene (a class picture is missing), or
+    // a picture left for after the first frame did not load: the loop then
+    // ends after that pass.
     bool hasSetupFailed() const { return setupFailed; }
+    // Before start: pictures not drawn before a run (the explosion strip)
+    // are only checked at start-up and decoded right after the first frame
+    // (ClassPictures::loadForFirstFrame); off, every one loads up front.
+    void loadPicturesAfterFirstFrame(bool on) { picturesAfterFirstFrame = on; }
     const std::string& getFontPath() const { return fontPath; }
 
     // Settings, before start. An empty highscore path keeps no record.
@@ -149,6 +155,7 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     std::string fontPath = DataFolder::file(config::files::font);
     // Set when start-up could not build the scene (a class picture is missing).
     bool setupFailed = false;
+    bool picturesAfterFirstFrame = false;
     // A key came since the last step: its pass is drawn even on a stopped clock.
     bool keySinceStep = false;
     RunRecorder recorder;

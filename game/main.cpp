@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
     WindowIdentity::nameClass(windowClass, applicationId);
 
     MyProjectMain game;
+    // The first frame shows sooner; a picture broken in its data is found
+    // a pass later, with the same line and exit code.
+    game.loadPicturesAfterFirstFrame(true);
     StartUp startUp(game);
     startUp.mute(options.mute);
     if (!DataFolder::isBuildTree()) {
@@ -161,6 +164,8 @@ int main(int argc, char** argv) {
         code = game.run();
     }
     game.shutDown();
+    if (code == 0 && game.hasSetupFailed())
+        code = BaseEngine::setUpFailed;
     if (code != 0)
         showStartFailure();
     // Ended by a signal, in order and with the record kept: 128 + its number.

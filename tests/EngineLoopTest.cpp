@@ -329,6 +329,28 @@ TEST_F(EngineLoop, FirstPassRedrawsAndUpdatesTheWholeWindow) {
     EXPECT_FALSE(inside(engine).wholeRedrawNeeded);
 }
 
+TEST_F(EngineLoop, FirstFrameTasksRunOnceRightAfterThePassThatFirstUpdatesTheWindow) {
+    // A pass that draws nothing shows no frame: the task waits.
+    inside(engine).redrawNeeded = false;
+    engine.afterFirstFrame([this] {
+        engine.calls.push_back("task");
+        engine.afterFirstFrame([this] { engine.calls.push_back("queued by the task"); });
+    });
+    pass();
+    EXPECT_EQ(engine.calls, (Log{"step", "render"}));
+    engine.calls.clear();
+    inside(engine).redrawNeeded = true;
+    pass();
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(engine.calls, (Log{"step", "render", "task"}));
+    engine.calls.clear();
+    pass();
+    EXPECT_EQ(engine.calls, (Log{"step", "render", "queued by the task"}));
+    engine.calls.clear();
+    pass();
+    EXPECT_EQ(engine.calls, (Log{"step", "render"}));
+}
+
 TEST_F(EngineLoop, NothingIsDrawnWithoutARedrawRequest) {
     settle();
     list({probe("a")});

@@ -19,7 +19,7 @@ std::vector<ClassPictures::Entry> ClassPictures::all() {
         {files::mine, &NavalMine::mineImage},
         {files::chain, &NavalMine::chainImage},
         {files::lights, &NavalMine::lightsImage},
-        {files::explosion, &NavalMine::explosionImage},
+        {files::explosion, &NavalMine::explosionImage, true},
         {files::flare, &Flare::image},
         {files::torpedo, &Torpedo::image},
         {files::shark, &Shark::image},
@@ -42,4 +42,19 @@ bool ClassPictures::loadAll() {
         if (!entry.image->require(DataFolder::file(entry.file).c_str()))
             return false;
     return true;
+}
+
+bool ClassPictures::loadForFirstFrame() {
+    for (const Entry& entry : all()) {
+        const std::string path = DataFolder::file(entry.file);
+        if (entry.afterFirstFrame && !entry.image->loaded && ImageSurface::checkPng(path.c_str()))
+            continue;
+        if (!entry.image->require(path.c_str()))
+            return false;
+    }
+    return true;
+}
+
+bool ClassPictures::loadRest() {
+    return loadAll();
 }

@@ -3,7 +3,8 @@
 # at once with exit code 1 and one line naming SDL's error; without a class
 # picture it ends in order with exit code 3 and a line naming the file; a
 # picture over the size bound (a 16000 x 16000 PNG of a few KB) ends it the
-# same way, refused before it is decoded.
+# same way, refused before it is decoded. The explosion strip, decoded after
+# the first frame, ends it with the same line and code.
 # Run from the build directory (beside resources/).
 set -uo pipefail
 bin=$(realpath "${1:?usage: startup_test.sh path/to/fathomdrift}")
@@ -29,6 +30,41 @@ code=0
 e2e_expect_equal "exit code without coin.png" 3 "$code"
 grep -Fq "../resources/coin.png" "$E2E_TMP/err" ||
     e2e_fail "no message naming coin.png: $(cat "$E2E_TMP/err")"
+
+# The explosion strip is decoded after the first frame (only its file is
+# checked before): missing or cut, start-up still ends before any window
+# update; broken in its compressed data (its chunks whole), the first frame
+# is shown and the game ends right after it, with the same line and code.
+cp ../resources/explosion.png "$E2E_TMP/explosion.png"
+cp ../resources/coin.png "$E2E_TMP/coin.png"
+cp "$E2E_TMP/coin.png" "$layout/resources/coin.png"
+for broken in missing cut data; do
+    rm -f "$layout/resources/explosion.png"
+    case $broken in
+    cut) head -c 100000 "$E2E_TMP/explosion.png" >"$layout/resources/explosion.png" ;;
+    data) python3 - "$E2E_TMP/explosion.png" "$layout/resources/explosion.png" <<'PY' ;;
+import sys
+d = bytearray(open(sys.argv[1], "rb").read())
+for i in range(200000, 200400):
+    d[i] ^= 0x5A
+open(sys.argv[2], "wb").write(d)
+PY
+    esac
+    code=0
+    rm -f "$E2E_TMP/updates"
+    (cd "$layout/build" && SDL_VIDEODRIVER=dummy FATHOMDRIFT_UPDATE_LOG="$E2E_TMP/updates" \
+        timeout 60 "$bin" >"$E2E_TMP/out" 2>"$E2E_TMP/err") || code=$?
+    e2e_expect_equal "exit code with the explosion strip $broken" 3 "$code"
+    e2e_expect_equal "last line with the explosion strip $broken" \
+        "Unable to load picture: ../resources/explosion.png" "$(grep -v '^libpng' "$E2E_TMP/err" | tail -n 1)"
+    frames=$(wc -l <"$E2E_TMP/updates")
+    if [ "$broken" = data ]; then
+        e2e_expect_equal "window updates with the explosion strip $broken" 1 "$frames"
+    else
+        e2e_expect_equal "window updates with the explosion strip $broken" 0 "$frames"
+    fi
+done
+cp "$E2E_TMP/explosion.png" "$layout/resources/explosion.png"
 
 # A small file that decodes to 16000 x 16000 pixels (1-bit grey, all black;
 # 1 GB as the game's 32-bit pixels) in place of coin.png.
