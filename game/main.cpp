@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
 
     int code = startUp.start();
     if (code == 0) {
-        WindowIdentity::setIcon(windowIcons);
+        // Docks read the icon whenever it comes; the first frame need not wait.
+        game.afterFirstFrame([] { WindowIdentity::setIcon(windowIcons); });
         // --daily: the day's dive begins at once (today's in UTC).
         if (options.daily)
             game.startDaily(options.date.empty() ? DailyDive::dateAt(std::time(nullptr))

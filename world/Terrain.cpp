@@ -109,14 +109,22 @@ bool Terrain::initialise() {
     getUpdateRect(&currentRect);
     getUpdateRect(&nextRect);
 
-    const bool madeCurrent = createChunkSurface(currentSurface);
-    const bool madeNext = createChunkSurface(nextSurface);
+    // The write-through of the first two waits until the window shows its
+    // first frame: before it, the open water is only read, and reading
+    // untouched pages costs far less than writing them.
+    const bool madeCurrent = createChunkSurface(currentSurface, false);
+    const bool madeNext = createChunkSurface(nextSurface, false);
     if (!(madeCurrent && madeNext)) {
         makeInert();
         return false;
     }
     drawChunk(currentSurface, currentPointY.data());
     drawChunk(nextSurface, nextPointY.data());
+    if (engine)
+        engine->afterFirstFrame([this, alive = std::weak_ptr<int>(lifeToken)] {
+            if (alive.lock())
+                settleChunkPages();
+        });
     ready = true;
     return ready;
 }
@@ -151,7 +159,7 @@ void Terrain::generateProfile(double* y, int& top, double startY, double endY) {
     y[pointCount - 1] = layerHeight;
 }
 
-bool Terrain::createChunkSurface(SDL_Surface*& surface) {
+bool Terrain::createChunkSurface(SDL_Surface*& surface, bool writeThrough) {
     if (failChunkSurfaces > 0) {
         --failChunkSurfaces;
         surface = nullptr;
@@ -165,9 +173,23 @@ bool Terrain::createChunkSurface(SDL_Surface*& surface) {
     // profile would first be written when the surface is cleared for reuse,
     // hundreds of page faults in the middle of play. Writing the zeros now
     // takes them while the layer is made.
-    if (surface && surface->pixels)
+    if (writeThrough && surface && surface->pixels)
         std::memset(surface->pixels, 0, static_cast<size_t>(surface->h) * surface->pitch);
     return surface != nullptr;
+}
+
+void Terrain::settleChunkPages() {
+    for (SDL_Surface* surface : {currentSurface, nextSurface}) {
+        if (!surface || !surface->pixels)
+            continue;
+        // A byte a page, written as it is: the content stays, the page is
+        // the process's own from now on.
+        auto* bytes = static_cast<volatile unsigned char*>(surface->pixels);
+        const size_t size = static_cast<size_t>(surface->h) * surface->pitch;
+        for (size_t at = 0; at < size; at += 4096)
+            bytes[at] = bytes[at];
+        bytes[size - 1] = bytes[size - 1];
+    }
 }
 
 namespace {

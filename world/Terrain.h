@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <memory>
 #include <vector>
 
 #include "ChunkPainter.h"
@@ -35,7 +36,12 @@ class Terrain : public DisplayableObject, public IObservable {
     void scroll(bool moving);
     // Where the current chunk stands, as a run begins.
     void placeAt(double chunkOffset) { offset = chunkOffset; }
-    bool createChunkSurface(SDL_Surface*& surface);
+    // writeThrough: its pages are written at once (see the source).
+    bool createChunkSurface(SDL_Surface*& surface, bool writeThrough = true);
+    // Writes every page of both chunk surfaces (each byte as it is), as a
+    // new surface's write-through would; the first two wait for this until
+    // after the first frame.
+    void settleChunkPages();
     void drawChunk(SDL_Surface* surface, const double* y);
 
     // Paints each new chunk over later passes from now on: a regeneration
@@ -113,6 +119,8 @@ class Terrain : public DisplayableObject, public IObservable {
     // that could be drawn or read.
     void makeInert();
 
+    // Outlived by nothing that asked the engine to call back.
+    std::shared_ptr<int> lifeToken = std::make_shared<int>(0);
     Uint32 colour;
     Uint32 segmentCount;
     int layerHeight;
