@@ -6,8 +6,9 @@
 #include "MixerSoundPlayer.h"
 #include "SettingsTable.h"
 
-void GameSound::open(bool soundOn) {
-    if (!player && !muteThisRun) {
+void GameSound::open(bool soundOn, bool deviceLater) {
+    devicePending = deviceLater && !player && !muteThisRun;
+    if (!player && !muteThisRun && !devicePending) {
         auto mixer = std::make_unique<MixerSoundPlayer>();
         mixer->open(folder);
         player = std::move(mixer);
@@ -17,6 +18,21 @@ void GameSound::open(bool soundOn) {
         player->setLevels(gainOf(music), gainOf(effects));
     sounds.attach(player.get());
     sounds.begin();
+}
+
+void GameSound::openDevice(GameState state) {
+    if (!devicePending)
+        return;
+    devicePending = false;
+    auto mixer = std::make_unique<MixerSoundPlayer>();
+    mixer->open(folder);
+    player = std::move(mixer);
+    player->setLevels(gainOf(music), gainOf(effects));
+    // Muted or not as the player has chosen meanwhile.
+    sounds.attach(player.get());
+    sounds.begin();
+    if (state != GameState::Menu)
+        sounds.stateChanged(GameState::Menu, state);
 }
 
 void GameSound::close() {

@@ -20,8 +20,13 @@ class GameSound {
     void muteForThisRun() { muteThisRun = true; }
 
     // Opens the device (none at all when muted for this run) and starts,
-    // silent unless soundOn.
-    void open(bool soundOn);
+    // silent unless soundOn. deviceLater: the mixer's device is left for
+    // openDevice (a player a test installed opens at once all the same).
+    void open(bool soundOn, bool deviceLater = false);
+    // The device open left for later: opened now, and what the game's
+    // state calls for begins, as if it had been open all along (what was
+    // asked for meanwhile is not heard).
+    void openDevice(GameState state);
     // The device closes here, before SDL itself shuts down.
     void close();
     // On and off; true when now on.
@@ -43,6 +48,7 @@ class GameSound {
     std::unique_ptr<ISoundPlayer> player;
     std::string folder = DataFolder::file(config::files::soundFolder);
     bool muteThisRun = false;
+    bool devicePending = false;
     int music = 100;
     int effects = 100;
 };

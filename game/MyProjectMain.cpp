@@ -117,7 +117,9 @@ int MyProjectMain::setUpGame() {
     // Sound, bindings and the pad's dead zone, from the settings read once.
     Settings& settings = records.settings();
     sound.setLevels(settings.whole(Setting::MusicVolume), settings.whole(Setting::EffectsVolume));
-    sound.open(settings.isOn(Setting::Sound));
+    sound.open(settings.isOn(Setting::Sound), soundAfterFirstFrame);
+    if (soundAfterFirstFrame)
+        afterFirstFrame([this] { sound.openDevice(flow.state()); });
     flow.showAdditions();
     inputMap.load(settings.file());
     controls.setDeadZone(settings.number(Setting::PadDeadZone));

@@ -70,6 +70,9 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // are only checked at start-up and decoded right after the first frame
     // (ClassPictures::loadForFirstFrame); off, every one loads up front.
     void loadPicturesAfterFirstFrame(bool on) { picturesAfterFirstFrame = on; }
+    // Before start: the sound device (and on Linux the mixer library, which
+    // the game loads itself) opens right after the first frame.
+    void openSoundAfterFirstFrame(bool on) { soundAfterFirstFrame = on; }
     const std::string& getFontPath() const { return fontPath; }
 
     // Settings, before start. An empty highscore path keeps no record.
@@ -156,6 +159,7 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // Set when start-up could not build the scene (a class picture is missing).
     bool setupFailed = false;
     bool picturesAfterFirstFrame = false;
+    bool soundAfterFirstFrame = false;
     // A key came since the last step: its pass is drawn even on a stopped clock.
     bool keySinceStep = false;
     RunRecorder recorder;

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     // The first frame shows sooner; a picture broken in its data is found
     // a pass later, with the same line and exit code.
     game.loadPicturesAfterFirstFrame(true);
+    game.openSoundAfterFirstFrame(true);
     StartUp startUp(game);
     startUp.mute(options.mute);
     if (!DataFolder::isBuildTree()) {
