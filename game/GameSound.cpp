@@ -7,13 +7,15 @@
 #include "SettingsTable.h"
 
 void GameSound::open(bool soundOn, bool deviceLater) {
-    devicePending = deviceLater && !player && !muteThisRun;
+    devicePending = deviceLater && !muteThisRun;
     if (!player && !muteThisRun && !devicePending) {
         auto mixer = std::make_unique<MixerSoundPlayer>();
         mixer->open(folder);
         player = std::move(mixer);
     }
     sounds.setMuted(muteThisRun || !soundOn);
+    if (devicePending)
+        return;
     if (player)
         player->setLevels(gainOf(music), gainOf(effects));
     sounds.attach(player.get());
@@ -24,9 +26,11 @@ void GameSound::openDevice(GameState state) {
     if (!devicePending)
         return;
     devicePending = false;
-    auto mixer = std::make_unique<MixerSoundPlayer>();
-    mixer->open(folder);
-    player = std::move(mixer);
+    if (!player) {
+        auto mixer = std::make_unique<MixerSoundPlayer>();
+        mixer->open(folder);
+        player = std::move(mixer);
+    }
     player->setLevels(gainOf(music), gainOf(effects));
     // Muted or not as the player has chosen meanwhile.
     sounds.attach(player.get());

@@ -20,8 +20,8 @@ class GameSound {
     void muteForThisRun() { muteThisRun = true; }
 
     // Opens the device (none at all when muted for this run) and starts,
-    // silent unless soundOn. deviceLater: the mixer's device is left for
-    // openDevice (a player a test installed opens at once all the same).
+    // silent unless soundOn. deviceLater: the device (or the player a test
+    // installed) is left for openDevice.
     void open(bool soundOn, bool deviceLater = false);
     // The device open left for later: opened now, and what the game's
     // state calls for begins, as if it had been open all along (what was

@@ -457,6 +457,45 @@ TEST(SoundSetting, ReadsWhatWasWrittenAndDefaultsToOn) {
               RecordFile::Outcome::Failed);
 }
 
+// On the desktop the device opens right after the first frame: nothing is
+// asked of it before, then what the state calls for, as if it had been open
+// all along (the menu's loop, or a run's that began before the first frame).
+TEST(SoundDevice, OpensAfterTheFirstFrameWithWhatTheStateCallsFor) {
+    for (bool runFirst : {false, true}) {
+        SCOPED_TRACE(runFirst ? "a run begun in the first pass" : "the menu");
+        harness::initVideo();
+        harness::useControlledClock();
+        harness::setTicks(1000);
+        harness::drainEvents();
+        MyProjectMain game;
+        game.setHighscorePath(harness::tempPath("highscore.log"));
+        auto recorder = std::make_unique<RecordingSoundPlayer>();
+        RecordingSoundPlayer& player = *recorder;
+        game.setSoundPlayer(std::move(recorder));
+        game.useAdditions(AdditionSettings::classicOnly());
+        game.openSoundAfterFirstFrame(true);
+        ASSERT_EQ(game.start("Fathomdrift", 1100, 750, "../resources/NotoSans-Regular.ttf", 20), 0);
+        EXPECT_TRUE(player.log.empty());
+        if (runFirst)
+            harness::pushKeyDown(kP);
+        harness::advance(16);
+        game.runPass();
+        if (runFirst) {
+            EXPECT_EQ(loopState(player, Sound::RunBed), Loop::Running);
+            EXPECT_EQ(loopState(player, Sound::MenuBed), Loop::Stopped);
+        } else {
+            EXPECT_EQ(loopState(player, Sound::MenuBed), Loop::Running);
+            EXPECT_EQ(loopState(player, Sound::RunBed), Loop::Stopped);
+        }
+        harness::pushKeyUp(kP);
+        harness::advance(16);
+        game.runPass();
+        EXPECT_EQ(loopState(player, runFirst ? Sound::RunBed : Sound::MenuBed), Loop::Running);
+        game.shutDown();
+        harness::drainEvents();
+    }
+}
+
 TEST(PingRhythm, QuickensWithNearnessWithinBounds) {
     const struct {
         double distance;
