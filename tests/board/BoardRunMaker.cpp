@@ -1,9 +1,9 @@
 // Plays daily dives in headless sessions and keeps their run files: the
 // board's tests send real recorded play, not files made by hand.
 //   BoardRunMaker OUTDIR DATE COUNT [MINUTES]
-// writes OUTDIR/run-0.fdrun ... each a different dive of DATE: some steps
-// ahead, then down into the sea floor (or, with MINUTES, that long of
-// steering up and down before the dive).
+// writes OUTDIR/run-0.fdrun ... each a different dive of DATE (a free run
+// with DATE "free"): some passes ahead, then down into the sea floor (with
+// MINUTES, that long of steering up and down before).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
             if (s.startResult != 0)
                 return 1;
             s.passes(5 + k);
-            s.game.startDaily(date);
+            if (date == "free")
+                s.tap(SDLK_p);
+            else
+                s.game.startDaily(date);
             s.pass();
             // Ahead for a while, weaving for the minutes asked, then down.
             const int weave = static_cast<int>(minutes * 60 * 60);
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
                 }
                 s.pass(16 + i % 3 / 2);
             }
-            s.passes(30 * k + 20, 17);
+            s.passes(20 + 3 * k, 17);
             s.hold(SDLK_DOWN);
             for (int i = 0; i < 4000 && s.game.getState() == GameState::Playing; ++i)
                 s.pass(16 + i % 2);

@@ -1,0 +1,245 @@
+"""The board's API against a real fathomdrift-board on loopback, over SQLite
+or over a PostgreSQL cluster of the test's own (docs/BOARD.md):
+  board_api_test.py SERVER RUNMAKER WORKDIR sqlite|postgresql
+Exit 77 (skipped) only when PostgreSQL is asked for and not installed."""
+import datetime
+import os
+import shutil
+import sys
+import time
+import unittest
+
+import boardlib
+from boardlib import Board, header, with_header
+
+SERVER, MAKER, WORK, STORE = sys.argv[1:5]
+DATE = "2027-01-02"  # a past day: the board takes any day up to tomorrow
+KEY = "0123456789abcdef0123456789abcdef"
+OTHER_KEY = "fedcba9876543210fedcba9876543210"
+
+
+class BoardApi(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        shutil.rmtree(WORK, ignore_errors=True)
+        os.makedirs(WORK)
+        cls.runs = boardlib.make_runs(MAKER, os.path.join(WORK, "runs"), DATE, 16)
+        cls.free = boardlib.make_runs(MAKER, os.path.join(WORK, "free"), "free", 1)[0]
+        cls.today = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
+        cls.todays = boardlib.make_runs(MAKER, os.path.join(WORK, "today"), cls.today, 2)
+        cls.store = None
+        if STORE == "postgresql":
+            cls.pg = boardlib.Postgres(WORK)
+            cls.store = cls.pg.start()
+        cls.data = os.path.join(WORK, "data")
+        # Limits high enough for the cases here; the rate case has its own.
+        cls.board = Board(SERVER, cls.data, cls.store,
+                          ["--posts-per-minute", "100000", "--reads-per-second", "100000"]).start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.board.stop()
+        if STORE == "postgresql":
+            cls.pg.stop()
+        # What the board said, for a failure's report; then the folder goes.
+        sys.stdout.write(cls.board.said.decode("utf-8", "replace")[-4000:])
+        shutil.rmtree(WORK, ignore_errors=True)
+
+    def test_a_listed_runs_are_ranked_and_public(self):
+        b = self.board
+        sent = []
+        for k in (0, 1, 2):
+            status, _, reply = b.send(self.runs[k], "Diver %d" % k, {"X-Run-Key": KEY})
+            self.assertEqual(status, 201, reply)
+            self.assertEqual(reply["date"], DATE)
+            for key in ("points", "distance"):
+                self.assertEqual(str(reply[key]), header(self.runs[k], key))
+            self.assertEqual("%.3f" % reply["time"], header(self.runs[k], "time"))
+            self.assertFalse(reply["live"])
+            sent.append(reply)
+        status, _, board = b.json("GET", "/api/boards/daily/%s?mine=%s" % (DATE, sent[0]["id"]))
+        self.assertEqual(status, 200)
+        ranked = [r for r in board["runs"] if r["id"] in {s["id"] for s in sent}]
+        self.assertEqual(len(ranked), 3)
+        order = sorted(ranked, key=lambda r: (-r["points"], -r["distance"], r["time"]))
+        self.assertEqual(ranked, order, "best first")
+        self.assertEqual([r["rank"] for r in board["runs"]], list(range(1, len(board["runs"]) + 1)))
+        self.assertEqual(board["mine"]["id"], sent[0]["id"])
+        status, heads, file = b.request("GET", "/api/runs/" + sent[1]["id"])
+        self.assertEqual((status, heads["content-type"]), (200, "text/plain; charset=us-ascii"))
+        self.assertEqual(file, self.runs[1], "the listed file is the one sent")
+        status, _, reply = b.json("GET", "/api/boards/daily/%s?top=1" % DATE)
+        self.assertEqual(len(reply["runs"]), 1)
+        for bad in ("top=0", "top=101", "top=x"):
+            self.assertEqual(b.json("GET", "/api/boards/daily/%s?%s" % (DATE, bad))[0], 400, bad)
+        self.assertEqual(b.json("GET", "/api/runs/0000000000000000")[0], 404)
+        status, _, info = b.json("GET", "/api/board")
+        self.assertEqual((status, info["board"], info["api"], info["rules"]), (200, "fathomdrift", 1, 1))
+
+    def test_b_the_same_run_twice_is_listed_once(self):
+        b = self.board
+        status, _, first = b.send(self.runs[3], "Once")
+        self.assertEqual(status, 201, first)
+        # Sent again, under another name and with a header key this build
+        # does not know: the same run.
+        again = with_header(self.runs[3], "format", "fathomdrift-run\nlater=key")
+        status, _, second = b.send(again, "Twice")
+        self.assertEqual(status, 200, second)
+        self.assertTrue(second["duplicate"])
+        self.assertEqual((second["id"], second["name"]), (first["id"], "Once"))
+        _, _, board = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
+        self.assertEqual([r["id"] for r in board["runs"]].count(first["id"]), 1)
+
+    def test_c_altered_and_hostile_files_are_refused(self):
+        b = self.board
+        run = self.runs[4]
+        head, body = run.split(b"\n---\n", 1)
+        at = body.index(b"g")
+        changed_pass = head + b"\n---\n" + body[:at] + b"h" + body[at + 1:]
+        long_pass = head + b"\n---\n" + body[:at] + b"#1500;" + body[at + 1:]
+        future = "2031-06-01"
+        cases = [
+            ("points changed", with_header(run, "points", int(header(run, "points")) + 5), 422, "figures"),
+            ("distance changed", with_header(run, "distance", int(header(run, "distance")) + 40), 422, "figures"),
+            ("a pass changed", changed_pass, 422, "figures"),
+            ("passes longer than the game plays", long_pass, 422, "1500 ms"),
+            ("a claimed 10-hour run", with_header(run, "time", "36000.000"), 422, "hour"),
+            ("a free run", self.free, 422, "free run"),
+            ("a wrong seed for the date", with_header(run, "seed", "12345"), 422, "seed"),
+            ("a date not yet come",
+             with_header(with_header(run, "date", future), "seed", boardlib.seed_of(future)), 422, "not come"),
+            ("other rules", with_header(run, "rules", "7"), 422, "rules=7"),
+            ("cut short", run[: len(run) // 2], 400, "not a run file"),
+            ("binary", bytes(range(256)) * 64, 400, "not a run file"),
+            ("empty", b"", 400, "no run file"),
+            ("over the size limit", b"format=fathomdrift-run\n" + b"a" * (3 * 1024 * 1024), 413, "larger"),
+        ]
+        for what, body_sent, status, words in cases:
+            with self.subTest(what):
+                started = time.monotonic()
+                got, _, reply = b.send(body_sent, "Hostile")
+                self.assertEqual(got, status, reply)
+                self.assertIn(words, reply["error"])
+                self.assertLess(time.monotonic() - started, boardlib.DEADLINE)
+        _, _, board = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
+        self.assertNotIn("Hostile", [r["name"] for r in board["runs"]], "nothing refused is listed")
+        # The file itself, unaltered, is listed after all that.
+        self.assertEqual(b.send(run, "Straight")[0], 201)
+
+    def test_d_names_are_cleaned_and_returned_escaped(self):
+        b = self.board
+        cases = [
+            ("<script>alert(1)</script>", "<script>alert(1)</script"),
+            ("a\x01b\x7fc\u202ed\nX", "abcdX"),
+            ("   Nemo   ", "Nemo"),
+            ("\u00c9l\u00e9onore \U0001F41F", "\u00c9l\u00e9onore \U0001F41F"),
+            ("x" * 40, "x" * 24),
+            ("", "Anonymous"),
+            ("  \t ", "Anonymous"),
+            ("Big SHIT diver", "Anonymous"),
+            ("Scunthorpe", "Scunthorpe"),
+            ("\"quote\" \\ back", "\"quote\" \\ back"),
+        ]
+        for k, (sent, shown) in enumerate(cases):
+            with self.subTest(sent=sent):
+                status, heads, raw = b.request("POST", "/api/runs?name=" + boardlib.urllib.parse.quote(sent, safe=""),
+                                               self.runs[5 + k])
+                self.assertEqual(status, 201, raw)
+                self.assertNotIn(b"<", raw, "markup is escaped in JSON")
+                reply = boardlib.json.loads(raw)
+                self.assertEqual(reply["name"], shown)
+                _, _, board = b.json("GET", "/api/boards/daily/%s?top=1&mine=%s" % (DATE, reply["id"]))
+                self.assertEqual(board["mine"]["name"], shown)
+        # Bytes that are not UTF-8 are dropped.
+        status, _, reply = b.json("POST", "/api/runs?name=ok%FF%C0%AFok", self.runs[15])
+        self.assertEqual((status, reply["name"]), (201, "okok"))
+
+    def test_e_a_sender_removes_a_run_with_its_key(self):
+        b = self.board
+        status, _, reply = b.send(self.todays[0], "Leaving", {"X-Run-Key": KEY})
+        self.assertEqual(status, 201, reply)
+        path = "/api/runs/" + reply["id"]
+        self.assertEqual(b.json("DELETE", path, headers={"X-Run-Key": OTHER_KEY})[0], 403)
+        self.assertEqual(b.json("DELETE", path)[0], 403)
+        self.assertEqual(b.json("DELETE", path, headers={"X-Run-Key": KEY.upper()})[0], 204)
+        self.assertEqual(b.json("GET", path)[0], 404)
+        self.assertEqual(b.json("DELETE", path, headers={"X-Run-Key": KEY})[0], 404)
+        self.assertEqual(b.send(self.todays[0], "x", {"X-Run-Key": "not hex"})[0], 400)
+
+    def test_f_the_operator_hides_a_name_and_removes_a_run(self):
+        b = self.board
+        _, _, board = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
+        named = [r for r in board["runs"] if r["name"] != "Anonymous"]
+        hidden, removed = named[0], named[1]
+        done = b.operator("--hide", hidden["id"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        done = b.operator("--remove", removed["id"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        _, _, board = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
+        shown = {r["id"]: r["name"] for r in board["runs"]}
+        self.assertEqual(shown[hidden["id"]], "Anonymous")
+        self.assertNotIn(removed["id"], shown)
+        self.assertNotEqual(b.operator("--hide", "0000000000000000").returncode, 0)
+
+    def test_g_a_run_played_after_a_start_token_is_marked_live(self):
+        b = self.board
+        run = self.todays[1]
+        status, _, reply = b.json("POST", "/api/start?date=" + self.today)
+        self.assertEqual(status, 200, reply)
+        token = reply["token"]
+        self.assertLessEqual(len(token), 128)
+        issued = time.time()
+        played = float(header(run, "time"))
+        # Sent at once: sooner than the run could have been played.
+        status, _, early = b.send(run, "Early", {"X-Start-Token": token})
+        self.assertEqual(status, 201, early)
+        self.assertEqual(early["live"], played <= 5)
+        self.assertEqual(b.json("DELETE", "/api/runs/" + early["id"], headers={"X-Run-Key": KEY})[0], 403)
+        b.operator("--remove", early["id"])
+        # Sent once the run's played time has gone by since the token.
+        boardlib.wait_for("the run's played time", lambda: time.time() >= issued + played - 4)
+        status, _, live = b.send(run, "Live", {"X-Start-Token": token})
+        self.assertEqual((status, live["live"]), (201, True), live)
+        forged = token[:-1] + ("0" if token[-1] != "0" else "1")
+        b.operator("--remove", live["id"])
+        status, _, reply = b.send(run, "Forged", {"X-Start-Token": forged})
+        self.assertEqual((status, reply["live"]), (201, False), reply)
+        self.assertEqual(b.json("POST", "/api/start?date=2020-01-01")[0], 422)
+        self.assertEqual(b.json("POST", "/api/start?date=tomorrow")[0], 400)
+
+    def test_h_a_restart_keeps_everything_and_limits_apply(self):
+        b = self.board
+        _, _, before = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
+        files = {r["id"]: b.request("GET", "/api/runs/" + r["id"])[2] for r in before["runs"][:3]}
+        self.assertEqual(b.stop(), 0, "SIGTERM ends the board cleanly")
+        b.extra = ["--posts-per-minute", "2", "--reads-per-second", "5"]
+        b.start()
+        _, _, after = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
+        self.assertEqual(after, before)
+        for run_id, file in files.items():
+            self.assertEqual(b.request("GET", "/api/runs/" + run_id)[2], file)
+        # Reads: 5 a second, 10 at once; submissions: 2 a minute.
+        statuses = [b.request("GET", "/api/board") for _ in range(40)]
+        limited = [s for s in statuses if s[0] == 429]
+        self.assertTrue(limited, "a flood of reads from one address is limited")
+        self.assertGreaterEqual(int(limited[0][1]["retry-after"]), 1)
+        posts = [b.send(self.runs[0])[0] for _ in range(4)]
+        self.assertEqual(posts[:2], [200, 200])
+        self.assertEqual(posts[2:], [429, 429])
+        # No address is kept: not in the store, not in what the board said.
+        for name in os.listdir(self.data):
+            path = os.path.join(self.data, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    self.assertNotIn(b"127.0.0.1", f.read(), name)
+        with open(b.log.name, "rb") as f:
+            self.assertNotIn(b"127.0.0.1", f.read().replace(b"http://127.0.0.1:", b""))
+        secret = os.stat(os.path.join(self.data, "secret"))
+        self.assertEqual(secret.st_mode & 0o777, 0o600)
+
+
+if __name__ == "__main__":
+    if STORE == "postgresql" and not boardlib.Postgres(WORK).bindir:
+        print("SKIPPED: PostgreSQL is not installed (tools/setup.sh test installs it)")
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
