@@ -109,11 +109,16 @@ bool BoardServer::limited(RateLimit& limit, const httplib::Request& req, httplib
 void BoardServer::routes() {
     httplib::Server& s = *server;
     s.set_payload_max_length(maxBodyBytes);
+    // An answer's head and body go at once, not 40 ms apart (Nagle's wait
+    // for the client's delayed acknowledgement).
+    s.set_tcp_nodelay(true);
     s.set_read_timeout(10, 0);
     s.set_write_timeout(10, 0);
-    s.set_keep_alive_max_count(1000);
+    // Each open connection holds a thread while it lives: a connection is
+    // given back after this many requests, so waiting ones get their turn.
+    s.set_keep_alive_max_count(100);
     const int threads =
-        options.threads > 0 ? options.threads : pool->limits().workers + pool->limits().queue + 64;
+        options.threads > 0 ? options.threads : pool->limits().workers + pool->limits().queue + 256;
     s.new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<std::size_t>(threads));
     };
