@@ -59,6 +59,12 @@ bool compressible(const std::string& ext) {
            ext == ".webmanifest" || ext == ".json";
 }
 
+// The HTTP library compresses these types itself (gzip or brotli, as the
+// client asks): given plain, or they would be compressed twice.
+bool compressedByServer(const std::string& ext) {
+    return ext == ".html" || ext == ".js" || ext == ".json";
+}
+
 std::string gzipped(const std::string& body) {
     z_stream z{};
     if (deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -165,7 +171,7 @@ PageFiles::Answer PageFiles::get(std::string name, const std::string& ifNoneMatc
             kept.body = body;
             kept.etag = "W/\"" + base64url(Digest::sha256(body).substr(0, 40)) + "\"";
             kept.modified = httpDate(info.st_mtim.tv_sec);
-            if (compressible(extension(name))) {
+            if (compressible(extension(name)) && !compressedByServer(extension(name))) {
                 std::string packed;
                 struct stat packedInfo {};
                 if (readPlain(path + ".gz", packed, packedInfo) &&

@@ -7,7 +7,8 @@
 // The page's own files, served as tests/web/serve.js serves them: only the
 // page, its worker and the files the worker keeps (its FILES list), never
 // another file of the folder, never a link; validators (a 304 when
-// unchanged), gzip when asked (a .gz beside the file when it is newer),
+// unchanged), compressed when asked (a .gz beside the file when it is
+// newer; the HTTP library compresses text, scripts and JSON itself),
 // and the cross-origin isolation headers the page's clock needs.
 class PageFiles {
   public:

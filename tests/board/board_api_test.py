@@ -32,9 +32,23 @@ class BoardApi(unittest.TestCase):
             cls.pg = boardlib.Postgres(WORK)
             cls.store = cls.pg.start()
         cls.data = os.path.join(WORK, "data")
+        # A page folder: the page, its worker's list, and a file it does not list.
+        cls.pages = os.path.join(WORK, "pages")
+        os.makedirs(cls.pages)
+        cls.page_files = {
+            "index.html": b"<!doctype html><title>page</title>" + b"x" * 2000,
+            "sw.js": b'const VERSION = 1;\nconst FILES = ["./","index.html","page.js","game.wasm"];\n',
+            "page.js": b"console.log('page');" * 200,
+            "game.wasm": b"\0asm" + bytes(range(256)) * 40,
+            "notes.txt": b"not the page's",
+        }
+        for name, content in cls.page_files.items():
+            with open(os.path.join(cls.pages, name), "wb") as f:
+                f.write(content)
         # Limits high enough for the cases here; the rate case has its own.
         cls.board = Board(SERVER, cls.data, cls.store,
-                          ["--posts-per-minute", "100000", "--reads-per-second", "100000"]).start()
+                          ["--posts-per-minute", "100000", "--reads-per-second", "100000",
+                           "--pages", cls.pages]).start()
 
     @classmethod
     def tearDownClass(cls):
@@ -206,6 +220,31 @@ class BoardApi(unittest.TestCase):
         self.assertEqual((status, reply["live"]), (201, False), reply)
         self.assertEqual(b.json("POST", "/api/start?date=2020-01-01")[0], 422)
         self.assertEqual(b.json("POST", "/api/start?date=tomorrow")[0], 400)
+
+    def test_g2_the_page_is_served_beside_the_api(self):
+        b = self.board
+        for path, name, kind in (("/", "index.html", "text/html; charset=utf-8"),
+                                 ("/sw.js", "sw.js", "text/javascript; charset=utf-8"),
+                                 ("/page.js", "page.js", "text/javascript; charset=utf-8"),
+                                 ("/game.wasm", "game.wasm", "application/wasm")):
+            with self.subTest(path):
+                status, heads, body = b.request("GET", path)
+                self.assertEqual((status, body), (200, self.page_files[name]))
+                self.assertEqual(heads["content-type"], kind)
+                self.assertEqual(heads["cross-origin-opener-policy"], "same-origin")
+                self.assertEqual(heads["cross-origin-embedder-policy"], "require-corp")
+                self.assertEqual(heads["cache-control"], "no-cache")
+                self.assertEqual(heads.get("service-worker-allowed"), "/" if name == "sw.js" else None)
+                status, zipped, packed = b.request("GET", path, headers={"Accept-Encoding": "gzip"})
+                self.assertEqual(zipped.get("content-encoding"), "gzip", "compressed once, said once")
+                self.assertEqual(boardlib.gzip.decompress(packed), self.page_files[name])
+                again = b.request("GET", path, headers={"If-None-Match": heads["etag"]})
+                self.assertEqual(again[0], 304)
+                again = b.request("GET", path, headers={"If-Modified-Since": heads["last-modified"]})
+                self.assertEqual(again[0], 304)
+        for path in ("/notes.txt", "/../data/board.sqlite", "/%2e%2e/x", "/.hidden", "/pages/index.html"):
+            self.assertEqual(b.request("GET", path)[0], 404, path)
+        self.assertEqual(b.request("GET", "/api/nothing")[0], 404)
 
     def test_h_a_restart_keeps_everything_and_limits_apply(self):
         b = self.board

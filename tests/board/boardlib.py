@@ -1,6 +1,7 @@
 """What the board's tests share: run files from play, a board server process
 on a free loopback port, a PostgreSQL cluster of the test's own, HTTP."""
 import glob
+import gzip
 import http.client
 import json
 import os
