@@ -1,6 +1,12 @@
 #include "SqliteDatabase.h"
 
+#include <mutex>
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string& why) {
+    // No memory statistics: they take one lock across every connection on
+    // each allocation, which readers on many threads then wait for.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     sqlite3* db = nullptr;
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;

@@ -1,10 +1,10 @@
 // Plays daily dives in a headless session and keeps their run files: the
 // board's tests send real recorded play, not files made by hand.
-//   BoardRunMaker OUTDIR DATE COUNT [MINUTES]
+//   BoardRunMaker OUTDIR DATE COUNT
 // writes OUTDIR/run-0.fdrun ... each a different dive of DATE (a free run
 // with DATE "free"): up for a few passes and ahead for a while (each dive
 // apart from its first passes on, so no two are one run), then down into
-// the sea floor; with MINUTES, that long of steering up and down first.
+// the sea floor.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,23 +16,11 @@
 namespace fs = std::filesystem;
 
 namespace {
-void dive(GameSession& s, int k, double minutes) {
+void dive(GameSession& s, int k) {
     s.hold(SDLK_UP);
     s.passes(k % 17, 17);
     s.release(SDLK_UP);
     s.pass(17);
-    const int weave = static_cast<int>(minutes * 60 * 60);
-    for (int i = 0; i < weave && s.game.getState() == GameState::Playing; ++i) {
-        if (i % 40 == 0)
-            s.hold(i % 80 ? SDLK_UP : SDLK_DOWN);
-        if (i % 40 == 20) {
-            s.release(SDLK_UP);
-            s.release(SDLK_DOWN);
-        }
-        s.pass(16 + i % 3 / 2);
-    }
-    s.release(SDLK_UP);
-    s.release(SDLK_DOWN);
     s.passes(20 + 3 * (k / 17), 17);
     s.hold(SDLK_DOWN);
     for (int i = 0; i < 4000 && s.game.getState() == GameState::Playing; ++i)
@@ -44,13 +32,12 @@ void dive(GameSession& s, int k, double minutes) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: BoardRunMaker OUTDIR DATE COUNT [MINUTES]\n");
+        std::fprintf(stderr, "usage: BoardRunMaker OUTDIR DATE COUNT\n");
         return 64;
     }
     const fs::path out = argv[1];
     const std::string date = argv[2];
     const int count = std::atoi(argv[3]);
-    const double minutes = argc > 4 ? std::atof(argv[4]) : 0.0;
     fs::create_directories(out);
     const fs::path home = out / "home";
     fs::remove_all(home);
@@ -67,7 +54,7 @@ int main(int argc, char** argv) {
             else
                 s.game.startDaily(date);
             s.pass();
-            dive(s, k, minutes);
+            dive(s, k);
             // Back to the menu for the next one.
             s.tap(SDLK_m);
             const auto names = RunFolder(record).names();

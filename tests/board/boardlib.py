@@ -25,11 +25,11 @@ def wait_for(what, check, deadline=DEADLINE):
     raise AssertionError("timed out waiting for " + what)
 
 
-def make_runs(maker, folder, date, count, minutes=None):
+def make_runs(maker, folder, date, count):
     """Daily dives (or free runs, date "free") played in headless sessions."""
     os.makedirs(folder, exist_ok=True)
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    args = [maker, folder, date, str(count)] + ([str(minutes)] if minutes else [])
+    args = [maker, folder, date, str(count)]
     subprocess.run(args, check=True, env=env, stdout=subprocess.DEVNULL)
     runs = []
     for k in range(count):
