@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,12 +156,17 @@ ReplayPool::Outcome ReplayPool::run(const std::string& content, int index) {
         setrlimit(RLIMIT_CORE, &limit);
         limit.rlim_cur = limit.rlim_max = 16 * 1024 * 1024;
         setrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = limit.rlim_max = 64;
-        setrlimit(RLIMIT_NOFILE, &limit);
         if (devNull >= 0)
             dup2(devNull, STDIN_FILENO);
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
+        // Nothing of the board's (its clients' sockets, its store) reaches
+        // the game, whatever the libraries opened without close-on-exec.
+        if (syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
+            for (int fd = 3; fd < 65536; ++fd)
+                close(fd);
+        limit.rlim_cur = limit.rlim_max = 64;
+        setrlimit(RLIMIT_NOFILE, &limit);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

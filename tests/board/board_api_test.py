@@ -251,28 +251,46 @@ class BoardApi(unittest.TestCase):
         _, _, before = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
         files = {r["id"]: b.request("GET", "/api/runs/" + r["id"])[2] for r in before["runs"][:3]}
         self.assertEqual(b.stop(), 0, "SIGTERM ends the board cleanly")
-        b.extra = ["--posts-per-minute", "2", "--reads-per-second", "5"]
+        # X-Forwarded-For counts only from the proxy named: here the peer
+        # is not it, so a flood under many forwarded addresses is one.
+        b.extra = ["--posts-per-minute", "2", "--reads-per-second", "5", "--trust-proxy", "127.0.0.2"]
         b.start()
         _, _, after = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
         self.assertEqual(after, before)
         for run_id, file in files.items():
             self.assertEqual(b.request("GET", "/api/runs/" + run_id)[2], file)
         # Reads: 5 a second, 10 at once; submissions: 2 a minute.
-        statuses = [b.request("GET", "/api/board") for _ in range(40)]
+        statuses = [b.request("GET", "/api/board", headers={"X-Forwarded-For": "10.0.0.%d" % k})
+                    for k in range(40)]
         limited = [s for s in statuses if s[0] == 429]
         self.assertTrue(limited, "a flood of reads from one address is limited")
         self.assertGreaterEqual(int(limited[0][1]["retry-after"]), 1)
         posts = [b.send(self.runs[0])[0] for _ in range(4)]
         self.assertEqual(posts[:2], [200, 200])
         self.assertEqual(posts[2:], [429, 429])
+        # From the proxy named, each forwarded address has its own count.
+        b.stop()
+        b.extra = ["--posts-per-minute", "2", "--reads-per-second", "5", "--trust-proxy", "127.0.0.1"]
+        b.start()
+        flood = [b.request("GET", "/api/board", headers={"X-Forwarded-For": "spoofed, 10.0.0.7"})[0]
+                 for _ in range(40)]
+        self.assertIn(429, flood)
+        self.assertEqual(b.request("GET", "/api/board", headers={"X-Forwarded-For": "10.0.0.7, 10.0.0.8"})[0], 200)
+        b.stop()
+        b.start()
         # No address is kept: not in the store, not in what the board said.
         for name in os.listdir(self.data):
             path = os.path.join(self.data, name)
             if os.path.isfile(path):
                 with open(path, "rb") as f:
-                    self.assertNotIn(b"127.0.0.1", f.read(), name)
-        with open(b.log.name, "rb") as f:
-            self.assertNotIn(b"127.0.0.1", f.read().replace(b"http://127.0.0.1:", b""))
+                    content = f.read()
+                    self.assertNotIn(b"127.0.0.1", content, name)
+                    self.assertNotIn(b"10.0.0.", content, name)
+        for log in boardlib.glob.glob(os.path.join(WORK, "board-*.log")):
+            with open(log, "rb") as f:
+                said = f.read().replace(b"http://127.0.0.1:", b"")
+                self.assertNotIn(b"127.0.0.1", said)
+                self.assertNotIn(b"10.0.0.", said)
         secret = os.stat(os.path.join(self.data, "secret"))
         self.assertEqual(secret.st_mode & 0o777, 0o600)
 
