@@ -54,10 +54,12 @@ board = boardlib.Board(server, os.path.join(work, "pool-data"), None,
                        ["--posts-per-minute", "0", "--reads-per-second", "0", "--queue", "64"]).start()
 started = time.monotonic()
 from concurrent.futures import ThreadPoolExecutor  # noqa: E402
-with ThreadPoolExecutor(32) as ex:
-    statuses = list(ex.map(lambda r: board.send(r)[0], runs))
-took = time.monotonic() - started
-board.stop()
+try:
+    with ThreadPoolExecutor(32) as ex:
+        statuses = list(ex.map(lambda r: board.send(r)[0], runs))
+    took = time.monotonic() - started
+finally:
+    board.stop()
 print("replays through the board (%s workers): %d short dives in %.1f s, %.1f a second; statuses %s"
       % (board.said.decode().split("replay workers")[0].rsplit(", ", 1)[-1], len(runs), took, len(runs) / took,
          sorted(set(statuses))))
@@ -67,8 +69,11 @@ folder = os.path.join(work, "load")
 boardlib.make_runs(maker, folder, DATE, 300)
 data = os.path.join(work, "load-data")
 board = boardlib.Board(server, data, None, ["--posts-per-minute", "0", "--reads-per-second", "0"]).start()
-done = subprocess.run([load, str(board.port), folder, "300", DATE, "200", "20", "15"], capture_output=True, text=True)
-board.stop()
+try:
+    done = subprocess.run([load, str(board.port), folder, "300", DATE, "200", "20", "15"], capture_output=True,
+                          text=True)
+finally:
+    board.stop()
 sys.stdout.write(done.stdout)
 
 # 4. Storage: the SQLite file (its WAL folded in) per listed run.

@@ -1,6 +1,8 @@
 #include "BoardServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -407,6 +409,7 @@ bool BoardServer::run(std::string& why) {
         why = "cannot listen on " + options.host + ":" + std::to_string(port);
         return false;
     }
+    widenBacklog(port);
     const std::string shown =
         options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
     std::printf(
@@ -423,6 +426,30 @@ bool BoardServer::run(std::string& why) {
         return false;
     }
     return true;
+}
+
+// cpp-httplib listens with a backlog of 5: a burst of clients connecting
+// at once (a class opening the page) then waits a second or more for the
+// SYN to be sent again, or is reset. Listening again on the same socket
+// widens its backlog (Linux keeps the socket and its connections).
+void BoardServer::widenBacklog(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+            continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        int bound = -1;
+        if (address.ss_family == AF_INET)
+            bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        else if (address.ss_family == AF_INET6)
+            bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (bound == port)
+            listen(fd, 1024);
+    }
 }
 
 void BoardServer::stop() {

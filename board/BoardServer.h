@@ -46,6 +46,7 @@ class BoardServer {
     void dailyBoard(const httplib::Request& req, httplib::Response& res);
     void page(const httplib::Request& req, httplib::Response& res);
     static std::string today();
+    static void widenBacklog(int port);
 
     BoardOptions options;
     std::unique_ptr<RunStore> store;
