@@ -295,6 +295,69 @@ class BoardApi(unittest.TestCase):
         self.assertEqual(secret.st_mode & 0o777, 0o600)
 
 
+class ReplayLimits(unittest.TestCase):
+    """The replay pool's bounds, with stand-ins for the game: one that takes
+    its time, one that never ends, one that crashes, one that is not there."""
+
+    def setUp(self):
+        self.work = os.path.join(WORK + "-limits", self._testMethodName)
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.runs = boardlib.make_runs(MAKER, os.path.join(self.work, "runs"), DATE, 8)
+        self.boards = []
+
+    def tearDown(self):
+        for b in self.boards:
+            b.stop()
+        shutil.rmtree(os.path.dirname(self.work), ignore_errors=True)
+
+    def board(self, script, *extra):
+        game = os.path.join(self.work, "game")
+        with open(game, "w") as f:
+            f.write("#!/bin/sh\n" + script + "\n")
+        os.chmod(game, 0o755)
+        b = Board(SERVER, os.path.join(self.work, "data"), None,
+                  ["--game", game, "--posts-per-minute", "0", "--reads-per-second", "0"] + list(extra)).start()
+        self.boards.append(b)
+        return b
+
+    def test_a_full_queue_answers_503_and_reads_go_on(self):
+        b = self.board("/bin/sleep 2", "--workers", "1", "--queue", "1")
+        from concurrent.futures import ThreadPoolExecutor
+        with ThreadPoolExecutor(6) as ex:
+            sent = [ex.submit(b.request, "POST", "/api/runs", run) for run in self.runs[:6]]
+            # While the replays wait, reads are answered.
+            read = b.request("GET", "/api/boards/daily/" + DATE, timeout=5)
+            statuses = [f.result() for f in sent]
+        self.assertEqual(read[0], 200)
+        codes = sorted(s[0] for s in statuses)
+        self.assertIn(503, codes)
+        self.assertEqual(set(codes), {201, 503}, codes)
+        self.assertTrue(all(int(s[1]["retry-after"]) > 0 for s in statuses if s[0] == 503))
+
+    def test_b_a_replay_past_its_time_is_killed(self):
+        b = self.board("/bin/sleep 60", "--replay-seconds", "1")
+        started = time.monotonic()
+        status, _, reply = b.send(self.runs[0])
+        self.assertEqual(status, 422, reply)
+        self.assertIn("longer than 1 s", reply["error"])
+        self.assertLess(time.monotonic() - started, 30)
+        self.assertEqual(os.listdir(os.path.join(b.data, "replays")), [], "the file replayed is removed")
+
+    def test_c_a_crashing_replay_takes_only_itself_down(self):
+        b = self.board("kill -SEGV $$")
+        status, _, reply = b.send(self.runs[0])
+        self.assertEqual(status, 422, reply)
+        self.assertIn("replay of this run failed", reply["error"])
+        self.assertEqual(b.json("GET", "/api/board")[0], 200)
+
+    def test_d_a_game_that_cannot_run_is_the_boards_fault(self):
+        b = self.board("exit 127")
+        status, heads, reply = b.send(self.runs[0])
+        self.assertEqual(status, 503, reply)
+        self.assertIn("retry-after", heads)
+
+
 if __name__ == "__main__":
     if STORE == "postgresql" and not boardlib.Postgres(WORK).bindir:
         print("SKIPPED: PostgreSQL is not installed (tools/setup.sh test installs it)")
