@@ -79,11 +79,13 @@ RunCheck::Result RunCheck::check(const std::string& content, const std::string& 
     // time= is seconds to the millisecond (the reader checked its form).
     const auto dot = f.time.find('.');
     const long long whole = std::stoll(f.time.substr(0, std::min<std::size_t>(dot, 12)));
-    if (whole >= static_cast<long long>(maxPlayedSeconds))
+    const long long ms =
+        whole * 1000 + (dot == std::string::npos ? 0 : std::stoll(f.time.substr(dot + 1, 3)));
+    if (whole > static_cast<long long>(maxPlayedSeconds) ||
+        ms > static_cast<long long>(maxPlayedSeconds) * 1000)
         return refused(
             422, "The dive claims more than an hour of play; the board ranks an hour at most.");
-    r.timeMs = static_cast<int>(whole * 1000 +
-                                (dot == std::string::npos ? 0 : std::stoi(f.time.substr(dot + 1))));
+    r.timeMs = static_cast<int>(ms);
     // The identity, and each pass within what the paced loop gives: a
     // longer gap pauses a live run, so a longer pass was not played.
     std::string canonical;

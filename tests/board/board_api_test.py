@@ -125,6 +125,8 @@ class BoardApi(unittest.TestCase):
             ("other rules", with_header(run, "rules", "7"), 422, "rules=7"),
             ("cut short", run[: len(run) // 2], 400, "not a run file"),
             ("binary", bytes(range(256)) * 64, 400, "not a run file"),
+            ("a header line of markup and bytes that are no UTF-8",
+             run.replace(b"\ncause=", b"\n<b>\xff\xfe</b>\ncause=", 1), 400, "<b>\ufffd\ufffd</b>"),
             ("empty", b"", 400, "no run file"),
             ("over the size limit", b"format=fathomdrift-run\n" + b"a" * (3 * 1024 * 1024), 413, "larger"),
         ]
