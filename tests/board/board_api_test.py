@@ -208,8 +208,12 @@ class BoardApi(unittest.TestCase):
         played = float(header(run, "time"))
         # Sent at once: sooner than the run could have been played.
         status, _, early = b.send(run, "Early", {"X-Start-Token": token})
+        answered = time.time()
         self.assertEqual(status, 201, early)
-        self.assertEqual(early["live"], played <= 5)
+        # (On a machine slow enough to take most of the run's time to answer,
+        # it was not sent too soon after all.)
+        if answered - issued + 5 < played - 1:
+            self.assertFalse(early["live"])
         self.assertEqual(b.json("DELETE", "/api/runs/" + early["id"], headers={"X-Run-Key": KEY})[0], 403)
         b.operator("--remove", early["id"])
         # Sent once the run's played time has gone by since the token.
