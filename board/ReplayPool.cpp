@@ -16,8 +16,11 @@
 extern char** environ;
 
 ReplayPool::ReplayPool(std::string gamePath, std::string replayFolder, Limits limits)
-    : game(std::move(gamePath)), folder(std::move(replayFolder)), bounds(limits) {
+    : bounds(limits) {
+    // Absolute: the replay runs from the game's folder.
     std::error_code ignored;
+    game = std::filesystem::absolute(gamePath, ignored).string();
+    folder = std::filesystem::absolute(replayFolder, ignored).string();
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder, ignored);
     chmod(folder.c_str(), 0700);
@@ -133,6 +136,9 @@ ReplayPool::Outcome ReplayPool::run(const std::string& content, int index) {
     const rlim_t cpu = static_cast<rlim_t>(bounds.wallSeconds) + 1;
     const rlim_t memory = static_cast<rlim_t>(bounds.memoryBytes);
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    // From its own folder: a game in its build tree finds its pictures at
+    // ../resources/ (an installed one finds them wherever it runs).
+    const std::string gameFolder = std::filesystem::path(game).parent_path().string();
 
     const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -156,6 +162,8 @@ ReplayPool::Outcome ReplayPool::run(const std::string& content, int index) {
         setrlimit(RLIMIT_CORE, &limit);
         limit.rlim_cur = limit.rlim_max = 16 * 1024 * 1024;
         setrlimit(RLIMIT_FSIZE, &limit);
+        if (!gameFolder.empty() && chdir(gameFolder.c_str()) != 0)
+            _exit(127);
         if (devNull >= 0)
             dup2(devNull, STDIN_FILENO);
         dup2(pipeFds[1], STDOUT_FILENO);

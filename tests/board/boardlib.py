@@ -88,8 +88,10 @@ class Board:
         if os.path.exists(port_file):
             os.unlink(port_file)
         self.log = open(os.path.join(os.path.dirname(self.data.rstrip("/")), "board-%d.log" % time.monotonic_ns()), "wb")
+        # Run from elsewhere than the build tree: the replays must not
+        # depend on the board's working folder.
         self.proc = subprocess.Popen(self.args() + ["--port", "0", "--port-file", port_file] + self.extra,
-                                     stdout=self.log, stderr=subprocess.STDOUT)
+                                     stdout=self.log, stderr=subprocess.STDOUT, cwd=os.path.dirname(self.data))
 
         def ready():
             if self.proc.poll() is not None:
