@@ -91,9 +91,7 @@ RunCheck::Result RunCheck::check(const std::string& content, const std::string& 
     std::string canonical;
     canonical.reserve(f.body.size() + 64);
     canonical += "mode=daily\ndate=" + f.date + "\nseed=" + std::to_string(f.seed) +
-                 "\nstart=" + std::to_string(f.start) +
-                 // The pause panel's exits change what the passes do.
-                 (f.exits ? "\nexits=1" : "") + "\n---\n";
+                 "\nstart=" + std::to_string(f.start) + "\n---\n";
     RunTapeReader reader(f.body);
     RunTapeWriter writer;
     RunTapeReader::Pass pass;

@@ -17,7 +17,7 @@ class RunCheck {
         std::string why; // a sentence for the player
         RunFile file;
         int timeMs = 0;
-        // Over mode, date, seed, start, exits and the passes as decoded: the same
+        // Over mode, date, seed, start and the passes as decoded: the same
         // run however its passes were written, whatever its name or
         // unknown header keys.
         std::string identity;
