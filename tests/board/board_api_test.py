@@ -101,6 +101,11 @@ class BoardApi(unittest.TestCase):
         self.assertEqual(status, 200, second)
         self.assertTrue(second["duplicate"])
         self.assertEqual((second["id"], second["name"]), (first["id"], "Once"))
+        # In the later format, with the pause's exits on (it has no pause):
+        # the same passes, the same run.
+        dressed = with_header(with_header(self.runs[3], "version", "2"), "format", "fathomdrift-run\nexits=1")
+        status, _, third = b.send(dressed, "Thrice")
+        self.assertEqual((status, third.get("duplicate"), third.get("id")), (200, True, first["id"]), third)
         _, _, board = b.json("GET", "/api/boards/daily/%s?top=100" % DATE)
         self.assertEqual([r["id"] for r in board["runs"]].count(first["id"]), 1)
 
