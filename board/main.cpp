@@ -45,12 +45,13 @@ int main(int argc, char** argv) {
         return fail(options.dataDir + " is not a folder");
     chmod(options.dataDir.c_str(), 0700);
 
-    auto store = RunStore::open(options.store, options.dataDir, why);
+    const bool operatorCommand = !options.hide.empty() || !options.remove.empty();
+    auto store = RunStore::open(options.store, options.dataDir, why, operatorCommand ? 1 : 8);
     if (!store)
         return fail("cannot open the store: " + why);
 
     // The operator's commands.
-    if (!options.hide.empty() || !options.remove.empty()) {
+    if (operatorCommand) {
         const bool hiding = !options.hide.empty();
         const std::string id = hiding ? options.hide : options.remove;
         if (!(hiding ? store->hide(id, why) : store->removeRun(id, why)))
