@@ -127,7 +127,7 @@ std::string PlayerName::clean(const std::string& raw) const {
     std::vector<char32_t> points;
     for (char32_t p : decode(raw.substr(0, 1024)))
         if (!removed(p))
-            points.push_back(p == '\t' ? ' ' : p);
+            points.push_back(p);
     std::size_t first = 0, last = points.size();
     while (first < last && blank(points[first]))
         ++first;
