@@ -5,8 +5,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <ctime>
-#include <regex>
+#include <vector>
 
 #include "Digest.h"
 
@@ -116,27 +117,57 @@ std::string base64url(const std::string& hexDigits) {
         out += alphabet[(value << (6 - bits)) & 63];
     return out;
 }
+// The strings of a JSON list of plain strings.
+std::vector<std::string> jsonStrings(const std::string& list) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i] != '"')
+            continue;
+        std::string item;
+        for (++i; i < list.size() && list[i] != '"'; ++i) {
+            if (list[i] == '\\' && i + 1 < list.size())
+                ++i;
+            item += list[i];
+        }
+        out.push_back(item);
+    }
+    return out;
+}
+
+// word in text, not inside a longer word.
+bool wordIn(const std::string& text, const std::string& word) {
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        if ((at == 0 || !isWord(text[at - 1])) &&
+            (at + word.size() == text.size() || !isWord(text[at + word.size()])))
+            return true;
+    return false;
+}
 } // namespace
 
 std::set<std::string> PageFiles::pageFiles(const std::string& page) {
     std::set<std::string> names = {page, "fathomdrift.js", "fathomdrift.wasm", "fathomdrift.data"};
     std::string worker;
     struct stat info {};
-    if (readPlain(root + "/sw.js", worker, info)) {
-        static const std::regex listed("^const FILES = (\\[.*\\]);$", std::regex::multiline);
-        std::smatch m;
-        if (std::regex_search(worker, m, listed)) {
+    if (!readPlain(root + "/sw.js", worker, info))
+        return names;
+    // Its line `const FILES = [...];`.
+    static const std::string head = "const FILES = ";
+    std::size_t at = 0;
+    while (at < worker.size()) {
+        std::size_t end = worker.find('\n', at);
+        if (end == std::string::npos)
+            end = worker.size();
+        const std::string line = worker.substr(at, end - at);
+        if (line.size() > head.size() + 3 && line.compare(0, head.size(), head) == 0 &&
+            line[head.size()] == '[' && line.compare(line.size() - 2, 2, "];") == 0) {
             names.insert("sw.js");
-            // A JSON list of plain strings.
-            static const std::regex item("\"((?:[^\"\\\\]|\\\\.)*)\"");
-            const std::string list = m[1];
-            for (auto it = std::sregex_iterator(list.begin(), list.end(), item);
-                 it != std::sregex_iterator(); ++it) {
-                const std::string name = (*it)[1];
+            for (const std::string& name : jsonStrings(line.substr(head.size())))
                 if (name != "./")
                     names.insert(name);
-            }
+            break;
         }
+        at = end + 1;
     }
     return names;
 }
@@ -196,12 +227,21 @@ PageFiles::Answer PageFiles::get(std::string name, const std::string& ifNoneMatc
         answer.headers["Service-Worker-Allowed"] = "/";
     bool unchanged = false;
     if (!ifNoneMatch.empty()) {
-        static const std::regex comma("\\s*,\\s*");
-        for (auto it =
-                 std::sregex_token_iterator(ifNoneMatch.begin(), ifNoneMatch.end(), comma, -1);
-             it != std::sregex_token_iterator(); ++it)
-            if (*it == kept.etag)
+        // A list of tags, parted by commas and blanks.
+        std::size_t at = 0;
+        while (at <= ifNoneMatch.size()) {
+            std::size_t end = ifNoneMatch.find(',', at);
+            if (end == std::string::npos)
+                end = ifNoneMatch.size();
+            std::size_t first = at, last = end;
+            while (first < last && std::isspace(static_cast<unsigned char>(ifNoneMatch[first])))
+                ++first;
+            while (last > first && std::isspace(static_cast<unsigned char>(ifNoneMatch[last - 1])))
+                --last;
+            if (ifNoneMatch.compare(first, last - first, kept.etag) == 0)
                 unchanged = true;
+            at = end + 1;
+        }
     } else if (!ifModifiedSince.empty()) {
         const std::time_t since = parseHttpDate(ifModifiedSince);
         unchanged = since >= 0 && since >= parseHttpDate(kept.modified);
@@ -211,7 +251,7 @@ PageFiles::Answer PageFiles::get(std::string name, const std::string& ifNoneMatc
         return answer;
     }
     answer.status = 200;
-    if (!kept.gzip.empty() && std::regex_search(acceptEncoding, std::regex("\\bgzip\\b"))) {
+    if (!kept.gzip.empty() && wordIn(acceptEncoding, "gzip")) {
         answer.body = kept.gzip;
         answer.headers["Content-Encoding"] = "gzip";
     } else {

@@ -249,8 +249,9 @@ class BoardApi(unittest.TestCase):
                 status, zipped, packed = b.request("GET", path, headers={"Accept-Encoding": "gzip"})
                 self.assertEqual(zipped.get("content-encoding"), "gzip", "compressed once, said once")
                 self.assertEqual(boardlib.gzip.decompress(packed), self.page_files[name])
-                again = b.request("GET", path, headers={"If-None-Match": heads["etag"]})
+                again = b.request("GET", path, headers={"If-None-Match": 'W/"other" ,  ' + heads["etag"]})
                 self.assertEqual(again[0], 304)
+                self.assertEqual(b.request("GET", path, headers={"If-None-Match": 'W/"other"'})[0], 200)
                 again = b.request("GET", path, headers={"If-Modified-Since": heads["last-modified"]})
                 self.assertEqual(again[0], 304)
         for path in ("/notes.txt", "/../data/board.sqlite", "/%2e%2e/x", "/.hidden", "/pages/index.html"):

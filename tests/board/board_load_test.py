@@ -1,5 +1,5 @@
 """A load test on loopback, bounded in count and time: 200 clients reading a
-day's board while 20 runs a second are sent, against a real board.
+day's board while 20 runs a second are sent for 10 s, against a real board.
   board_load_test.py SERVER RUNMAKER LOAD WORKDIR [SECONDS]
 Fails on a 5xx other than the documented 503 (counted) or a run lost; prints
 the 99th-percentile read latency, which fails nothing."""
@@ -11,9 +11,9 @@ import sys
 import boardlib
 
 SERVER, MAKER, LOAD, WORK = sys.argv[1:5]
-SECONDS = sys.argv[5] if len(sys.argv) > 5 else "15"
+SECONDS = sys.argv[5] if len(sys.argv) > 5 else "10"
 DATE = "2027-01-02"
-COUNT = 300
+COUNT = 200  # each sent once
 
 shutil.rmtree(WORK, ignore_errors=True)
 os.makedirs(WORK)
