@@ -8,7 +8,8 @@ file(GLOB_RECURSE sources
   ${SOURCE}/engine/*.cpp ${SOURCE}/engine/*.h ${SOURCE}/objects/*.cpp ${SOURCE}/objects/*.h
   ${SOURCE}/world/*.cpp ${SOURCE}/world/*.h ${SOURCE}/game/*.cpp ${SOURCE}/game/*.h
   ${SOURCE}/tests/*.cpp ${SOURCE}/tests/*.h ${SOURCE}/bench/*.cpp ${SOURCE}/bench/*.h
-  ${SOURCE}/platform/*.cpp ${SOURCE}/platform/*.h ${SOURCE}/web/*.cpp ${SOURCE}/web/*.h)
+  ${SOURCE}/platform/*.cpp ${SOURCE}/platform/*.h ${SOURCE}/web/*.cpp ${SOURCE}/web/*.h
+  ${SOURCE}/board/*.cpp ${SOURCE}/board/*.h)
 set(found "")
 foreach(file ${sources})
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")

@@ -21,10 +21,12 @@ play="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-
 # Without a clang, its runtime is the default clang's (libclang-rt-dev).
 test="$play ccache lld libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libpixman-1-dev clang libclang-rt-dev
   valgrind stress-ng xvfb xdotool x11-utils imagemagick python3-cairo vorbis-tools libstb-dev
-  weston libsdl1.2-compat desktop-file-utils appstream man-db groff-base"
+  weston libsdl1.2-compat libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev zlib1g-dev postgresql
+  util-linux desktop-file-utils appstream man-db groff-base"
 web="cmake emscripten vorbis-tools nodejs libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
   libsdl-mixer1.2-dev libstb-dev fonts-noto-core"
 web_test="$web chromium npm"
+board="$play $web libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev zlib1g-dev"
 package="$play dpkg-dev debhelper lintian"
 windows="cmake build-essential gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix dpkg-dev zip unzip
   wine wine64 fonts-noto-core googletest xvfb xdotool imagemagick x11-utils libx11-dev"
@@ -41,6 +43,8 @@ steps=(
   "windows|tools/windows.sh --setup-only"
   "play|tools/play.sh"
   "web|tools/web.sh --build-only"
+  "board|tools/setup.sh board"
+  "board|tools/board.sh --build-only"
   "web_test|tools/web-test.sh"
   "package|tools/make-deb.sh"
   "package|tools/package-test.sh"
@@ -54,7 +58,7 @@ steps=(
 commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo weston
   convert import oggenc desktop-file-validate appstreamcli man groff emcc node npm chromium
   dpkg-buildpackage dh lintian x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix dpkg-source
-  zip unzip wine"
+  zip unzip wine runuser"
 files="/usr/include/SDL/SDL.h /usr/include/SDL/SDL_image.h /usr/include/SDL/SDL_ttf.h
   /usr/include/SDL/SDL_mixer.h /usr/include/SDL/SDL_gfxPrimitives.h /usr/include/pixman-1/pixman.h
   /usr/include/X11/Xlib.h
@@ -63,7 +67,9 @@ files="/usr/include/SDL/SDL.h /usr/include/SDL/SDL_image.h /usr/include/SDL/SDL_
   /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a /usr/bin/python3
   /usr/lib/wine/wine64 /usr/src/googletest/CMakeLists.txt
   /etc/apt/sources.list.d/fathomdrift-src.sources
-  /usr/lib/x86_64-linux-gnu/sdl12-compat/libSDL-1.2.so.0"
+  /usr/lib/x86_64-linux-gnu/sdl12-compat/libSDL-1.2.so.0
+  /usr/include/httplib.h /usr/include/sqlite3.h /usr/include/postgresql/libpq-fe.h
+  /usr/include/openssl/evp.h /usr/include/zlib.h /usr/lib/postgresql/15/bin/initdb"
 
 # The clang of each release the set-up holds on: its version, its resource
 # folder and the package of its runtime (the fuzzer's library in it).
@@ -204,6 +210,7 @@ some_play="pkg-config libsdl-ttf2.0-dev fonts-noto-core"
 some_test="$some_play clang libclang-rt-dev vorbis-tools x11-utils"
 some_web="emscripten vorbis-tools libsdl-ttf2.0-dev fonts-noto-core"
 some_web_test="$some_web chromium"
+some_board="$some_play $some_web"
 some_package="$some_play"
 some_windows="fonts-noto-core x11-utils"
 for entry in "${steps[@]}"; do

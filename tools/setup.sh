@@ -18,6 +18,8 @@
 #             (tools/windows.sh); Debian's source packages need a deb-src
 #             line, which tools/windows.sh adds
 #   chroot    running the tests on another Debian release (tools/test-on.sh)
+#   board     building and serving the board with the page (tools/board.sh):
+#             play, web and the board server's libraries
 #   --list    print the packages missing here, install nothing
 # FATHOMDRIFT_SETUP_ROOT, for the set-up's own test, is put before every
 # file checked.
@@ -45,6 +47,15 @@ play_needs=(
   "file:/usr/include/X11/Xlib.h libx11-dev"
   "file:$font_src fonts-noto-core"
 )
+# The board server (board/): HTTP, its stores, its hashes, its page files'
+# compression.
+board_needs=(
+  "file:/usr/include/httplib.h libcpp-httplib-dev"
+  "file:/usr/include/sqlite3.h libsqlite3-dev"
+  "file:/usr/include/postgresql/libpq-fe.h libpq-dev"
+  "file:/usr/include/openssl/evp.h libssl-dev"
+  "file:/usr/include/zlib.h zlib1g-dev"
+)
 test_needs=(
   "cmd:ccache ccache"
   "cmd:ld.lld lld"
@@ -70,6 +81,11 @@ test_needs=(
   # system's own, or Debian 12's sdl12-compat beside the classic library).
   "cmd:weston weston"
   "sdl12-compat: libsdl1.2-compat"
+  # The board server and its tests (docs/BOARD.md): a PostgreSQL server of
+  # the tests' own beside SQLite.
+  "${board_needs[@]}"
+  "glob:/usr/lib/postgresql/*/bin/initdb postgresql"
+  "cmd:runuser util-linux"
   # The install files' checks (tests/dist_test.sh).
   "cmd:desktop-file-validate desktop-file-utils"
   "cmd:appstreamcli appstream"
@@ -128,9 +144,9 @@ sets=()
 for arg in "$@"; do
   case "$arg" in
   --list) list_only=1 ;;
-  play | test | web | web-test | package | windows | chroot) sets+=("$arg") ;;
+  play | test | web | web-test | package | windows | chroot | board) sets+=("$arg") ;;
   *)
-    echo "usage: tools/setup.sh [play|test|web|web-test|package|windows|chroot]... [--list]" >&2
+    echo "usage: tools/setup.sh [play|test|web|web-test|package|windows|chroot|board]... [--list]" >&2
     exit 64
     ;;
   esac
@@ -147,6 +163,7 @@ for set in "${sets[@]}"; do
   package) needs+=("${play_needs[@]}" "${package_needs[@]}") ;;
   windows) needs+=("${windows_needs[@]}") ;;
   chroot) needs+=("${chroot_needs[@]}") ;;
+  board) needs+=("${play_needs[@]}" "${web_needs[@]}" "${board_needs[@]}") ;;
   esac
 done
 
