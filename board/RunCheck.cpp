@@ -96,12 +96,17 @@ RunCheck::Result RunCheck::check(const std::string& content, const std::string& 
     RunTapeWriter writer;
     RunTapeReader::Pass pass;
     double x = 0.0, y = 0.0;
+    int longPasses = 0;
     while (reader.next(pass)) {
         if (pass.elapsed > static_cast<int>(config::run::longestPlayedGap))
             return refused(422, "A pass of " + std::to_string(pass.elapsed) +
                                     " ms is longer than the game plays (" +
                                     std::to_string(config::run::longestPlayedGap) +
                                     " ms at most); such a run was not played live.");
+        if (pass.elapsed > rankedPassMs && ++longPasses > longPassesRanked)
+            return refused(422, "The dive has more than " + std::to_string(longPassesRanked) +
+                                    " passes longer than " + std::to_string(rankedPassMs) +
+                                    " ms; a dive with so many is not ranked.");
         for (char a : pass.actions)
             writer.action(a);
         if (pass.steer) {

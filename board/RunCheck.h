@@ -11,6 +11,11 @@ class RunCheck {
   public:
     // The longest played time a board ranks.
     static constexpr double maxPlayedSeconds = 3600.0;
+    // Three frames at the slowest rate the game runs at: a longer pass is a
+    // hiccup in live play, and a forged file of them skips across mines.
+    static constexpr int rankedPassMs = 100;
+    // The hiccups a ranked dive may have.
+    static constexpr int longPassesRanked = 10;
 
     struct Result {
         int status = 0;  // 0: rankable, to be replayed; else 400 or 422

@@ -116,12 +116,20 @@ class BoardApi(unittest.TestCase):
         at = body.index(b"g")
         changed_pass = head + b"\n---\n" + body[:at] + b"h" + body[at + 1:]
         long_pass = head + b"\n---\n" + body[:at] + b"#1500;" + body[at + 1:]
+        # Eleven 900-ms passes: each one within what the game plays, too many
+        # for a ranked dive.
+        hiccups, rest = b"", body
+        for _ in range(11):
+            i = rest.index(b"g")
+            hiccups, rest = hiccups + rest[:i] + b"#900;", rest[i + 1:]
+        many_long = head + b"\n---\n" + hiccups + rest
         future = "2031-06-01"
         cases = [
             ("points changed", with_header(run, "points", int(header(run, "points")) + 5), 422, "figures"),
             ("distance changed", with_header(run, "distance", int(header(run, "distance")) + 40), 422, "figures"),
             ("a pass changed", changed_pass, 422, "figures"),
             ("passes longer than the game plays", long_pass, 422, "1500 ms"),
+            ("too many long passes", many_long, 422, "longer than 100 ms"),
             ("a claimed 10-hour run", with_header(run, "time", "36000.000"), 422, "hour"),
             ("a free run", self.free, 422, "free run"),
             ("a wrong seed for the date", with_header(run, "seed", "12345"), 422, "seed"),
