@@ -75,6 +75,28 @@ void MyProjectMain::applyAdditions(const AdditionSettings& settings) {
     flow.offerRecords(runExtras);
     if (MainDialogBox* menu = scene.mainDialog())
         menu->showExtras(runExtras);
+    // The board is an addition too: Classic sends nothing.
+    if (!runExtras)
+        board.reset();
+    else if (gameSetUp)
+        startBoard();
+}
+
+void MyProjectMain::sendDivesWith(IBoardClient::Maker maker) {
+    boardMaker = std::move(maker);
+    if (gameSetUp)
+        startBoard();
+}
+
+void MyProjectMain::startBoard() {
+    if (board || !boardMaker || !runExtras || playback || records.path().empty())
+        return;
+    const Settings& settings = records.settings();
+    if (!settings.isOn(Setting::Board))
+        return;
+    // Its thread starts with the dives left unsent at earlier starts.
+    board = boardMaker(settings.text(Setting::Board), settings.text(Setting::BoardName),
+                       records.path());
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -119,6 +141,8 @@ int MyProjectMain::setUpGame() {
     }
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
+    gameSetUp = true;
+    startBoard();
     return 0;
 }
 
@@ -147,6 +171,12 @@ void MyProjectMain::gameStep() {
         return;
     // Saves that met another program's lock; nothing when none is pending.
     records.retryPending();
+    // What the board answered meanwhile, taken without waiting.
+    if (board)
+        if (std::optional<IBoardClient::Said> said = board->takeSaid()) {
+            firstMinute.boardSaid(said->line);
+            requestRedraw(true);
+        }
     const Uint32 tick = static_cast<Uint32>(getCurrentTime());
     // SDL 1.2 finds a pad plugged in later only by starting its joystick
     // again, which drops the pad in use: only in the menu, and only
@@ -499,6 +529,8 @@ void MyProjectMain::keepRun(const char* cause) {
                        DailyBest::keep(DailyBest::pathBeside(record), run->date, run->points, why));
     if (!kept)
         std::fprintf(stderr, "Run not kept in %s: %s\n", runs.path().c_str(), why.c_str());
+    if (board && run->daily && !lastRunName.empty())
+        board->send(lastRunName);
 }
 
 void MyProjectMain::fillRecords() {

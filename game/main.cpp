@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardClient.h"
 #include "ClassPictures.h"
 #include "CommandLine.h"
 #include "DailyDive.h"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
     WindowIdentity::nameClass(windowClass, applicationId);
 
     MyProjectMain game;
+    // board= in settings.ini: finished daily dives sent in the background.
+    game.sendDivesWith(BoardClient::maker());
     StartUp startUp(game);
     startUp.mute(options.mute);
     if (!DataFolder::isBuildTree()) {

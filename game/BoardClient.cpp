@@ -1,0 +1,387 @@
+#include "BoardClient.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "CurlBoardSender.h"
+#include "DataFile.h"
+#include "RecordFile.h"
+#include "RunFile.h"
+#include "RunFolder.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/random.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr const char* queueName = "board-queue.log";
+constexpr const char* keyName = "board.key";
+constexpr std::size_t keyBytes = 32;
+// More than a player keeps waiting; the oldest go first.
+constexpr std::size_t queueBound = 50;
+
+std::string beside(const std::string& record, const char* name) {
+    if (record.empty())
+        return std::string();
+    const std::size_t slash = RunFolder::lastSeparator(record);
+    return (slash == std::string::npos ? std::string() : record.substr(0, slash + 1)) + name;
+}
+
+bool isKey(const std::string& text) {
+    if (text.size() != 2 * keyBytes)
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// The system's random source, never the game's generator.
+bool randomBytes(unsigned char* out, std::size_t count) {
+#ifdef _WIN32
+    std::random_device device;
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<unsigned char>(device());
+    return true;
+#else
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = getrandom(out + got, count - got, 0);
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+#endif
+}
+
+std::string percentEncoded(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string ordinal(const std::string& number) {
+    const int n = std::atoi(number.c_str());
+    const int tens = n % 100;
+    const int ones = n % 10;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th"
+                         : ones == 1                ? "st"
+                         : ones == 2                ? "nd"
+                         : ones == 3                ? "rd"
+                                                    : "th";
+    return std::to_string(n) + suffix;
+}
+
+} // namespace
+
+BoardClient::BoardClient(std::unique_ptr<IBoardSender> with, std::string address,
+                         std::string player, const std::string& record)
+    : sender(std::move(with)), board(std::move(address)), name(std::move(player)),
+      queuePath(queuePathBeside(record)), keyPath(keyPathBeside(record)) {
+    while (!board.empty() && board.back() == '/')
+        board.pop_back();
+    RunFolder folder(record);
+    runsFolder = folder.path();
+    worker = std::thread([this] { work(); });
+}
+
+BoardClient::~BoardClient() {
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        stop = true;
+    }
+    wake.notify_all();
+    if (worker.joinable())
+        worker.join();
+}
+
+void BoardClient::send(const std::string& runName) {
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        incoming.push_back(runName);
+        busy = true;
+    }
+    wake.notify_all();
+}
+
+std::optional<BoardClient::Said> BoardClient::takeSaid() {
+    std::lock_guard<std::mutex> lock(guard);
+    std::optional<Said> out = std::move(said);
+    said.reset();
+    return out;
+}
+
+bool BoardClient::idle() {
+    std::lock_guard<std::mutex> lock(guard);
+    return !busy;
+}
+
+void BoardClient::tell(Said line) {
+    std::printf("fathomdrift: board: %s\n", line.line.c_str());
+    std::fflush(stdout);
+    std::lock_guard<std::mutex> lock(guard);
+    said = std::move(line);
+}
+
+IBoardClient::Maker BoardClient::maker() {
+    return [](const std::string& board, const std::string& name,
+              const std::string& record) -> std::unique_ptr<IBoardClient> {
+        std::unique_ptr<IBoardSender> sender = CurlBoardSender::make();
+        if (!sender) {
+            static bool told = false;
+            if (!told)
+                std::fprintf(stderr, "fathomdrift: board=%s is set, but this build sends "
+#ifdef _WIN32
+                                     "nothing to a board (not built for Windows)\n",
+#else
+                                     "nothing to a board (built without libcurl)\n",
+#endif
+                             board.c_str());
+            told = true;
+            return nullptr;
+        }
+        return std::make_unique<BoardClient>(std::move(sender), board, name, record);
+    };
+}
+
+std::string BoardClient::queuePathBeside(const std::string& record) {
+    return beside(record, queueName);
+}
+
+std::string BoardClient::keyPathBeside(const std::string& record) {
+    return beside(record, keyName);
+}
+
+std::string BoardClient::runKey(const std::string& path) {
+    if (path.empty())
+        return std::string();
+    std::string text;
+    if (RecordFile(path).read(text) == RecordFile::Status::Read) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (isKey(text))
+            return text;
+    }
+    unsigned char bytes[keyBytes];
+    if (!randomBytes(bytes, keyBytes))
+        return std::string();
+    static const char hex[] = "0123456789abcdef";
+    std::string key;
+    for (const unsigned char b : bytes) {
+        key += hex[b >> 4];
+        key += hex[b & 15];
+    }
+    const std::string line = key + "\n";
+#ifdef _WIN32
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << line;
+    return out ? key : std::string();
+#else
+    // Readable by the player only from its first byte: a fresh file made
+    // 0600, then linked into place, so a key made at the same moment by
+    // another game wins and is read instead.
+    const std::string fresh = path + ".new" + std::to_string(getpid());
+    const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::string();
+    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+                         fsync(fd) == 0;
+    close(fd);
+    if (written) {
+        // A damaged key is replaced; a good one made meanwhile is kept.
+        if (link(fresh.c_str(), path.c_str()) != 0 && rename(fresh.c_str(), path.c_str()) == 0)
+            return key;
+    }
+    unlink(fresh.c_str());
+    if (!written)
+        return std::string();
+    std::string now;
+    if (RecordFile(path).read(now) == RecordFile::Status::Read && now.size() > 2 * keyBytes &&
+        isKey(now.substr(0, 2 * keyBytes)))
+        return now.substr(0, 2 * keyBytes);
+    return key;
+#endif
+}
+
+std::vector<std::string> BoardClient::readQueue(const std::string& path) {
+    std::vector<std::string> names;
+    std::string text;
+    if (path.empty() || RecordFile(path).read(text) != RecordFile::Status::Read)
+        return names;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (RunFolder::isRunName(line))
+            names.push_back(line);
+    return names;
+}
+
+void BoardClient::writeQueue(const std::vector<std::string>& names) {
+    if (queuePath.empty())
+        return;
+    std::string text;
+    for (const std::string& n : names)
+        text += n + "\n";
+    RecordFile file(queuePath);
+    const RecordFile::Outcome outcome =
+        file.replace([&](RecordFile::Status, const std::string& current, std::string& replacement) {
+            if (current == text)
+                return false;
+            replacement = text;
+            return true;
+        });
+    if (outcome == RecordFile::Outcome::Failed || outcome == RecordFile::Outcome::Busy)
+        std::fprintf(stderr, "fathomdrift: board: the queue of dives to send not kept: %s\n",
+                     file.why().c_str());
+}
+
+std::optional<std::string> BoardClient::field(const std::string& json, const std::string& key) {
+    const std::string quoted = "\"" + key + "\"";
+    std::size_t at = json.find(quoted);
+    if (at == std::string::npos)
+        return std::nullopt;
+    at = json.find_first_not_of(" \t\r\n", at + quoted.size());
+    if (at == std::string::npos || json[at] != ':')
+        return std::nullopt;
+    at = json.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::string out;
+    if (json[at] != '"') {
+        while (at < json.size() && (std::isalnum(static_cast<unsigned char>(json[at])) ||
+                                    json[at] == '-' || json[at] == '.'))
+            out += json[at++];
+        return out;
+    }
+    for (++at; at < json.size() && json[at] != '"'; ++at) {
+        char c = json[at];
+        if (c == '\\' && at + 1 < json.size()) {
+            c = json[++at];
+            if (c == 'u') {
+                // Beyond ASCII or a control: shown as a plain mark.
+                at += 4;
+                c = '?';
+            } else if (c == 'n' || c == 't' || c == 'r') {
+                c = ' ';
+            }
+        }
+        // The game's font draws text; control characters are never shown.
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    return out;
+}
+
+BoardClient::Said BoardClient::lineFor(const IBoardSender::Reply& reply, bool& keep) {
+    keep = false;
+    if (reply.status == 200 || reply.status == 201) {
+        const auto rank = field(reply.body, "rank");
+        const auto total = field(reply.body, "total");
+        if (rank && total)
+            return {"The board: your dive is " + ordinal(*rank) + " of " + *total + " today", true};
+    }
+    // Unreachable, busy or failing: kept for the next start.
+    if (reply.status == 0 || reply.status == 429 || reply.status >= 500 ||
+        reply.status == 200 || reply.status == 201) {
+        keep = true;
+        return {"The board cannot be reached: the dive is sent at the next start", false};
+    }
+    const auto error = field(reply.body, "error");
+    std::string sentence = error && !error->empty()
+                               ? *error
+                               : "it answered " + std::to_string(reply.status);
+    if (sentence.size() > 120)
+        sentence = sentence.substr(0, 117) + "...";
+    return {"The board refused the dive: " + sentence, false};
+}
+
+bool BoardClient::sendOne(const std::string& runName) {
+    // Gone from the folder (pruned, removed): nothing to send.
+    DataFile file;
+    if (!file.read(runsFolder + runName, RunFile::maxBytes))
+        return true;
+    std::string body(file.bytes().begin(), file.bytes().end());
+    IBoardSender::Request request;
+    request.method = "POST";
+    request.url = board + "/api/runs?name=" + percentEncoded(name);
+    request.body = std::move(body);
+    request.headers.push_back({"Content-Type", "text/plain; charset=us-ascii"});
+    const std::string key = runKey(keyPath);
+    if (!key.empty())
+        request.headers.push_back({"X-Run-Key", key});
+    const IBoardSender::Reply reply = sender->send(request, stop);
+    if (stop)
+        return false;
+    bool keep = false;
+    Said line = lineFor(reply, keep);
+    if (reply.status == 0 && !reply.failure.empty())
+        std::fprintf(stderr, "fathomdrift: board: %s: %s\n", board.c_str(), reply.failure.c_str());
+    tell(std::move(line));
+    return !keep;
+}
+
+void BoardClient::work() {
+    std::vector<std::string> queue = readQueue(queuePath);
+    bool fresh = true;
+    for (;;) {
+        std::vector<std::string> added;
+        {
+            std::unique_lock<std::mutex> lock(guard);
+            if (!fresh) {
+                busy = !incoming.empty();
+                wake.wait(lock, [this] { return stop || !incoming.empty(); });
+            }
+            added.swap(incoming);
+        }
+        fresh = false;
+        // What came is on file before anything is sent, so a game that
+        // ends meanwhile sends it at its next start.
+        for (const std::string& n : added)
+            if (std::find(queue.begin(), queue.end(), n) == queue.end())
+                queue.push_back(n);
+        if (queue.size() > queueBound)
+            queue.erase(queue.begin(), queue.end() - queueBound);
+        if (!added.empty())
+            writeQueue(queue);
+        if (stop)
+            return;
+        // Oldest first; the first the board cannot take now stops the round.
+        std::vector<std::string> left;
+        bool reachable = true;
+        for (const std::string& n : queue) {
+            if (reachable && !stop && sendOne(n))
+                continue;
+            reachable = false;
+            left.push_back(n);
+        }
+        if (left != queue) {
+            queue = std::move(left);
+            writeQueue(queue);
+        }
+        if (stop)
+            return;
+    }
+}
