@@ -307,7 +307,7 @@ BoardClient::Said BoardClient::lineFor(const IBoardSender::Reply& reply, bool& k
     if (reply.status == 0 || reply.status == 429 || reply.status >= 500 ||
         reply.status == 200 || reply.status == 201) {
         keep = true;
-        return {"The board cannot be reached: the dive is sent at the next start", false};
+        return {"The board cannot be reached: it is sent at the next start", false};
     }
     const auto error = field(reply.body, "error");
     std::string sentence = error && !error->empty()
