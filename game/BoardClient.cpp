@@ -153,11 +153,12 @@ IBoardClient::Maker BoardClient::maker() {
         if (!sender) {
             static bool told = false;
             if (!told)
-                std::fprintf(stderr, "fathomdrift: board=%s is set, but this build sends "
+                std::fprintf(stderr,
+                             "fathomdrift: board=%s is set, but this build sends "
 #ifdef _WIN32
-                                     "nothing to a board (not built for Windows)\n",
+                             "nothing to a board (not built for Windows)\n",
 #else
-                                     "nothing to a board (built without libcurl)\n",
+                             "nothing to a board (built without libcurl)\n",
 #endif
                              board.c_str());
             told = true;
@@ -207,8 +208,8 @@ std::string BoardClient::runKey(const std::string& path) {
     const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return std::string();
-    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
-                         fsync(fd) == 0;
+    const bool written =
+        write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && fsync(fd) == 0;
     close(fd);
     if (written) {
         // A damaged key is replaced; a good one made meanwhile is kept.
@@ -304,15 +305,14 @@ BoardClient::Said BoardClient::lineFor(const IBoardSender::Reply& reply, bool& k
             return {"The board: your dive is " + ordinal(*rank) + " of " + *total + " today", true};
     }
     // Unreachable, busy or failing: kept for the next start.
-    if (reply.status == 0 || reply.status == 429 || reply.status >= 500 ||
-        reply.status == 200 || reply.status == 201) {
+    if (reply.status == 0 || reply.status == 429 || reply.status >= 500 || reply.status == 200 ||
+        reply.status == 201) {
         keep = true;
         return {"The board cannot be reached: it is sent at the next start", false};
     }
     const auto error = field(reply.body, "error");
-    std::string sentence = error && !error->empty()
-                               ? *error
-                               : "it answered " + std::to_string(reply.status);
+    std::string sentence =
+        error && !error->empty() ? *error : "it answered " + std::to_string(reply.status);
     if (sentence.size() > 120)
         sentence = sentence.substr(0, 117) + "...";
     return {"The board refused the dive: " + sentence, false};

@@ -20,7 +20,6 @@
 // the record, readable by the player only.
 class BoardClient : public IBoardClient {
   public:
-
     // board: the board's address (http or https); name: the player's (may
     // be empty: Anonymous); record: the record's path (runs/ and the
     // queue beside it). Starts the thread, which first sends what is queued.

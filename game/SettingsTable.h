@@ -100,8 +100,7 @@ class SettingsTable {
          "motion stays as it is", "Motion setting", "Reduced motion"},
         {Setting::Ghost, "ghost", SettingKind::Switch, 1, 0, 1, "the ghost stays on",
          "Ghost setting", "Ghost of the day's best"},
-        {Setting::Board, "board", SettingKind::Url, 0, 0, 200, "no board is used",
-         "Board setting"},
+        {Setting::Board, "board", SettingKind::Url, 0, 0, 200, "no board is used", "Board setting"},
         {Setting::BoardName, "board.name", SettingKind::Text, 0, 0, 24,
          "the dives are sent as Anonymous", "Board setting"},
     };

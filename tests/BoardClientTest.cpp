@@ -121,8 +121,7 @@ class TinyBoard {
             const std::size_t end = text.find("\r\n\r\n");
             if (end != std::string::npos && wanted == std::string::npos) {
                 const std::size_t at = text.find("Content-Length: ");
-                wanted = end + 4 +
-                         (at == std::string::npos ? 0 : std::stoul(text.substr(at + 16)));
+                wanted = end + 4 + (at == std::string::npos ? 0 : std::stoul(text.substr(at + 16)));
             }
         }
         return text;
@@ -146,8 +145,8 @@ std::string freshHome() {
 }
 
 void useBoard(const std::string& home, int port) {
-    files::writeFile(home + "settings.ini", "board=http://127.0.0.1:" + std::to_string(port) +
-                                                "/\nboard.name=Tester\n");
+    files::writeFile(home + "settings.ini",
+                     "board=http://127.0.0.1:" + std::to_string(port) + "/\nboard.name=Tester\n");
 }
 
 void withAdditions(GameSession& s) {
@@ -247,7 +246,8 @@ TEST_P(BoardAnswer, BecomesThePanelsLineAndTheQueueKeepsWhatWasNotTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, BoardAnswer,
-    testing::Values(Answer{TinyBoard::Reply::Listed, "The board: your dive is 2nd of 5 today", false},
+    testing::Values(Answer{TinyBoard::Reply::Listed, "The board: your dive is 2nd of 5 today",
+                           false},
                     Answer{TinyBoard::Reply::Refused,
                            "The board refused the dive: The replay does not give the file's "
                            "figures.",
@@ -329,7 +329,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Value{Setting::Board, "file:///etc/passwd", ""},
                     Value{Setting::Board, "http://", ""}, Value{Setting::Board, "http:///x", ""},
                     Value{Setting::Board, "http://a b", ""},
-                    Value{Setting::Board, "http://a\x01" "b", ""},
+                    Value{Setting::Board,
+                          "http://a\x01"
+                          "b",
+                          ""},
                     Value{Setting::Board, "example.org", ""},
                     Value{Setting::BoardName, "Ada Lovelace", "Ada Lovelace"},
                     Value{Setting::BoardName, "tab\there", ""},

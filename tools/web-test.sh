@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The page's tests: builds it into build-web/ (tools/web.sh), then runs the
-# browser test in Debian's headless Chromium and the replay under node, whose
+# browser tests in Debian's headless Chromium (the board's against a real
+# fathomdrift-board, built into build-board/) and the replay under node, whose
 # lines must be the desktop's (tests/web/replay-trace.txt). Installs what is
 # missing first (tools/setup.sh web-test: chromium and the page's build
 # tools; puppeteer-core from npm into tests/web/).
@@ -43,6 +44,21 @@ echo "== the page's store, restarts and missing files"
 node tests/web/store-test.js build-web || status=1
 echo "== the page's settings: the panel, the levels, the sound control, lasting storage"
 node tests/web/settings-test.js build-web || status=1
+
+echo "== the page served by a real board: a daily dive sent and listed, one kept offline and sent later"
+# The board server and the game it replays with, in a tree of their own
+# (the other trees may be building beside this test).
+board_tree() {
+  cmake -S . -B build-board -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_TESTS=OFF >/dev/null &&
+    cmake --build build-board -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target fathomdrift-board fathomdrift >/dev/null &&
+    [ -x build-board/fathomdrift-board ]
+}
+if board_tree; then
+  node tests/web/board-test.js build-web build-board || status=1
+else
+  echo "FAIL the board server did not build (its libraries: tools/setup.sh test)"
+  status=1
+fi
 
 echo "== the replay under node against the desktop's"
 trace=$(mktemp -d /tmp/fathomdrift-web-XXXXXX)

@@ -315,8 +315,9 @@
     if (state === lastState || state === null) return;
     var before = lastState;
     lastState = state;
-    panel.hidden = !additionsOn() || !info;
-    if (panel.hidden) return;
+    // Never over the playfield in a run.
+    panel.hidden = !additionsOn() || !info || state === 'Playing';
+    if (!additionsOn() || !info) return;
     if (state === 'Playing' && before !== 'Paused' && Module._fd_daily() === 1) {
       diving = true;
       token = null;
