@@ -3,7 +3,8 @@
 // played into the floor is offered, sent under a name with markup in it,
 // listed and shown (the name as text) with the player's place; with the
 // board stopped the next dive is kept in the browser and said to be, and
-// once the board is back it is sent and listed.
+// once the board is back it is sent and listed; the player removes a run of
+// theirs; in Classic the page shows no board and asks it nothing.
 // Usage: node board-test.js <build-web folder> <folder of fathomdrift-board>
 'use strict';
 const { spawn } = require('child_process');
@@ -53,6 +54,21 @@ async function dive(page, key) {
 let lastSaid = '';
 const said = async (page) => (lastSaid = await page.evaluate(() => Module.fdBoardSaid || ''));
 const queued = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('fathomdrift-board-queue') || '[]').length);
+
+// settings.ini in the page's store, for the next load.
+const storeSettings = (page, text) => page.evaluate((text) => new Promise((resolve, reject) => {
+  if (FathomdriftStore.db) FathomdriftStore.db.close();
+  FathomdriftStore.db = null;
+  const request = indexedDB.open('fathomdrift');
+  request.onsuccess = () => {
+    const db = request.result;
+    const t = db.transaction('files', 'readwrite');
+    t.objectStore('files').put(new TextEncoder().encode(text), 'settings.ini');
+    t.oncomplete = () => { db.close(); resolve(); };
+    t.onerror = () => reject(new Error(String(t.error)));
+  };
+  request.onerror = () => reject(new Error(String(request.error)));
+}), text);
 
 async function send(page) {
   await waitFor('the offer to send', () => page.evaluate(() => !document.getElementById('board-send').hidden));
@@ -116,6 +132,26 @@ async function main() {
         await page.evaluate(() => { document.getElementById('board-all').open = true; });
         await page.screenshot({ path: process.env.FATHOMDRIFT_BOARD_SHOT });
       }
+    });
+
+    await step('the player removes their own run with the key the page keeps', async () => {
+      await page.evaluate(() => { document.getElementById('board-all').open = true; });
+      await page.click('#board-list li.mine button');
+      await waitFor('the removal said', async () => /removed/.test(await said(page)));
+      await waitFor('the board of one', () => page.evaluate(() => Module.fdBoardShown.total === 1));
+    });
+
+    await step('in Classic the page shows no board and asks it nothing', async () => {
+      const asked = [];
+      page.on('request', (request) => { if (/\/api\//.test(request.url())) asked.push(request.url()); });
+      await storeSettings(page, 'classic=on\n');
+      await load(page, url);
+      await waitFor('the menu', async () => (await call(page, 'fd_state')) === Menu);
+      await dive(page, 'KeyP');
+      await pressKey(page, 'KeyM');
+      await waitFor('the menu again', async () => (await call(page, 'fd_state')) === Menu);
+      if (!(await page.evaluate(() => document.getElementById('board').hidden))) throw new Error('the board is shown');
+      if (asked.length) throw new Error('the page asked ' + asked.join(', '));
     });
 
     await step('no page errors', async () => {
