@@ -219,7 +219,7 @@ void FirstMinute::boardSaid(const std::string& line) {
     if (!chosen.feedbackOn() || !endObject)
         return;
     // Under the panel's keys, across its width.
-    constexpr int boardDy = 276;
+    constexpr int boardDy = 271;
     std::vector<Line> lines = endObject->lines();
     std::erase_if(lines, [](const Line& l) { return l.dy == boardDy; });
     lines.push_back({boardDy, line, config::fontSize::body});
