@@ -121,8 +121,15 @@ BoardClient::~BoardClient() {
 void BoardClient::send(const std::string& runName) {
     {
         std::lock_guard<std::mutex> lock(guard);
-        incoming.push_back(runName);
-        busy = true;
+        incoming.push_back({false, runName});
+    }
+    wake.notify_all();
+}
+
+void BoardClient::began(const std::string& date) {
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        incoming.push_back({true, date});
     }
     wake.notify_all();
 }
@@ -132,11 +139,6 @@ std::optional<BoardClient::Said> BoardClient::takeSaid() {
     std::optional<Said> out = std::move(said);
     said.reset();
     return out;
-}
-
-bool BoardClient::idle() {
-    std::lock_guard<std::mutex> lock(guard);
-    return !busy;
 }
 
 void BoardClient::tell(Said line) {
@@ -332,6 +334,9 @@ bool BoardClient::sendOne(const std::string& runName) {
     const std::string key = runKey(keyPath);
     if (!key.empty())
         request.headers.push_back({"X-Run-Key", key});
+    for (const auto& [run, given] : tokens)
+        if (run == runName && !given.empty())
+            request.headers.push_back({"X-Start-Token", given});
     const IBoardSender::Reply reply = sender->send(request, stop);
     if (stop)
         return false;
@@ -343,29 +348,58 @@ bool BoardClient::sendOne(const std::string& runName) {
     return !keep;
 }
 
+void BoardClient::askToken(const std::string& date) {
+    token.clear();
+    if (!RunFile::validDate(date))
+        return;
+    IBoardSender::Request request;
+    request.method = "POST";
+    request.url = board + "/api/start?date=" + date;
+    const IBoardSender::Reply reply = sender->send(request, stop);
+    const auto given = field(reply.body, "token");
+    // Opaque to the game; a header's characters only.
+    if (reply.status == 200 && given && given->size() <= 128 &&
+        given->find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-~+/=") ==
+            std::string::npos)
+        token = *given;
+}
+
 void BoardClient::work() {
     std::vector<std::string> queue = readQueue(queuePath);
     bool fresh = true;
     for (;;) {
-        std::vector<std::string> added;
+        std::vector<Job> jobs;
         {
             std::unique_lock<std::mutex> lock(guard);
-            if (!fresh) {
-                busy = !incoming.empty();
+            if (!fresh)
                 wake.wait(lock, [this] { return stop || !incoming.empty(); });
-            }
-            added.swap(incoming);
+            jobs.swap(incoming);
         }
         fresh = false;
         // What came is on file before anything is sent, so a game that
         // ends meanwhile sends it at its next start.
-        for (const std::string& n : added)
-            if (std::find(queue.begin(), queue.end(), n) == queue.end())
-                queue.push_back(n);
+        bool added = false;
+        for (const Job& job : jobs)
+            if (!job.start && std::find(queue.begin(), queue.end(), job.value) == queue.end()) {
+                queue.push_back(job.value);
+                added = true;
+            }
         if (queue.size() > queueBound)
             queue.erase(queue.begin(), queue.end() - queueBound);
-        if (!added.empty())
+        if (added)
             writeQueue(queue);
+        // In order: a dive sent after its start carries that start's token.
+        for (const Job& job : jobs) {
+            if (stop)
+                return;
+            if (job.start)
+                askToken(job.value);
+            else
+                tokens.push_back({job.value, token});
+        }
+        if (tokens.size() > queueBound)
+            tokens.erase(tokens.begin(), tokens.end() - queueBound);
         if (stop)
             return;
         // Oldest first; the first the board cannot take now stops the round.

@@ -32,11 +32,10 @@ class BoardClient : public IBoardClient {
     // A daily dive's run file (its name in runs/), to send. Never waits on
     // the network: queued for the thread.
     void send(const std::string& runName) override;
+    // Asks the board for a start token; the dives handed in after it carry it.
+    void began(const std::string& date) override;
     // The newest line to show, once; none when nothing new came.
     std::optional<Said> takeSaid() override;
-    // Whether the thread has nothing left to do (for tests).
-    bool idle();
-
     // The desktop's: libcurl's requests; none (said once on stderr) in a
     // build without it.
     static Maker maker();
@@ -56,6 +55,7 @@ class BoardClient : public IBoardClient {
   private:
     void work();
     bool sendOne(const std::string& runName);
+    void askToken(const std::string& date);
     void writeQueue(const std::vector<std::string>& names);
     void tell(Said said);
 
@@ -68,9 +68,16 @@ class BoardClient : public IBoardClient {
 
     std::mutex guard;
     std::condition_variable wake;
-    std::vector<std::string> incoming;
+    // In the order they came: a dive begun (start) or a run file to send.
+    struct Job {
+        bool start = false;
+        std::string value;
+    };
+    std::vector<Job> incoming;
     std::optional<Said> said;
-    bool busy = true;
+    // The thread's own: the newest start token, and each dive's.
+    std::string token;
+    std::vector<std::pair<std::string, std::string>> tokens;
     std::atomic<bool> stop{false};
     std::thread worker;
 };

@@ -20,6 +20,8 @@ class IBoardClient {
     virtual ~IBoardClient() = default;
     // A daily dive's run file, by its name in runs/.
     virtual void send(const std::string& runName) = 0;
+    // A daily dive of date began (for the board's start token).
+    virtual void began(const std::string& date) = 0;
     // The newest line to show, once; none when nothing new came.
     virtual std::optional<Said> takeSaid() = 0;
 };

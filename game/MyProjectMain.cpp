@@ -459,6 +459,8 @@ void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
     // the bar then shows the day's best.
     flow.beginRunAfresh();
     dailyDate = date;
+    if (board && !playback && !date.empty())
+        board->began(date);
     if (!date.empty())
         rules.showOnly(std::max(DailyBest::of(DailyBest::pathBeside(records.path()), date), 0));
 }

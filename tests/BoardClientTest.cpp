@@ -60,9 +60,14 @@ class TinyBoard {
         return probe.port;
     }
 
+    // The runs sent, and the start tokens asked for.
     std::vector<std::string> requests() {
         std::lock_guard<std::mutex> lock(guard);
         return seen;
+    }
+    std::vector<std::string> startsAsked() {
+        std::lock_guard<std::mutex> lock(guard);
+        return starts;
     }
     bool holding() const { return held; }
     // A held request ends without an answer.
@@ -80,11 +85,17 @@ class TinyBoard {
             if (client < 0)
                 continue;
             const std::string request = readRequest(client);
+            const bool start = request.rfind("POST /api/start?date=", 0) == 0;
             {
                 std::lock_guard<std::mutex> lock(guard);
-                seen.push_back(request);
+                (start ? starts : seen).push_back(request);
             }
-            if (reply == Reply::Hold) {
+            if (start) {
+                const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                           "Content-Length: 17\r\nConnection: close\r\n\r\n"
+                                           "{\"token\":\"t0k3n\"}";
+                (void)!write(client, answer.data(), answer.size());
+            } else if (reply == Reply::Hold) {
                 held = true;
                 while (!stop && !let)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -134,6 +145,7 @@ class TinyBoard {
     std::atomic<bool> let{false};
     std::mutex guard;
     std::vector<std::string> seen;
+    std::vector<std::string> starts;
     std::thread worker;
 };
 
@@ -238,6 +250,10 @@ TEST_P(BoardAnswer, BecomesThePanelsLineAndTheQueueKeepsWhatWasNotTaken) {
     ASSERT_NE(key, std::string::npos);
     const std::string kept = files::readFile(BoardClient::keyPathBeside(home + "highscore.log"));
     EXPECT_EQ(request.substr(key + 11, 64) + "\n", kept);
+    // The dive's start token, asked for as it began.
+    ASSERT_EQ(board.startsAsked().size(), 1u);
+    EXPECT_EQ(board.startsAsked()[0].rfind("POST /api/start?date=2027-01-04 ", 0), 0u);
+    EXPECT_NE(request.find("\r\nX-Start-Token: t0k3n\r\n"), std::string::npos) << request;
     struct stat info {};
     ASSERT_EQ(stat(BoardClient::keyPathBeside(home + "highscore.log").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -283,6 +299,8 @@ TEST(BoardQueue, ADiveTheBoardCouldNotTakeGoesAtTheNextStart) {
     const std::vector<std::string> requests = board.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].find("\r\n\r\n" + sent), std::string::npos);
+    // Sent later: no token of a dive begun long ago.
+    EXPECT_EQ(requests[0].find("X-Start-Token"), std::string::npos);
 }
 
 // Classic: no board client at all, so nothing is ever sent.
@@ -297,6 +315,7 @@ TEST(BoardQueue, ClassicSendsNothing) {
     diveIntoFloor(s);
     s.passes(100);
     EXPECT_TRUE(board.requests().empty());
+    EXPECT_TRUE(board.startsAsked().empty());
     EXPECT_EQ(boardLine(s), "");
 }
 
