@@ -4,7 +4,8 @@
 # fathomdrift-board, built into build-board/) and the replay under node, whose
 # lines must be the desktop's (tests/web/replay-trace.txt). Installs what is
 # missing first (tools/setup.sh web-test: chromium and the page's build
-# tools; puppeteer-core from npm into tests/web/).
+# tools; tools/setup.sh board for the board server; puppeteer-core from npm
+# into tests/web/).
 # Prints PASS or FAIL; exits non-zero on failure.
 #   tools/web-test.sh [--figures]   (--figures also prints the page's figures)
 set -uo pipefail
@@ -46,17 +47,21 @@ echo "== the page's settings: the panel, the levels, the sound control, lasting 
 node tests/web/settings-test.js build-web || status=1
 
 echo "== the page served by a real board: a daily dive sent and listed, one kept offline and sent later"
-# The board server and the game it replays with, in a tree of their own
-# (the other trees may be building beside this test).
+# The board server and the game it replays with, in build-board/ as
+# tools/board.sh configures it (the other trees may be building beside).
 board_tree() {
-  cmake -S . -B build-board -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFATHOMDRIFT_TESTS=OFF >/dev/null &&
-    cmake --build build-board -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target fathomdrift-board fathomdrift >/dev/null &&
+  tools/setup.sh board || return 1
+  local launcher=()
+  command -v ccache >/dev/null &&
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build-board -DCMAKE_BUILD_TYPE=Release -DFATHOMDRIFT_TESTS=OFF "${launcher[@]}" >/dev/null &&
+    cmake --build build-board -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target fathomdrift fathomdrift-board >/dev/null &&
     [ -x build-board/fathomdrift-board ]
 }
 if board_tree; then
   node tests/web/board-test.js build-web build-board || status=1
 else
-  echo "FAIL the board server did not build (its libraries: tools/setup.sh test)"
+  echo "FAIL the board server did not build (tools/board.sh --build-only says why)"
   status=1
 fi
 
