@@ -45,7 +45,7 @@ steps=(
   "web|tools/web.sh --build-only"
   "board|tools/setup.sh board"
   "board|tools/board.sh --build-only"
-  "web_test|tools/web-test.sh"
+  "web_test board|tools/web-test.sh"
   "package|tools/make-deb.sh"
   "package|tools/package-test.sh"
   "test|tools/bench.sh"

@@ -19,7 +19,7 @@ fail() {
   exit 1
 }
 
-tools/setup.sh web-test || fail "cannot install what the page's tests need"
+tools/setup.sh web-test board || fail "cannot install what the page's tests need"
 tools/web.sh --build-only || fail "the page did not build"
 
 if [ ! -f tests/web/node_modules/puppeteer-core/package.json ]; then
@@ -50,7 +50,6 @@ echo "== the page served by a real board: a daily dive sent and listed, one kept
 # The board server and the game it replays with, in build-board/ as
 # tools/board.sh configures it (the other trees may be building beside).
 board_tree() {
-  tools/setup.sh board || return 1
   local launcher=()
   command -v ccache >/dev/null &&
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
