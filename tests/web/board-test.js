@@ -77,7 +77,7 @@ async function send(page) {
   await field.click({ clickCount: 3 });
   await page.keyboard.press('Backspace');
   await page.keyboard.type(name);
-  await page.click('#board-send button');
+  await page.click('#board-send input[type=submit]');
 }
 
 async function main() {

@@ -254,7 +254,6 @@
     })
       .then(function () { sending = false; return showBoard(); }, function () { sending = false; });
   }
-  Module.fdBoardFlush = flush;
 
   // The newest daily run file the game kept, and its text.
   function newestDaily() {
@@ -303,8 +302,12 @@
   // registered after this one).
   ['keydown', 'keyup', 'keypress'].forEach(function (type) {
     window.addEventListener(type, function (e) {
-      if (e.target && e.target.closest && e.target.closest('#board')) e.stopImmediatePropagation();
+      if (e.target && e.target.closest && e.target.closest('#board input')) e.stopImmediatePropagation();
     }, true);
+  });
+  // A tap on the card's list or buttons leaves the keys to the game.
+  panel.addEventListener('click', function (e) {
+    if (!e.target.closest('input')) Module.canvas.focus({ preventScroll: true });
   });
 
   // The game's states as they come: a daily dive begun asks for a start
