@@ -7,11 +7,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
 
 #include "CurlBoardSender.h"
+#include "DailyDive.h"
 #include "DataFile.h"
 #include "RecordFile.h"
 #include "RunFile.h"
@@ -303,12 +305,18 @@ BoardClient::Said BoardClient::lineFor(const IBoardSender::Reply& reply, bool& k
     if (reply.status == 200 || reply.status == 201) {
         const auto rank = field(reply.body, "rank");
         const auto total = field(reply.body, "total");
+        const auto date = field(reply.body, "date");
+        // A dive kept from another day is ranked on that day's board.
+        const std::string day = !date || *date == DailyDive::dateAt(std::time(nullptr))
+                                    ? std::string("today")
+                                    : "on " + *date;
         if (rank && total)
-            return {"The board: your dive is " + ordinal(*rank) + " of " + *total + " today", true};
+            return {"The board: your dive is " + ordinal(*rank) + " of " + *total + " " + day,
+                    true};
+        return {"The board gave an answer the game does not understand", false};
     }
     // Unreachable, busy or failing: kept for the next start.
-    if (reply.status == 0 || reply.status == 429 || reply.status >= 500 || reply.status == 200 ||
-        reply.status == 201) {
+    if (reply.status == 0 || reply.status == 429 || reply.status >= 500) {
         keep = true;
         return {"The board cannot be reached: it is sent at the next start", false};
     }

@@ -103,7 +103,7 @@ class TinyBoard {
             } else {
                 const bool listed = reply == Reply::Listed;
                 const std::string body =
-                    listed ? "{\"id\":\"00112233aabbccdd\",\"date\":\"2027-01-04\",\"rank\":2,"
+                    listed ? "{\"id\":\"00112233aabbccdd\",\"date\":\"2020-02-29\",\"rank\":2,"
                              "\"total\":5,\"name\":\"Tester\",\"points\":3,\"distance\":40,"
                              "\"time\":\"4.5\",\"live\":false}"
                            : "{\"error\":\"The replay does not give the file's figures.\"}";
@@ -262,8 +262,8 @@ TEST_P(BoardAnswer, BecomesThePanelsLineAndTheQueueKeepsWhatWasNotTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, BoardAnswer,
-    testing::Values(Answer{TinyBoard::Reply::Listed, "The board: your dive is 2nd of 5 today",
-                           false},
+    testing::Values(Answer{TinyBoard::Reply::Listed,
+                           "The board: your dive is 2nd of 5 on 2020-02-29", false},
                     Answer{TinyBoard::Reply::Refused,
                            "The board refused the dive: The replay does not give the file's "
                            "figures.",
@@ -370,5 +370,13 @@ TEST(BoardAnswers, FieldsAreReadPlainly) {
     EXPECT_TRUE(keep);
     EXPECT_EQ(BoardClient::lineFor({201, "{\"rank\":11,\"total\":13}", ""}, keep).line,
               "The board: your dive is 11th of 13 today");
+    EXPECT_FALSE(keep);
+    // A dive kept from another day, and an answer that is no board's.
+    EXPECT_EQ(
+        BoardClient::lineFor({201, "{\"rank\":1,\"total\":2,\"date\":\"2020-02-29\"}", ""}, keep)
+            .line,
+        "The board: your dive is 1st of 2 on 2020-02-29");
+    EXPECT_EQ(BoardClient::lineFor({200, "<html>", ""}, keep).line,
+              "The board gave an answer the game does not understand");
     EXPECT_FALSE(keep);
 }
