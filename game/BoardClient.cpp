@@ -18,6 +18,7 @@
 #include "RecordFile.h"
 #include "RunFile.h"
 #include "RunFolder.h"
+#include "WinHttpBoardSender.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -153,17 +154,17 @@ void BoardClient::tell(Said line) {
 IBoardClient::Maker BoardClient::maker() {
     return [](const std::string& board, const std::string& name,
               const std::string& record) -> std::unique_ptr<IBoardClient> {
+#ifdef _WIN32
+        std::unique_ptr<IBoardSender> sender = WinHttpBoardSender::make();
+#else
         std::unique_ptr<IBoardSender> sender = CurlBoardSender::make();
+#endif
         if (!sender) {
             static bool told = false;
             if (!told)
                 std::fprintf(stderr,
-                             "fathomdrift: board=%s is set, but this build sends "
-#ifdef _WIN32
-                             "nothing to a board (not built for Windows)\n",
-#else
-                             "nothing to a board (built without libcurl)\n",
-#endif
+                             "fathomdrift: board=%s is set, but this build sends nothing to a "
+                             "board (built without libcurl)\n",
                              board.c_str());
             told = true;
             return nullptr;

@@ -4,13 +4,8 @@
 // dive the board could not take waits beside the record for the next start,
 // and Classic sends nothing. The board here is a tiny HTTP server in the
 // test on loopback, answering fixed replies.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,9 +22,58 @@
 #include "PanelLines.h"
 #include "RunFolder.h"
 
+// After the game's headers: windows.h names macros after some of its classes.
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
+
+// The few socket calls the tiny board makes, on either system.
+#ifdef _WIN32
+using Socket = SOCKET;
+int closeSocket(Socket s) {
+    return closesocket(s);
+}
+int readable(Socket s, int ms) {
+    WSAPOLLFD one{s, POLLIN, 0};
+    return WSAPoll(&one, 1, ms);
+}
+long receive(Socket s, char* buffer, std::size_t size) {
+    return recv(s, buffer, static_cast<int>(size), 0);
+}
+void transmit(Socket s, const std::string& text) {
+    ::send(s, text.data(), static_cast<int>(text.size()), 0);
+}
+[[maybe_unused]] const bool socketsUp = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}();
+#else
+using Socket = int;
+int closeSocket(Socket s) {
+    return close(s);
+}
+int readable(Socket s, int ms) {
+    pollfd one{s, POLLIN, 0};
+    return poll(&one, 1, ms);
+}
+long receive(Socket s, char* buffer, std::size_t size) {
+    return read(s, buffer, size);
+}
+void transmit(Socket s, const std::string& text) {
+    (void)!write(s, text.data(), text.size());
+}
+#endif
 
 // One connection at a time: reads a request whole, then answers it as told.
 class TinyBoard {
@@ -51,7 +95,7 @@ class TinyBoard {
     ~TinyBoard() {
         stop = true;
         worker.join();
-        close(listener);
+        closeSocket(listener);
     }
 
     // A port nobody listens on (connection refused).
@@ -78,12 +122,16 @@ class TinyBoard {
   private:
     void serve() {
         while (!stop) {
-            pollfd waiting{listener, POLLIN, 0};
-            if (poll(&waiting, 1, 20) <= 0)
+            if (readable(listener, 20) <= 0)
                 continue;
-            const int client = accept(listener, nullptr, nullptr);
+            const Socket client = accept(listener, nullptr, nullptr);
+#ifdef _WIN32
+            if (client == INVALID_SOCKET)
+                continue;
+#else
             if (client < 0)
                 continue;
+#endif
             const std::string request = readRequest(client);
             const bool start = request.rfind("POST /api/start?date=", 0) == 0;
             {
@@ -94,7 +142,7 @@ class TinyBoard {
                 const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                            "Content-Length: 17\r\nConnection: close\r\n\r\n"
                                            "{\"token\":\"t0k3n\"}";
-                (void)!write(client, answer.data(), answer.size());
+                transmit(client, answer);
             } else if (reply == Reply::Hold) {
                 held = true;
                 while (!stop && !let)
@@ -111,21 +159,20 @@ class TinyBoard {
                     std::string(listed ? "HTTP/1.1 201 Created" : "HTTP/1.1 422 Unprocessable") +
                     "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
                     std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-                (void)!write(client, answer.data(), answer.size());
+                transmit(client, answer);
             }
-            close(client);
+            closeSocket(client);
         }
     }
 
-    static std::string readRequest(int client) {
+    static std::string readRequest(Socket client) {
         std::string text;
         char buffer[4096];
         std::size_t wanted = std::string::npos;
         while (wanted == std::string::npos || text.size() < wanted) {
-            pollfd readable{client, POLLIN, 0};
-            if (poll(&readable, 1, 10000) <= 0)
+            if (readable(client, 10000) <= 0)
                 break;
-            const ssize_t n = read(client, buffer, sizeof buffer);
+            const long n = receive(client, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             text.append(buffer, static_cast<std::size_t>(n));
@@ -139,7 +186,7 @@ class TinyBoard {
     }
 
     Reply reply;
-    int listener = -1;
+    Socket listener{};
     std::atomic<bool> stop{false};
     std::atomic<bool> held{false};
     std::atomic<bool> let{false};
@@ -254,9 +301,11 @@ TEST_P(BoardAnswer, BecomesThePanelsLineAndTheQueueKeepsWhatWasNotTaken) {
     ASSERT_EQ(board.startsAsked().size(), 1u);
     EXPECT_EQ(board.startsAsked()[0].rfind("POST /api/start?date=2027-01-04 ", 0), 0u);
     EXPECT_NE(request.find("\r\nX-Start-Token: t0k3n\r\n"), std::string::npos) << request;
+#ifndef _WIN32
     struct stat info {};
     ASSERT_EQ(stat(BoardClient::keyPathBeside(home + "highscore.log").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
     EXPECT_EQ(queueOf(home), answer.queued ? s.game.lastRunFile() + "\n" : "");
 }
 
