@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +35,9 @@ constexpr const char* keyName = "board.key";
 constexpr std::size_t keyBytes = 32;
 // More than a player keeps waiting; the oldest go first.
 constexpr std::size_t queueBound = 50;
+// A queue file that cannot be replaced now is tried again for about 2 s.
+constexpr int queueTries = 40;
+constexpr int queueRetryMs = 50;
 
 std::string beside(const std::string& record, const char* name) {
     if (record.empty())
@@ -252,13 +256,23 @@ void BoardClient::writeQueue(const std::vector<std::string>& names) {
     for (const std::string& n : names)
         text += n + "\n";
     RecordFile file(queuePath);
-    const RecordFile::Outcome outcome =
-        file.replace([&](RecordFile::Status, const std::string& current, std::string& replacement) {
-            if (current == text)
-                return false;
-            replacement = text;
-            return true;
-        });
+    const auto decide = [&](RecordFile::Status, const std::string& current,
+                            std::string& replacement) {
+        if (current == text)
+            return false;
+        replacement = text;
+        return true;
+    };
+    // This thread may wait: a file another program holds open for a moment
+    // (Windows replaces no file open without sharing) is tried again.
+    RecordFile::Outcome outcome = file.replace(decide);
+    for (int tries = 0;
+         tries < queueTries && !stop &&
+         (outcome == RecordFile::Outcome::Failed || outcome == RecordFile::Outcome::Busy);
+         ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(queueRetryMs));
+        outcome = file.replace(decide);
+    }
     if (outcome == RecordFile::Outcome::Failed || outcome == RecordFile::Outcome::Busy)
         std::fprintf(stderr, "fathomdrift: board: the queue of dives to send not kept: %s\n",
                      file.why().c_str());

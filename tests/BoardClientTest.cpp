@@ -306,7 +306,9 @@ TEST_P(BoardAnswer, BecomesThePanelsLineAndTheQueueKeepsWhatWasNotTaken) {
     ASSERT_EQ(stat(BoardClient::keyPathBeside(home + "highscore.log").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 #endif
-    EXPECT_EQ(queueOf(home), answer.queued ? s.game.lastRunFile() + "\n" : "");
+    // The thread rewrites the queue once the answer is in.
+    const std::string queued = answer.queued ? s.game.lastRunFile() + "\n" : "";
+    EXPECT_TRUE(passUntil(s, [&] { return queueOf(home) == queued; })) << queueOf(home);
 }
 
 INSTANTIATE_TEST_SUITE_P(
