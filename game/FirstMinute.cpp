@@ -215,6 +215,17 @@ void FirstMinute::runEnded(RunEnding ending, CrashCause cause, const RunModel& r
     }
 }
 
+void FirstMinute::boardSaid(const std::string& line) {
+    if (!chosen.feedbackOn() || !endObject)
+        return;
+    // Under the panel's keys, across its width.
+    constexpr int boardDy = 271;
+    std::vector<Line> lines = endObject->lines();
+    std::erase_if(lines, [](const Line& l) { return l.dy == boardDy; });
+    lines.push_back({boardDy, line, config::fontSize::body});
+    endObject->setLines(std::move(lines));
+}
+
 void FirstMinute::runLeft() {
     coach.endRun();
     if (bannerObject)

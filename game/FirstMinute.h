@@ -73,6 +73,9 @@ class FirstMinute {
     void coinTaken(int x, int y);
     void milestoneReached();
     void pinged();
+    // What the board said of a dive sent: a line at the game-over panel's
+    // foot, until the next run ends.
+    void boardSaid(const std::string& line);
     void flareReleased() { flareThisPass = true; }
     // A touch steered: the prompts speak of the touch controls from now on.
     void touchSeen() { touch = true; }

@@ -75,6 +75,28 @@ void MyProjectMain::applyAdditions(const AdditionSettings& settings) {
     flow.offerRecords(runExtras);
     if (MainDialogBox* menu = scene.mainDialog())
         menu->showExtras(runExtras);
+    // The board is an addition too: Classic sends nothing.
+    if (!runExtras)
+        board.reset();
+    else if (gameSetUp)
+        startBoard();
+}
+
+void MyProjectMain::sendDivesWith(IBoardClient::Maker maker) {
+    boardMaker = std::move(maker);
+    if (gameSetUp)
+        startBoard();
+}
+
+void MyProjectMain::startBoard() {
+    if (board || !boardMaker || !runExtras || playback || records.path().empty())
+        return;
+    const Settings& settings = records.settings();
+    if (!settings.isOn(Setting::Board))
+        return;
+    // Its thread starts with the dives left unsent at earlier starts.
+    board = boardMaker(settings.text(Setting::Board), settings.text(Setting::BoardName),
+                       records.path());
 }
 
 MyProjectMain::~MyProjectMain() {
@@ -131,6 +153,8 @@ int MyProjectMain::setUpGame() {
     }
     // The X server gone mid-run: the record is kept before the process ends.
     WindowLossWatch::onConnectionLost([this] { keepRecordsAtExit(); });
+    gameSetUp = true;
+    startBoard();
     return 0;
 }
 
@@ -159,6 +183,12 @@ void MyProjectMain::gameStep() {
         return;
     // Saves that met another program's lock; nothing when none is pending.
     records.retryPending();
+    // What the board answered meanwhile, taken without waiting.
+    if (board)
+        if (std::optional<IBoardClient::Said> said = board->takeSaid()) {
+            firstMinute.boardSaid(said->line);
+            requestRedraw(true);
+        }
     const Uint32 tick = static_cast<Uint32>(getCurrentTime());
     // SDL 1.2 finds a pad plugged in later only by starting its joystick
     // again, which drops the pad in use: only in the menu, and only
@@ -441,6 +471,8 @@ void MyProjectMain::beginDaily(std::uint32_t seed, const std::string& date) {
     // the bar then shows the day's best.
     flow.beginRunAfresh();
     dailyDate = date;
+    if (board && !playback && !date.empty())
+        board->began(date);
     if (!date.empty())
         rules.showOnly(std::max(DailyBest::of(DailyBest::pathBeside(records.path()), date), 0));
 }
@@ -511,6 +543,8 @@ void MyProjectMain::keepRun(const char* cause) {
                        DailyBest::keep(DailyBest::pathBeside(record), run->date, run->points, why));
     if (!kept)
         std::fprintf(stderr, "Run not kept in %s: %s\n", runs.path().c_str(), why.c_str());
+    if (board && run->daily && !lastRunName.empty())
+        board->send(lastRunName);
 }
 
 void MyProjectMain::fillRecords() {

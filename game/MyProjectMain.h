@@ -15,6 +15,7 @@
 #include "GameSound.h"
 #include "GameState.h"
 #include "GhostSubmarine.h"
+#include "IBoardClient.h"
 #include "IGameContext.h"
 #include "ISoundPlayer.h"
 #include "InputMap.h"
@@ -115,6 +116,11 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     // A daily dive (date YYYY-MM-DD): the scene set up afresh, the
     // generator seeded from the date, and the run begun.
     void startDaily(const std::string& date);
+    // Finished daily dives go to the board of board= (settings.ini)
+    // through a client the maker makes, outside Classic (the desktop's
+    // main hands in libcurl's; none: nothing is sent).
+    void sendDivesWith(IBoardClient::Maker maker);
+    IBoardClient* boardClient() const { return board.get(); }
 
   private:
     // Reaches the collaborators: tests set up and check the game's state.
@@ -167,6 +173,10 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     bool playbackPaused = false;
     std::optional<RunFile> replayed;
     std::string lastRunName;
+    void startBoard();
+    IBoardClient::Maker boardMaker;
+    std::unique_ptr<IBoardClient> board;
+    bool gameSetUp = false;
     // A run's ending in this pass (the last one counts), kept at its end.
     std::optional<RunEnding> endedThisPass;
     // The daily dive's date, from its start until the menu.

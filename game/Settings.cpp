@@ -8,8 +8,42 @@ Settings::Settings() {
 }
 
 void Settings::takeDefaults() {
-    for (const SettingRow& row : SettingsTable::rows())
+    for (const SettingRow& row : SettingsTable::rows()) {
         values[index(row.setting)] = row.byDefault;
+        words[index(row.setting)].clear();
+    }
+}
+
+bool Settings::takeValue(const SettingRow& row, const std::string& text) {
+    if (isTextKind(row.kind)) {
+        if (!usableText(row, text))
+            return false;
+        words[index(row.setting)] = text;
+        values[index(row.setting)] = text.empty() ? 0.0 : 1.0;
+        return true;
+    }
+    const auto value = parseValue(row, text);
+    if (!value)
+        return false;
+    values[index(row.setting)] = *value;
+    return true;
+}
+
+bool Settings::usableText(const SettingRow& row, const std::string& text) {
+    if (text.size() > static_cast<std::size_t>(row.most))
+        return false;
+    // Control characters (a line break among them) never reach a request.
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    if (row.kind != SettingKind::Url || text.empty())
+        return true;
+    const std::size_t scheme = text.rfind("http://", 0) == 0    ? 7
+                               : text.rfind("https://", 0) == 0 ? 8
+                                                                : 0;
+    // A host after the scheme, and nothing a request line could misread.
+    return scheme != 0 && text.size() > scheme && text[scheme] != '/' &&
+           text.find_first_of(" \"<>\\^`{|}") == std::string::npos;
 }
 
 void Settings::load(const std::string& path) {
@@ -27,10 +61,8 @@ void Settings::take(SettingsFile file) {
         const auto line = lines.get(row.name);
         if (!line)
             continue;
-        if (const auto value = parseValue(row, *line)) {
-            values[index(row.setting)] = *value;
+        if (takeValue(row, *line))
             continue;
-        }
         if (!row.fallback)
             continue;
         std::string said = row.fallback;
@@ -43,16 +75,16 @@ void Settings::take(SettingsFile file) {
 }
 
 std::string Settings::text(Setting setting) const {
+    if (isTextKind(SettingsTable::row(setting).kind))
+        return words[index(setting)];
     return format(SettingsTable::row(setting), values[index(setting)]);
 }
 
 bool Settings::change(Setting setting, const std::string& text) {
     const SettingRow& row = SettingsTable::row(setting);
-    const auto value = parseValue(row, text);
-    if (!value)
+    if (!takeValue(row, text))
         return false;
-    values[index(setting)] = *value;
-    changeLines({{row.name, format(row, *value)}}, row.what);
+    changeLines({{row.name, Settings::text(setting)}}, row.what);
     return true;
 }
 
@@ -99,6 +131,9 @@ std::optional<double> Settings::parseValue(const SettingRow& row, const std::str
             return std::nullopt;
         return value;
     }
+    case SettingKind::Text:
+    case SettingKind::Url:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -121,6 +156,9 @@ std::string Settings::format(const SettingRow& row, double value) {
         std::snprintf(text, sizeof text, "%g", value);
         return text;
     }
+    case SettingKind::Text:
+    case SettingKind::Url:
+        return std::string();
     }
     return std::string();
 }

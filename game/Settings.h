@@ -26,10 +26,11 @@ class Settings {
     void parse(const std::string& text);
     const SettingsFile& file() const { return lines; }
 
+    // A text kind's: whether it is set (not empty).
     bool isOn(Setting setting) const { return values[index(setting)] != 0.0; }
     double number(Setting setting) const { return values[index(setting)]; }
     int whole(Setting setting) const { return static_cast<int>(values[index(setting)]); }
-    // The value as its line writes it (empty for an unset rate).
+    // The value as its line writes it (empty for an unset rate or no text).
     std::string text(Setting setting) const;
 
     // A change at run time, kept and saved; false (nothing changed) when
@@ -43,13 +44,22 @@ class Settings {
     // A line's value by its row's kind and bounds; none when not usable.
     static std::optional<double> parseValue(const SettingRow& row, const std::string& text);
     static std::string format(const SettingRow& row, double value);
+    // Whether text is a usable value of a text kind (Text, Url).
+    static bool usableText(const SettingRow& row, const std::string& text);
+    static bool isTextKind(SettingKind kind) {
+        return kind == SettingKind::Text || kind == SettingKind::Url;
+    }
 
   private:
     void takeDefaults();
     void take(SettingsFile file);
     static int index(Setting setting) { return static_cast<int>(setting); }
 
+    // Whether a value could be taken; a text kind's goes into words.
+    bool takeValue(const SettingRow& row, const std::string& text);
+
     std::array<double, settingCount> values{};
+    std::array<std::string, settingCount> words;
     SettingsFile lines;
     Save saver;
 };

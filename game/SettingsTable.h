@@ -9,7 +9,7 @@
 
 // Every setting of settings.ini, declared once: its line's name, its kind,
 // its default and bounds, and what the player is told when the line cannot
-// be used. Settings holds each value, in the slot of its Setting; reading,
+// be used. Settings holds each value (a text kind's as words), in the slot of its Setting; reading,
 // checking, saving and a settings panel's list all follow the table. A new
 // setting is one enumerator and one row, in the same order (checked below),
 // plus its use. The key bindings ("key.<action>") are the action table's.
@@ -28,9 +28,11 @@ enum class Setting : int {
     EdgeWarning,   // the torpedo's marker at the screen's edge
     ReducedMotion, // the crash's burst still, without its flash
     Ghost,         // the ghost of the day's best in a daily dive
+    Board,         // the board a finished daily dive is sent to (none by default)
+    BoardName,     // the player's name on that board (none: Anonymous)
 };
 // The last setting's number plus one.
-inline constexpr int settingCount = static_cast<int>(Setting::Ghost) + 1;
+inline constexpr int settingCount = static_cast<int>(Setting::BoardName) + 1;
 
 // How a value is written and which values are usable.
 enum class SettingKind {
@@ -39,6 +41,8 @@ enum class SettingKind {
     Whole,    // a whole number, least to most
     Fraction, // a decimal number, least to most
     Level,    // a whole number, least to most, in steps of levelStep
+    Text,     // words of at most "most" bytes, no control characters ("least" unused)
+    Url,      // an http:// or https:// address of at most "most" bytes, no blanks
 };
 
 struct SettingRow {
@@ -96,6 +100,9 @@ class SettingsTable {
          "motion stays as it is", "Motion setting", "Reduced motion"},
         {Setting::Ghost, "ghost", SettingKind::Switch, 1, 0, 1, "the ghost stays on",
          "Ghost setting", "Ghost of the day's best"},
+        {Setting::Board, "board", SettingKind::Url, 0, 0, 200, "no board is used", "Board setting"},
+        {Setting::BoardName, "board.name", SettingKind::Text, 0, 0, 24,
+         "the dives are sent as Anonymous", "Board setting"},
     };
     static constexpr std::size_t count = std::size(table);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardClient.h"
 #include "ClassPictures.h"
 #include "CommandLine.h"
 #include "DailyDive.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     // a pass later, with the same line and exit code.
     game.loadPicturesAfterFirstFrame(true);
     game.openSoundAfterFirstFrame(true);
+    // board= in settings.ini: finished daily dives sent in the background.
+    game.sendDivesWith(BoardClient::maker());
     StartUp startUp(game);
     startUp.mute(options.mute);
     if (!DataFolder::isBuildTree()) {

@@ -17,7 +17,7 @@ fail() {
 
 # What each step needs from Debian, package by package.
 play="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
-  libsdl-mixer1.2-dev libx11-dev fonts-noto-core"
+  libsdl-mixer1.2-dev libx11-dev libcurl4-openssl-dev fonts-noto-core"
 # Without a clang, its runtime is the default clang's (libclang-rt-dev).
 test="$play ccache lld libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libpixman-1-dev clang libclang-rt-dev
   valgrind stress-ng xvfb xdotool x11-utils imagemagick python3-cairo vorbis-tools libstb-dev
@@ -45,7 +45,7 @@ steps=(
   "web|tools/web.sh --build-only"
   "board|tools/setup.sh board"
   "board|tools/board.sh --build-only"
-  "web_test|tools/web-test.sh"
+  "web_test board|tools/web-test.sh"
   "package|tools/make-deb.sh"
   "package|tools/package-test.sh"
   "test|tools/bench.sh"
@@ -61,7 +61,7 @@ commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvf
   zip unzip wine runuser"
 files="/usr/include/SDL/SDL.h /usr/include/SDL/SDL_image.h /usr/include/SDL/SDL_ttf.h
   /usr/include/SDL/SDL_mixer.h /usr/include/SDL/SDL_gfxPrimitives.h /usr/include/pixman-1/pixman.h
-  /usr/include/X11/Xlib.h
+  /usr/include/X11/Xlib.h /usr/include/x86_64-linux-gnu/curl/curl.h
   /usr/include/gtest/gtest.h /usr/include/benchmark/benchmark.h /usr/include/stb/stb_image.h
   /usr/include/stb/stb_truetype.h /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
   /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a /usr/bin/python3

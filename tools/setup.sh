@@ -45,6 +45,8 @@ play_needs=(
   "file:/usr/include/SDL/SDL_ttf.h libsdl-ttf2.0-dev"
   "file:/usr/include/SDL/SDL_mixer.h libsdl-mixer1.2-dev"
   "file:/usr/include/X11/Xlib.h libx11-dev"
+  # Board sending (board= in settings.ini); the game builds without it.
+  "glob:/usr/include/*/curl/curl.h libcurl4-openssl-dev"
   "file:$font_src fonts-noto-core"
 )
 # The board server (board/): HTTP, its stores, its hashes, its page files'

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The page's tests: builds it into build-web/ (tools/web.sh), then runs the
-# browser test in Debian's headless Chromium and the replay under node, whose
+# browser tests in Debian's headless Chromium (the board's against a real
+# fathomdrift-board, built into build-board/) and the replay under node, whose
 # lines must be the desktop's (tests/web/replay-trace.txt). Installs what is
 # missing first (tools/setup.sh web-test: chromium and the page's build
-# tools; puppeteer-core from npm into tests/web/).
+# tools; tools/setup.sh board for the board server; puppeteer-core from npm
+# into tests/web/).
 # Prints PASS or FAIL; exits non-zero on failure.
 #   tools/web-test.sh [--figures]   (--figures also prints the page's figures)
 set -uo pipefail
@@ -17,7 +19,7 @@ fail() {
   exit 1
 }
 
-tools/setup.sh web-test || fail "cannot install what the page's tests need"
+tools/setup.sh web-test board || fail "cannot install what the page's tests need"
 tools/web.sh --build-only || fail "the page did not build"
 
 if [ ! -f tests/web/node_modules/puppeteer-core/package.json ]; then
@@ -43,6 +45,24 @@ echo "== the page's store, restarts and missing files"
 node tests/web/store-test.js build-web || status=1
 echo "== the page's settings: the panel, the levels, the sound control, lasting storage"
 node tests/web/settings-test.js build-web || status=1
+
+echo "== the page served by a real board: a daily dive sent and listed, one kept offline and sent later"
+# The board server and the game it replays with, in build-board/ as
+# tools/board.sh configures it (the other trees may be building beside).
+board_tree() {
+  local launcher=()
+  command -v ccache >/dev/null &&
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build-board -DCMAKE_BUILD_TYPE=Release -DFATHOMDRIFT_TESTS=OFF "${launcher[@]}" >/dev/null &&
+    cmake --build build-board -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target fathomdrift fathomdrift-board >/dev/null &&
+    [ -x build-board/fathomdrift-board ]
+}
+if board_tree; then
+  node tests/web/board-test.js build-web build-board || status=1
+else
+  echo "FAIL the board server did not build (tools/board.sh --build-only says why)"
+  status=1
+fi
 
 echo "== the replay under node against the desktop's"
 trace=$(mktemp -d /tmp/fathomdrift-web-XXXXXX)

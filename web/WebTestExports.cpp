@@ -77,4 +77,15 @@ EMSCRIPTEN_KEEPALIVE int fd_pause_exits() {
     return game && game->additions().settings().feedbackOn() ? 1 : 0;
 }
 
+// For the page's board: 1 while the scene is a daily dive's (from its start
+// to the way back to the menu), else 0.
+EMSCRIPTEN_KEEPALIVE int fd_daily() {
+    return game && !game->getDailyDate().empty() ? 1 : 0;
+}
+
+// 1 when the additions are on (not Classic): the board is one of them.
+EMSCRIPTEN_KEEPALIVE int fd_additions() {
+    return game && !game->additions().settings().classic ? 1 : 0;
+}
+
 } // extern "C"

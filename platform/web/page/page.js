@@ -112,7 +112,7 @@
   }
   function clamp(v) { return Math.max(-1000, Math.min(1000, Math.round(v))); }
   stage.addEventListener('pointerdown', function (e) {
-    if (e.pointerType === 'mouse' || e.target.closest('button')) return;
+    if (e.pointerType === 'mouse' || e.target.closest('button, #board')) return;
     e.preventDefault();
     useTouch();
     gesture();
