@@ -14,12 +14,13 @@ class Font {
     Font& operator=(const Font&) = delete;
 
     // Opens the font from a copy of its file, if it is a regular file (a
-    // FIFO must not block); handle stays none when that fails.
-    void open();
+    // FIFO must not block); handle stays none when that fails. Bytes read
+    // for another size of the same file are shared, not read again.
+    void open(std::shared_ptr<const DataFile> bytes = nullptr);
 
     TTF_Font* handle = nullptr;
     std::string path;
     int pointSize;
     // The file's bytes, which SDL_ttf reads for as long as the font is open.
-    std::unique_ptr<DataFile> data;
+    std::shared_ptr<const DataFile> data;
 };

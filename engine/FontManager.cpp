@@ -29,7 +29,7 @@ Font* FontManager::getFont(const char* path, int pointSize) {
     fontEntries.push_back(std::make_unique<Font>(path, pointSize));
     Font* font = fontEntries.back().get();
     if (fontsReady)
-        font->open();
+        font->open(bytesOf(font->path));
     if (!font->handle) {
         // Also for fonts put aside until TrueType is ready.
         std::printf("Font loading failed.\n");
@@ -42,5 +42,12 @@ void FontManager::openPendingFonts() {
     fontsReady = true;
     for (const auto& font : fontEntries)
         if (!font->handle)
-            font->open();
+            font->open(bytesOf(font->path));
+}
+
+std::shared_ptr<const DataFile> FontManager::bytesOf(const std::string& path) const {
+    for (const auto& font : fontEntries)
+        if (font->handle && font->data && font->path == path)
+            return font->data;
+    return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Font.h"
@@ -22,6 +23,9 @@ class FontManager {
     Font* fontEntry(int index) const { return fontEntries.at(index).get(); }
 
   private:
+    // The bytes of an open font of that file, if any.
+    std::shared_ptr<const DataFile> bytesOf(const std::string& path) const;
+
     std::vector<std::unique_ptr<Font>> fontEntries;
     int capacity = 20;
     bool fontsReady = false;

@@ -52,6 +52,28 @@ TEST_F(FontCache, SamePathAndSizeGiveTheSameFont) {
                                                           fontPath + "\n");
 }
 
+// Sizes of one file read it once, put aside or not; each is its own face
+// over the shared bytes.
+TEST_F(FontCache, SizesOfOneFileShareItsBytes) {
+    auto fonts = std::make_unique<FontManager>();
+    testing::internal::CaptureStdout();
+    Font* pending = fonts->getFont(fontPath, 20);
+    fonts->openPendingFonts();
+    Font* later = fonts->getFont(fontPath, 40);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Font loading failed.\n");
+    ASSERT_NE(pending->handle, nullptr);
+    ASSERT_NE(later->handle, nullptr);
+    EXPECT_NE(pending->data, nullptr);
+    EXPECT_EQ(pending->data, later->data);
+    int small = 0, large = 0, h = 0;
+    ASSERT_EQ(TTF_SizeText(pending->handle, "FATHOMDRIFT", &small, &h), 0);
+    ASSERT_EQ(TTF_SizeText(later->handle, "FATHOMDRIFT", &large, &h), 0);
+    EXPECT_GT(large, small * 3 / 2);
+    testing::internal::CaptureStdout();
+    fonts.reset();
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(FontCache, PathsDifferingInCaseAreDifferentFonts) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows' file names are not case-sensitive: both name one file";
