@@ -4,8 +4,63 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <type_traits>
+
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
 
 namespace {
+
+// libcurl's calls. On Linux the game loads libcurl by soname when a board
+// is first used instead of linking it: its thirty-odd libraries would
+// otherwise load before the first frame of every start.
+struct Curl {
+    decltype(&::curl_global_init) globalInit = nullptr;
+    decltype(&::curl_easy_init) easyInit = nullptr;
+    decltype(&::curl_easy_setopt) easySetopt = nullptr;
+    decltype(&::curl_easy_perform) easyPerform = nullptr;
+    decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&::curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+    bool ok = false;
+
+    Curl() {
+#ifdef __linux__
+        // Kept for the process's life, as a linked library is.
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        auto find = [library](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+            return call != nullptr;
+        };
+        ok = find(globalInit, "curl_global_init") && find(easyInit, "curl_easy_init") &&
+             find(easySetopt, "curl_easy_setopt") && find(easyPerform, "curl_easy_perform") &&
+             find(easyGetinfo, "curl_easy_getinfo") && find(easyStrerror, "curl_easy_strerror") &&
+             find(easyCleanup, "curl_easy_cleanup") && find(slistAppend, "curl_slist_append") &&
+             find(slistFreeAll, "curl_slist_free_all");
+#else
+        globalInit = &::curl_global_init;
+        easyInit = &::curl_easy_init;
+        easySetopt = &::curl_easy_setopt;
+        easyPerform = &::curl_easy_perform;
+        easyGetinfo = &::curl_easy_getinfo;
+        easyStrerror = &::curl_easy_strerror;
+        easyCleanup = &::curl_easy_cleanup;
+        slistAppend = &::curl_slist_append;
+        slistFreeAll = &::curl_slist_free_all;
+        ok = true;
+#endif
+    }
+};
+
+const Curl& curl() {
+    static const Curl once;
+    return once;
+}
 
 struct Transfer {
     std::string body;
@@ -35,7 +90,8 @@ std::unique_ptr<IBoardSender> CurlBoardSender::make() {
     // Once, on the game's thread, before any other thread may use libcurl.
     static std::once_flag started;
     static bool usable = false;
-    std::call_once(started, [] { usable = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(
+        started, [] { usable = curl().ok && curl().globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
     if (!usable)
         return nullptr;
     return std::make_unique<CurlBoardSender>();
@@ -43,7 +99,8 @@ std::unique_ptr<IBoardSender> CurlBoardSender::make() {
 
 IBoardSender::Reply CurlBoardSender::send(const Request& request, const std::atomic<bool>& stop) {
     Reply reply;
-    CURL* curl = curl_easy_init();
+    const Curl& lib = ::curl();
+    CURL* curl = lib.easyInit();
     if (!curl) {
         reply.failure = "libcurl could not start a request";
         return reply;
@@ -52,44 +109,44 @@ IBoardSender::Reply CurlBoardSender::send(const Request& request, const std::ato
     transfer.stop = &stop;
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers)
-        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        headers = lib.slistAppend(headers, (name + ": " + value).c_str());
     // No "Expect: 100-continue" wait before the body.
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    headers = lib.slistAppend(headers, "Expect:");
+    lib.easySetopt(curl, CURLOPT_URL, request.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
 #endif
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     // Threads: no signals for time-outs.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs);
+    lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
+        lib.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request.body.size()));
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "fathomdrift");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, take);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    const CURLcode code = curl_easy_perform(curl);
+    lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib.easySetopt(curl, CURLOPT_USERAGENT, "fathomdrift");
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, take);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    lib.easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    const CURLcode code = lib.easyPerform(curl);
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         reply.status = static_cast<int>(status);
         reply.body = std::move(transfer.body);
     } else {
-        reply.failure = transfer.tooLong ? "the answer was too long" : curl_easy_strerror(code);
+        reply.failure = transfer.tooLong ? "the answer was too long" : lib.easyStrerror(code);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib.slistFreeAll(headers);
+    lib.easyCleanup(curl);
     return reply;
 }
 
