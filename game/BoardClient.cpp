@@ -167,8 +167,8 @@ IBoardClient::Maker BoardClient::maker() {
             static bool told = false;
             if (!told)
                 std::fprintf(stderr,
-                             "fathomdrift: board=%s is set, but this build sends nothing to a "
-                             "board (built without libcurl)\n",
+                             "fathomdrift: board=%s is set, but the game sends nothing to a "
+                             "board (built without libcurl, or libcurl.so.4 not found)\n",
                              board.c_str());
             told = true;
             return nullptr;
