@@ -200,6 +200,11 @@ void MyProjectMain::gameStep() {
         if (pad.isOpen())
             takePadLayout();
     }
+    // The focus lost since the last step and not given back in the same
+    // events pauses a run, as P would.
+    if (focusWent && focusAway)
+        flow.pauseRun();
+    focusWent = false;
     // Time the game spent saving since the previous pass (a slow disk) is
     // neither played nor a stall; a stall (the process stopped, the
     // machine asleep) is not played either, and pauses a run.
@@ -252,8 +257,13 @@ void MyProjectMain::onFocusChanged(bool gained, int what) {
     if (playback)
         return;
     // A run left alone without the keyboard would go on unsteered.
-    if (!gained && (what & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
-        flow.pauseRun();
+    const int kept = what & (SDL_APPINPUTFOCUS | SDL_APPACTIVE);
+    if (gained) {
+        focusAway &= ~kept;
+    } else if (kept) {
+        focusAway |= kept;
+        focusWent = true;
+    }
 }
 
 void MyProjectMain::onKeyPressed(int key) {

@@ -168,6 +168,12 @@ class MyProjectMain : public BaseEngine, public IGameContext {
     bool soundAfterFirstFrame = false;
     // A key came since the last step: its pass is drawn even on a stopped clock.
     bool keySinceStep = false;
+    // The focus the window is without (SDL_APPINPUTFOCUS, SDL_APPACTIVE), and
+    // whether it went since the last step: a run pauses only if it is still
+    // away when the pass plays, for sdl12-compat queues losses and gains in
+    // pairs as it makes the window.
+    int focusAway = 0;
+    bool focusWent = false;
     RunRecorder recorder;
     std::unique_ptr<RunPlayback> playback;
     bool playbackPaused = false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files.h"
@@ -188,5 +189,36 @@ TEST(FocusLoss, ChangesNothingOutsideARunOrForThePointerAlone) {
         EXPECT_EQ(g.gameTime(), frozen ? before : before + 16);
         EXPECT_EQ(listed(g), list);
         EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+// sdl12-compat queues losses and gains in pairs as it makes the window, so
+// a run begun before the first pass (--daily) meets them there: a focus
+// given back in the same events is no loss; one still away pauses.
+TEST(FocusLoss, CountsOnlyTheFocusStillAwayAtThePass) {
+    const int both = SDL_APPINPUTFOCUS | SDL_APPACTIVE;
+    const struct {
+        const char* name;
+        std::vector<std::pair<bool, int>> events;
+        GameState after;
+    } rows[] = {
+        {"lost and given back",
+         {{false, both}, {true, both}, {false, both}, {true, both}},
+         GameState::Playing},
+        {"keyboard back, still iconified",
+         {{false, SDL_APPINPUTFOCUS}, {false, SDL_APPACTIVE}, {true, SDL_APPINPUTFOCUS}},
+         GameState::Paused},
+        {"given back, then lost",
+         {{false, both}, {true, both}, {false, SDL_APPINPUTFOCUS}},
+         GameState::Paused},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto s = sessionIn(harness::tempPath("pairs.log"), GameState::Playing);
+        for (const auto& [gained, what] : row.events)
+            harness::pushFocus(gained, what);
+        s->pass(16);
+        EXPECT_EQ(inside(s->game).flow.state(), row.after);
+        EXPECT_EQ(inside(s->game).clock.isFrozen(), row.after == GameState::Paused);
     }
 }

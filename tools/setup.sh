@@ -88,6 +88,8 @@ test_needs=(
   "${board_needs[@]}"
   "glob:/usr/lib/postgresql/*/bin/initdb postgresql"
   "cmd:runuser util-linux"
+  # The board's end-to-end test asks the board what it lists.
+  "cmd:curl curl"
   # The install files' checks (tests/dist_test.sh).
   "cmd:desktop-file-validate desktop-file-utils"
   "cmd:appstreamcli appstream"
