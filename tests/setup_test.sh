@@ -22,7 +22,7 @@ play="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-
 test="$play ccache lld libgtest-dev libbenchmark-dev libsdl-gfx1.2-dev libpixman-1-dev clang libclang-rt-dev
   valgrind stress-ng xvfb xdotool x11-utils imagemagick python3-cairo vorbis-tools libstb-dev
   weston libsdl1.2-compat libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev zlib1g-dev postgresql
-  util-linux desktop-file-utils appstream man-db groff-base"
+  util-linux curl desktop-file-utils appstream man-db groff-base"
 web="cmake emscripten vorbis-tools nodejs libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev
   libsdl-mixer1.2-dev libstb-dev fonts-noto-core"
 web_test="$web chromium npm"
@@ -58,7 +58,7 @@ steps=(
 commands="g++ make cmake pkg-config ccache ld.lld clang++ valgrind stress-ng Xvfb xdotool xprop xwininfo weston
   convert import oggenc desktop-file-validate appstreamcli man groff emcc node npm chromium
   dpkg-buildpackage dh lintian x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix dpkg-source
-  zip unzip wine runuser"
+  zip unzip wine runuser curl"
 files="/usr/include/SDL/SDL.h /usr/include/SDL/SDL_image.h /usr/include/SDL/SDL_ttf.h
   /usr/include/SDL/SDL_mixer.h /usr/include/SDL/SDL_gfxPrimitives.h /usr/include/pixman-1/pixman.h
   /usr/include/X11/Xlib.h /usr/include/x86_64-linux-gnu/curl/curl.h
