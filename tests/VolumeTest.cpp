@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +105,31 @@ Heard listen(const std::string& settingsText) {
             sum += double(s[i]) * s[i];
         return n ? std::sqrt(sum / n) : 0.0;
     };
-    return {rms(musicFrom, musicTo), rms(effectFrom, effectTo)};
+    // Each sound measured from where it begins in the file, so every level
+    // hears the same part of the bed and of the coin, however late the
+    // device took it up on a loaded machine.
+    const long frameCount = static_cast<long>(s.size() / 2);
+    auto audible = [&](long i) { return s[2 * i] != 0 || s[2 * i + 1] != 0; };
+    auto onsetFrom = [&](long from) {
+        for (long i = std::max(0L, from); i < frameCount; ++i)
+            if (audible(i))
+                return i;
+        return -1L;
+    };
+    const long musicStart = onsetFrom(0);
+    // The coin comes after the bed has stopped: its onset follows the
+    // first stretch of silence after the bed's window.
+    long silentFrom = -1;
+    for (long i = musicTo, quiet = 0; i < frameCount && silentFrom < 0; ++i) {
+        quiet = audible(i) ? 0 : quiet + 1;
+        if (quiet >= ms(10))
+            silentFrom = i;
+    }
+    const long coinStart = silentFrom < 0 ? -1 : onsetFrom(silentFrom);
+    const long musicLength = std::min(ms(350), musicTo - musicFrom);
+    const long coinLength = std::min(ms(90), effectTo - effectFrom);
+    return {musicStart < 0 ? 0.0 : rms(musicStart + ms(20), musicStart + ms(20) + musicLength),
+            coinStart < 0 ? 0.0 : rms(coinStart, coinStart + coinLength)};
 }
 
 TEST(VolumeCurve, EvenStepsOfFourDecibelsFromFullToSilent) {
