@@ -5,7 +5,7 @@
 // Usage: node additions-test.js <build-web folder>
 'use strict';
 const path = require('path');
-const { Menu, Playing, Paused, waitFor, call, load, pressKey, openPage, stepper } = require('./page-lib');
+const { Menu, Playing, Paused, waitFor, call, load, pressKey, openPage, stepper, storeSettings } = require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 // The prompt band's lower line, drawn across the middle of its rows.
@@ -20,19 +20,6 @@ const promptOnCanvas = (page) => page.evaluate((colour) => {
   return false;
 }, accent);
 
-const storeSettings = (page, text) => page.evaluate((text) => new Promise((resolve, reject) => {
-  if (FathomdriftStore.db) FathomdriftStore.db.close();
-  FathomdriftStore.db = null;
-  const request = indexedDB.open('fathomdrift');
-  request.onsuccess = () => {
-    const db = request.result;
-    const t = db.transaction('files', 'readwrite');
-    t.objectStore('files').put(new TextEncoder().encode(text), 'settings.ini');
-    t.oncomplete = () => { db.close(); resolve(); };
-    t.onerror = () => reject(new Error(String(t.error)));
-  };
-  request.onerror = () => reject(new Error(String(request.error)));
-}), text);
 
 async function menu(page, url) {
   await load(page, url);

@@ -11,7 +11,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { Menu, Playing, GameOver, waitFor, call, load, pressKey, launch, stepper } = require('./page-lib');
+const { Menu, Playing, GameOver, waitFor, call, load, pressKey, launch, stepper, storeSettings } = require('./page-lib');
 
 const folder = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const serverFolder = path.resolve(process.argv[3] || path.join(__dirname, '../../build-board'));
@@ -55,20 +55,6 @@ let lastSaid = '';
 const said = async (page) => (lastSaid = await page.evaluate(() => Module.fdBoardSaid || ''));
 const queued = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('fathomdrift-board-queue') || '[]').length);
 
-// settings.ini in the page's store, for the next load.
-const storeSettings = (page, text) => page.evaluate((text) => new Promise((resolve, reject) => {
-  if (FathomdriftStore.db) FathomdriftStore.db.close();
-  FathomdriftStore.db = null;
-  const request = indexedDB.open('fathomdrift');
-  request.onsuccess = () => {
-    const db = request.result;
-    const t = db.transaction('files', 'readwrite');
-    t.objectStore('files').put(new TextEncoder().encode(text), 'settings.ini');
-    t.oncomplete = () => { db.close(); resolve(); };
-    t.onerror = () => reject(new Error(String(t.error)));
-  };
-  request.onerror = () => reject(new Error(String(request.error)));
-}), text);
 
 async function send(page) {
   await waitFor('the offer to send', () => page.evaluate(() => !document.getElementById('board-send').hidden));

@@ -147,5 +147,21 @@ function stepper(results = []) {
   };
 }
 
+// settings.ini in the page's store, for the next load.
+const storeSettings = (page, text) => page.evaluate((text) => new Promise((resolve, reject) => {
+  if (FathomdriftStore.db) FathomdriftStore.db.close();
+  FathomdriftStore.db = null;
+  const request = indexedDB.open('fathomdrift');
+  request.onsuccess = () => {
+    const db = request.result;
+    const t = db.transaction('files', 'readwrite');
+    t.objectStore('files').put(new TextEncoder().encode(text), 'settings.ini');
+    t.oncomplete = () => { db.close(); resolve(); };
+    t.onerror = () => reject(new Error(String(t.error)));
+  };
+  request.onerror = () => reject(new Error(String(request.error)));
+}), text);
+
 module.exports = { chromium, deadlineMs, Menu, Playing, GameOver, Paused, panel, panelOverWater,
-  waitFor, call, panelShare, load, pressKey, pauseWithAPoint, launch, openPage, stepper };
+  waitFor, call, panelShare, load, pressKey, pauseWithAPoint, launch, openPage, stepper,
+  storeSettings };
